@@ -1,0 +1,32 @@
+# The two commands of the README: `make play` and `make test`.
+JOBS ?= $(shell nproc)
+PLAY_ARGS ?=
+
+.PHONY: setup build play test bench asan format clean
+
+setup:
+	@./scripts/setup
+
+build: setup
+	@cmake --preset default >/dev/null
+	@cmake --build --preset default -j $(JOBS)
+
+play: build
+	@./scripts/play $(PLAY_ARGS)
+
+test: build
+	@ctest --preset default
+
+bench: build
+	@./build/default/bench/blockhop_bench --benchmark_format=console
+
+asan: setup
+	@cmake --preset asan >/dev/null
+	@cmake --build --preset asan -j $(JOBS)
+	@ctest --preset asan
+
+format:
+	@find app game platform tests bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i
+
+clean:
+	@rm -rf build

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+
+namespace engine {
+
+/// A ray in world space; `direction` has unit length.
+struct Ray {
+    Vector3 origin{0.0f};
+    Vector3 direction{0.0f, 0.0f, 1.0f};
+};
+
+/// A perspective camera looking along its object's forward axis (+Z). The renderer
+/// draws every enabled camera in `depth` order; the one tagged "MainCamera" is `Main()`.
+class Camera : public ComponentOf<Camera> {
+public:
+    enum class ClearMode { Sky, SolidColor, DepthOnly };
+
+    /// Vertical field of view, degrees.
+    float fieldOfView = 60.0f;
+    float nearClipPlane = 0.3f;
+    float farClipPlane = 1000.0f;
+    /// Layers drawn: bit n for layer n.
+    std::uint32_t cullingMask = ~0u;
+    /// Lower depth draws first.
+    float depth = 0.0f;
+    ClearMode clearMode = ClearMode::Sky;
+    glm::vec4 backgroundColor{0.2f, 0.3f, 0.5f, 1.0f};
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+    /// The first enabled camera tagged "MainCamera", or null.
+    static Camera* Main();
+    /// Enabled cameras, lowest depth first.
+    static std::vector<Camera*> AllCameras();
+
+    glm::mat4 ViewMatrix() const;
+    glm::mat4 ProjectionMatrix(float aspect) const;
+    /// A ray through the pixel (x, y) of a `width` × `height` screen, origin top-left.
+    Ray ScreenPointToRay(float x, float y, int width, int height) const;
+};
+
+}  // namespace engine

@@ -1,0 +1,50 @@
+#include "platform/core/Input.h"
+
+namespace engine {
+
+namespace {
+struct PointerState {
+    bool down = false;
+    bool held = false;
+    bool up = false;
+    bool back = false;
+    Vector3 position{0.0f};
+};
+PointerState state;
+}  // namespace
+
+bool Input::GetMouseButtonDown() { return state.down; }
+bool Input::GetMouseButton() { return state.held; }
+bool Input::GetMouseButtonUp() { return state.up; }
+Vector3 Input::MousePosition() { return state.position; }
+bool Input::GetBackKeyDown() { return state.back; }
+
+void Input::BeginFrame(const std::vector<InputEvent>& events) {
+    state.down = false;
+    state.up = false;
+    state.back = false;
+    for (const InputEvent& event : events) {
+        switch (event.type) {
+            case InputEvent::Type::PointerDown:
+                state.down = true;
+                state.held = true;
+                state.position = {event.x, event.y, 0.0f};
+                break;
+            case InputEvent::Type::PointerUp:
+                state.up = true;
+                state.held = false;
+                state.position = {event.x, event.y, 0.0f};
+                break;
+            case InputEvent::Type::PointerMove:
+                state.position = {event.x, event.y, 0.0f};
+                break;
+            case InputEvent::Type::Back:
+                state.back = true;
+                break;
+        }
+    }
+}
+
+void Input::Reset() { state = PointerState{}; }
+
+}  // namespace engine

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/core/Math.h"
+
+namespace engine {
+
+/// An input event from the platform, in window pixels with the origin top-left.
+struct InputEvent {
+    enum class Type { PointerDown, PointerUp, PointerMove, Back };
+    Type type = Type::PointerDown;
+    float x = 0.0f;
+    float y = 0.0f;
+};
+
+/// The primary pointer (mouse button or single touch) and the back key, as seen in this frame.
+class Input {
+public:
+    /// Pressed in this frame.
+    static bool GetMouseButtonDown();
+    /// Held in this frame.
+    static bool GetMouseButton();
+    /// Released in this frame.
+    static bool GetMouseButtonUp();
+    /// Pixels, origin top-left.
+    static Vector3 MousePosition();
+    /// The back key (Escape on the desktop) went down in this frame.
+    static bool GetBackKeyDown();
+
+    // Used by the runtime once per frame.
+    static void BeginFrame(const std::vector<InputEvent>& events);
+    static void Reset();
+};
+
+}  // namespace engine

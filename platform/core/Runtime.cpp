@@ -1,0 +1,513 @@
+#include "platform/core/Runtime.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace engine {
+
+namespace {
+Runtime* current = nullptr;
+// Like a phone engine, a long hitch never advances the game by more than this.
+constexpr float kMaxDeltaTime = 1.0f / 3.0f;
+constexpr double kFixedStepEpsilon = 1e-6;
+
+bool RunsBefore(const Component* a, const Component* b) {
+    const int orderA = a->ExecutionOrder();
+    const int orderB = b->ExecutionOrder();
+    return orderA != orderB ? orderA < orderB : a->Sequence() < b->Sequence();
+}
+
+class RefRecorder final : public CloneContext {
+public:
+    void Record(RefBase* ref) override { refs.push_back(ref); }
+    std::vector<RefBase*> refs;
+};
+}  // namespace
+
+Runtime::Runtime() {
+    current = this;
+    scheduler_.SetClock(&gameTime_, &frameCount_);
+}
+
+Runtime::~Runtime() {
+    current = this;
+    for (std::size_t i = 0; i < objects_.size(); ++i) {
+        GameObject* object = objects_[i].get();
+        if (object->IsAlive() && object->GetTransform().Parent() == nullptr) {
+            DestroyImmediate(object);
+        }
+    }
+    FreeGraveyard();
+    current = nullptr;
+}
+
+Runtime& Runtime::Current() { return *current; }
+bool Runtime::HasCurrent() { return current != nullptr; }
+
+float Runtime::FixedClockDelta() const {
+    return targetFrameRate_ > 0 ? 1.0f / static_cast<float>(targetFrameRate_) : 1.0f / 60.0f;
+}
+
+void Runtime::Step(float unscaledDelta) {
+    current = this;
+    ++frameCount_;
+    deltaTime_ = std::min(std::max(unscaledDelta, 0.0f), kMaxDeltaTime) * timeScale_;
+    gameTime_ += deltaTime_;
+
+    RunPendingStarts();
+    fixedAccumulator_ += deltaTime_;
+    while (fixedAccumulator_ + kFixedStepEpsilon >= fixedDeltaTime_) {
+        fixedAccumulator_ -= fixedDeltaTime_;
+        RunFixedStep();
+    }
+
+    std::vector<InputEvent> events;
+    events.swap(inputQueue_);
+    Input::BeginFrame(events);
+    for (const InputEvent& event : events) {
+        if (event.type == InputEvent::Type::PointerDown) {
+            for (RuntimeSystem* system : std::vector<RuntimeSystem*>(systems_)) {
+                system->PointerPressed(*this, event.x, event.y);
+            }
+        }
+    }
+
+    RunPendingStarts();
+    ForEachBehaviour(&Component::Update);
+    scheduler_.ResumeFrameWaiters(frameCount_);
+    scheduler_.ResumeTimed(gameTime_);
+    for (RuntimeSystem* system : std::vector<RuntimeSystem*>(systems_)) {
+        system->Animate(*this, deltaTime_);
+    }
+    for (RuntimeSystem* system : std::vector<RuntimeSystem*>(systems_)) {
+        system->Render(*this);
+    }
+    scheduler_.ResumeEndOfFrame();
+    FlushEndOfFrame();
+}
+
+void Runtime::RunFixedStep() {
+    RunPendingStarts();
+    inFixedStep_ = true;
+    fixedTime_ += fixedDeltaTime_;
+    ForEachBehaviour(&Component::FixedUpdate);
+    for (RuntimeSystem* system : std::vector<RuntimeSystem*>(systems_)) {
+        system->PhysicsStep(*this, fixedDeltaTime_);
+    }
+    inFixedStep_ = false;
+}
+
+void Runtime::RunPendingStarts() {
+    // Components created by a first-frame step start in the same pass.
+    for (int pass = 0; pass < 64; ++pass) {
+        std::vector<Component*> ready;
+        for (Component* component : pendingStart_) {
+            if (component->IsAlive() && !component->started_ && component->awoken_ &&
+                component->IsActiveAndEnabled()) {
+                ready.push_back(component);
+            }
+        }
+        if (ready.empty()) {
+            return;
+        }
+        std::stable_sort(ready.begin(), ready.end(), RunsBefore);
+        for (Component* component : ready) {
+            if (component->IsAlive() && !component->started_ && component->IsActiveAndEnabled()) {
+                component->started_ = true;
+                component->Start();
+            }
+        }
+        pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(),
+                                           [](Component* c) { return !c->IsAlive() || c->started_; }),
+                            pendingStart_.end());
+    }
+}
+
+void Runtime::ForEachBehaviour(void (Component::*hook)()) {
+    const std::vector<Component*> snapshot = behaviours_;
+    for (Component* component : snapshot) {
+        if (component->started_ && component->IsActiveAndEnabled()) {
+            (component->*hook)();
+        }
+    }
+}
+
+GameObject* Runtime::CreateObject(const std::string& name, GameObject* parent) {
+    const bool isTemplate = parent != nullptr && parent->IsTemplate();
+    auto object = std::make_unique<GameObject>(*this, name, isTemplate);
+    GameObject* raw = object.get();
+    (isTemplate ? templates_ : objects_).push_back(std::move(object));
+    if (parent != nullptr) {
+        raw->GetTransform().SetParent(&parent->GetTransform(), false);
+    }
+    return raw;
+}
+
+GameObject* Runtime::Template(const std::string& name, const std::function<void(GameObject&)>& build) {
+    auto it = templateByName_.find(name);
+    if (it != templateByName_.end()) {
+        return it->second;
+    }
+    auto object = std::make_unique<GameObject>(*this, name, true);
+    GameObject* raw = object.get();
+    templates_.push_back(std::move(object));
+    templateByName_[name] = raw;
+    build(*raw);
+    return raw;
+}
+
+GameObject* Runtime::CloneTree(const GameObject& source, GameObject* parent,
+                               std::map<const Object*, Object*>& map) {
+    GameObject* copy = CreateObject(source.Name(), nullptr);
+    if (parent != nullptr) {
+        copy->GetTransform().SetParent(&parent->GetTransform(), false);
+    }
+    copy->tag_ = source.tag_;
+    copy->layer_ = source.layer_;
+    copy->activeSelf_ = source.activeSelf_;
+    const Transform& from = source.GetTransform();
+    Transform& to = copy->GetTransform();
+    to.SetLocalPosition(from.LocalPosition());
+    to.SetLocalRotation(from.LocalRotation());
+    to.SetLocalScale(from.LocalScale());
+    map[&source] = copy;
+    for (std::size_t i = 0; i < source.components_.size(); ++i) {
+        const Component& component = *source.components_[i];
+        if (!component.IsAlive()) {
+            continue;
+        }
+        std::unique_ptr<Component> clone = component.Clone();
+        map[&component] = clone.get();
+        copy->Attach(std::move(clone));
+    }
+    for (const Transform* child : from.Children()) {
+        if (child->GetGameObject().IsAlive()) {
+            CloneTree(child->GetGameObject(), copy, map);
+        }
+    }
+    return copy;
+}
+
+GameObject* Runtime::Instantiate(const GameObject& original, const Vector3& position, const Quaternion& rotation,
+                                 GameObject* parent) {
+    BeginBatch();
+    std::map<const Object*, Object*> map;
+    RefRecorder recorder;
+    CloneContext::SetActive(&recorder);
+    GameObject* root = CloneTree(original, nullptr, map);
+    CloneContext::SetActive(nullptr);
+    for (RefBase* ref : recorder.refs) {
+        auto it = map.find(ref->RawTarget());
+        if (it != map.end()) {
+            ref->Retarget(it->second);
+        }
+    }
+    root->SetName(original.Name() + "(Clone)");
+    if (parent != nullptr) {
+        root->GetTransform().SetParent(&parent->GetTransform(), false);
+    }
+    root->GetTransform().SetPosition(position);
+    root->GetTransform().SetRotation(rotation);
+    EndBatch();
+    return root;
+}
+
+void Runtime::EndBatch() {
+    if (--batchDepth_ > 0) {
+        return;
+    }
+    std::vector<Component*> pending;
+    pending.swap(pendingAwake_);
+    for (Component* component : pending) {
+        if (component->IsAlive() && component->GetGameObject().ActiveInHierarchy()) {
+            AwakeAndEnable(*component);
+        }
+    }
+}
+
+void Runtime::OnComponentAttached(Component& component) {
+    component.sequence_ = nextSequence_++;
+    if (component.GetGameObject().IsTemplate()) {
+        return;
+    }
+    behaviours_.insert(std::upper_bound(behaviours_.begin(), behaviours_.end(), &component, RunsBefore),
+                       &component);
+    pendingStart_.push_back(&component);
+    if (batchDepth_ > 0) {
+        pendingAwake_.push_back(&component);
+    } else if (component.GetGameObject().ActiveInHierarchy()) {
+        AwakeAndEnable(component);
+    }
+}
+
+void Runtime::AwakeAndEnable(Component& component) {
+    if (!component.awoken_) {
+        component.awoken_ = true;
+        component.Awake();
+    }
+    if (component.IsAlive() && component.enabled_ && !component.enabledCalled_ &&
+        component.GetGameObject().ActiveInHierarchy()) {
+        component.enabledCalled_ = true;
+        component.OnEnable();
+    }
+}
+
+void Runtime::OnActiveChanged(GameObject& object, bool wasActive) {
+    if (object.IsTemplate()) {
+        return;
+    }
+    const bool isActive = object.ActiveInHierarchy();
+    if (!wasActive && isActive) {
+        Activate(object);
+    } else if (wasActive && !isActive) {
+        Deactivate(object);
+    }
+}
+
+void Runtime::Activate(GameObject& object) {
+    if (!object.ActiveSelf()) {
+        return;
+    }
+    for (std::size_t i = 0; i < object.components_.size(); ++i) {
+        Component& component = *object.components_[i];
+        if (component.IsAlive() && object.ActiveInHierarchy() &&
+            (batchDepth_ == 0 || component.awoken_)) {
+            AwakeAndEnable(component);
+        }
+    }
+    const std::vector<Transform*> children = object.GetTransform().Children();
+    for (Transform* child : children) {
+        Activate(child->GetGameObject());
+    }
+}
+
+void Runtime::Deactivate(GameObject& object) {
+    for (std::size_t i = 0; i < object.components_.size(); ++i) {
+        Component& component = *object.components_[i];
+        if (!component.IsAlive()) {
+            continue;
+        }
+        if (component.enabledCalled_) {
+            component.enabledCalled_ = false;
+            component.OnDisable();
+        }
+        scheduler_.StopAllOf(&component);
+    }
+    const std::vector<Transform*> children = object.GetTransform().Children();
+    for (Transform* child : children) {
+        if (child->GetGameObject().ActiveSelf()) {
+            Deactivate(child->GetGameObject());
+        }
+    }
+}
+
+void Runtime::OnEnabledChanged(Component& component) {
+    if (!component.awoken_ || !component.IsAlive() || !component.GetGameObject().ActiveInHierarchy()) {
+        return;
+    }
+    if (component.enabled_ && !component.enabledCalled_) {
+        component.enabledCalled_ = true;
+        component.OnEnable();
+    } else if (!component.enabled_ && component.enabledCalled_) {
+        component.enabledCalled_ = false;
+        component.OnDisable();
+    }
+}
+
+void Runtime::CollectSubtree(GameObject& root, std::vector<GameObject*>& out) {
+    out.push_back(&root);
+    for (Transform* child : root.GetTransform().Children()) {
+        CollectSubtree(child->GetGameObject(), out);
+    }
+}
+
+void Runtime::DestroyImmediate(GameObject* object) {
+    if (object == nullptr || !object->IsAlive() || object->IsTemplate()) {
+        return;
+    }
+    std::vector<GameObject*> subtree;
+    CollectSubtree(*object, subtree);
+    // Disable first so handlers are gone before any destruction callback runs.
+    for (GameObject* member : subtree) {
+        for (std::size_t i = 0; i < member->components_.size(); ++i) {
+            Component& component = *member->components_[i];
+            if (component.IsAlive() && component.enabledCalled_) {
+                component.enabledCalled_ = false;
+                component.OnDisable();
+            }
+        }
+    }
+    for (GameObject* member : subtree) {
+        member->MarkDestroyed();
+    }
+    for (GameObject* member : subtree) {
+        for (std::size_t i = 0; i < member->components_.size(); ++i) {
+            Component& component = *member->components_[i];
+            if (!component.IsAlive()) {
+                continue;
+            }
+            scheduler_.StopAllOf(&component);
+            if (component.awoken_) {
+                component.OnDestroy();
+            }
+            component.MarkDestroyed();
+        }
+    }
+    object->GetTransform().SetParent(nullptr, false);
+    somethingDied_ = true;
+}
+
+void Runtime::DestroyImmediate(Component* component) {
+    if (component == nullptr || !component->IsAlive() || component->GetGameObject().IsTemplate()) {
+        return;
+    }
+    if (component->enabledCalled_) {
+        component->enabledCalled_ = false;
+        component->OnDisable();
+    }
+    scheduler_.StopAllOf(component);
+    if (component->awoken_) {
+        component->OnDestroy();
+    }
+    component->MarkDestroyed();
+    somethingDied_ = true;
+}
+
+void Runtime::Destroy(GameObject* object, float delay) {
+    if (object == nullptr) {
+        return;
+    }
+    if (delay <= 0.0f) {
+        destroyQueue_.emplace_back(object);
+        return;
+    }
+    Ref<GameObject> target(object);
+    scheduler_.CallLater(nullptr, delay, [this, target] {
+        if (target) {
+            destroyQueue_.push_back(target);
+        }
+    });
+}
+
+void Runtime::Destroy(Component* component) {
+    if (component != nullptr) {
+        destroyComponentQueue_.emplace_back(component);
+    }
+}
+
+void Runtime::DontDestroyOnLoad(GameObject* object) {
+    if (object != nullptr) {
+        object->GetTransform().Root().GetGameObject().persistent_ = true;
+    }
+}
+
+std::vector<GameObject*> Runtime::SceneObjects() const {
+    std::vector<GameObject*> alive;
+    for (const auto& object : objects_) {
+        if (object->IsAlive()) {
+            alive.push_back(object.get());
+        }
+    }
+    return alive;
+}
+
+GameObject* Runtime::Find(const std::string& name) const {
+    for (const auto& object : objects_) {
+        if (object->IsAlive() && object->Name() == name) {
+            return object.get();
+        }
+    }
+    return nullptr;
+}
+
+void Runtime::RegisterScene(const std::string& name, std::function<void(Runtime&)> compose) {
+    scenes_[name] = std::move(compose);
+}
+
+void Runtime::LoadScene(const std::string& name) { pendingScene_ = name; }
+
+void Runtime::LoadSceneNow(const std::string& name) {
+    auto it = scenes_.find(name);
+    if (it == scenes_.end()) {
+        std::fprintf(stderr, "core: no scene is registered as '%s'\n", name.c_str());
+        return;
+    }
+    for (std::size_t i = 0; i < objects_.size(); ++i) {
+        GameObject* object = objects_[i].get();
+        if (object->IsAlive() && object->GetTransform().Parent() == nullptr && !object->IsPersistent()) {
+            DestroyImmediate(object);
+        }
+    }
+    activeScene_ = name;
+    BeginBatch();
+    it->second(*this);
+    EndBatch();
+}
+
+void Runtime::RemoveSystem(RuntimeSystem* system) {
+    systems_.erase(std::remove(systems_.begin(), systems_.end(), system), systems_.end());
+}
+
+void Runtime::SendMouseDown(GameObject& object) {
+    for (std::size_t i = 0; i < object.components_.size(); ++i) {
+        Component& component = *object.components_[i];
+        if (component.IsAlive() && component.started_ && component.IsActiveAndEnabled()) {
+            component.OnMouseDown();
+        }
+    }
+}
+
+void Runtime::FlushEndOfFrame() {
+    while (!destroyQueue_.empty() || !destroyComponentQueue_.empty()) {
+        std::vector<Ref<GameObject>> objects;
+        objects.swap(destroyQueue_);
+        for (const Ref<GameObject>& object : objects) {
+            DestroyImmediate(object.Get());
+        }
+        std::vector<Ref<Component>> components;
+        components.swap(destroyComponentQueue_);
+        for (const Ref<Component>& component : components) {
+            DestroyImmediate(component.Get());
+        }
+    }
+    if (!pendingScene_.empty()) {
+        const std::string name = pendingScene_;
+        pendingScene_.clear();
+        LoadSceneNow(name);
+    }
+    for (RuntimeSystem* system : std::vector<RuntimeSystem*>(systems_)) {
+        system->EndOfFrame(*this);
+    }
+    FreeGraveyard();
+}
+
+void Runtime::FreeGraveyard() {
+    if (!somethingDied_) {
+        return;
+    }
+    somethingDied_ = false;
+    auto dead = [](Component* c) { return !c->IsAlive(); };
+    behaviours_.erase(std::remove_if(behaviours_.begin(), behaviours_.end(), dead), behaviours_.end());
+    pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(), dead), pendingStart_.end());
+    pendingAwake_.erase(std::remove_if(pendingAwake_.begin(), pendingAwake_.end(), dead), pendingAwake_.end());
+
+    std::vector<std::unique_ptr<GameObject>> alive;
+    std::vector<std::unique_ptr<GameObject>> freed;
+    alive.reserve(objects_.size());
+    for (auto& object : objects_) {
+        (object->IsAlive() ? alive : freed).push_back(std::move(object));
+    }
+    objects_.swap(alive);
+    std::vector<std::unique_ptr<Component>> freedComponents;
+    for (auto& object : objects_) {
+        auto& components = object->components_;
+        for (auto& component : components) {
+            if (!component->IsAlive()) {
+                freedComponents.push_back(std::move(component));
+            }
+        }
+        components.erase(std::remove(components.begin(), components.end(), nullptr), components.end());
+    }
+}
+
+}  // namespace engine

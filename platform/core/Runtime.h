@@ -1,0 +1,170 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Input.h"
+#include "platform/core/Math.h"
+#include "platform/core/RuntimeSystem.h"
+#include "platform/core/Scheduler.h"
+
+namespace engine {
+
+/// The engine: owns the scene objects, the templates, the clock and the scheduler,
+/// and advances the game by exactly one frame per `Step`. Whoever drives it owns
+/// the loop. One runtime is current per process (`Current()`).
+///
+/// Frame order:
+///  1. first-frame steps of components not yet started (execution order, then creation)
+///  2. physics steps, as many as the clock owes (each: pending first-frame steps,
+///     physics-step callbacks, simulation, trigger-contact callbacks)
+///  3. pointer input (presses over colliders)
+///  4. per-frame steps
+///  5. routines waiting a frame or for their seconds, delayed calls, delayed destruction
+///  6. animation
+///  7. rendering
+///  8. routines waiting for the end of frame, in the order they began to wait
+///  9. end-of-frame destruction, then a requested scene load
+class Runtime {
+public:
+    Runtime();
+    ~Runtime();
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+
+    static Runtime& Current();
+    static bool HasCurrent();
+
+    /// Runs one frame that lasts `unscaledDelta` seconds of real time.
+    void Step(float unscaledDelta);
+    /// Queues an input event for the next frame's input phase.
+    void QueueInput(const InputEvent& event) { inputQueue_.push_back(event); }
+
+    // Objects and templates.
+    GameObject* CreateObject(const std::string& name, GameObject* parent = nullptr);
+    /// The template called `name`, built by `build` the first time it is asked for.
+    /// Templates live outside the scene for the life of the runtime.
+    GameObject* Template(const std::string& name, const std::function<void(GameObject&)>& build);
+    /// A copy of `original` (template or scene object) at a world position and rotation,
+    /// under `parent` if given. References inside the original point inside the copy.
+    GameObject* Instantiate(const GameObject& original, const Vector3& position, const Quaternion& rotation,
+                            GameObject* parent = nullptr);
+    void DestroyImmediate(GameObject* object);
+    void DestroyImmediate(Component* component);
+    /// Destroys at the end of this frame, or `delay` seconds of game time later.
+    void Destroy(GameObject* object, float delay = 0.0f);
+    void Destroy(Component* component);
+    void DontDestroyOnLoad(GameObject* object);
+    /// Scene objects, in creation order (templates excluded).
+    std::vector<GameObject*> SceneObjects() const;
+    GameObject* Find(const std::string& name) const;
+
+    // Scenes.
+    void RegisterScene(const std::string& name, std::function<void(Runtime&)> compose);
+    /// Replaces every non-persistent scene object at the end of this frame.
+    void LoadScene(const std::string& name);
+    /// Replaces the scene now (start-up and tests).
+    void LoadSceneNow(const std::string& name);
+    const std::string& ActiveSceneName() const { return activeScene_; }
+    /// Creation of several objects whose creation steps run together when the batch ends.
+    void BeginBatch() { ++batchDepth_; }
+    void EndBatch();
+
+    // Time (seconds).
+    float DeltaTime() const { return inFixedStep_ ? fixedDeltaTime_ : deltaTime_; }
+    double GameTime() const { return inFixedStep_ ? fixedTime_ : gameTime_; }
+    float TimeScale() const { return timeScale_; }
+    void SetTimeScale(float scale) { timeScale_ = scale; }
+    float FixedDeltaTime() const { return fixedDeltaTime_; }
+    std::uint64_t FrameCount() const { return frameCount_; }
+    /// -1 asks for the platform's default.
+    int TargetFrameRate() const { return targetFrameRate_; }
+    void SetTargetFrameRate(int rate) { targetFrameRate_ = rate; }
+    /// The fixed-clock frame length for a target rate: 1/target, or 1/60 for the default.
+    float FixedClockDelta() const;
+
+    // Screen (pixels).
+    int ScreenWidth() const { return screenWidth_; }
+    int ScreenHeight() const { return screenHeight_; }
+    void SetScreenSize(int width, int height) {
+        screenWidth_ = width;
+        screenHeight_ = height;
+    }
+
+    Scheduler& GetScheduler() { return scheduler_; }
+
+    // Systems.
+    void AddSystem(RuntimeSystem* system) { systems_.push_back(system); }
+    void RemoveSystem(RuntimeSystem* system);
+    template <class T>
+    T* GetSystem() const {
+        for (RuntimeSystem* system : systems_) {
+            if (auto* match = dynamic_cast<T*>(system)) {
+                return match;
+            }
+        }
+        return nullptr;
+    }
+
+    /// Delivers a pointer press over `object` to its components.
+    void SendMouseDown(GameObject& object);
+
+    // Used by GameObject and Component.
+    void OnComponentAttached(Component& component);
+    void OnActiveChanged(GameObject& object, bool wasActive);
+    void OnEnabledChanged(Component& component);
+
+private:
+    void RunPendingStarts();
+    void RunFixedStep();
+    void ForEachBehaviour(void (Component::*hook)());
+    void Activate(GameObject& object);
+    void Deactivate(GameObject& object);
+    void AwakeAndEnable(Component& component);
+    void Register(GameObject& object);
+    void FlushEndOfFrame();
+    void FreeGraveyard();
+    void CollectSubtree(GameObject& root, std::vector<GameObject*>& out);
+    GameObject* CloneTree(const GameObject& source, GameObject* parent, std::map<const Object*, Object*>& map);
+
+    std::vector<std::unique_ptr<GameObject>> objects_;
+    std::vector<std::unique_ptr<GameObject>> templates_;
+    std::map<std::string, GameObject*> templateByName_;
+
+    // Raw pointers stay valid until FreeGraveyard, which purges these lists first.
+    std::vector<Component*> behaviours_;  // sorted by (execution order, sequence)
+    std::vector<Component*> pendingStart_;
+    std::vector<Component*> pendingAwake_;
+    bool somethingDied_ = false;
+    std::vector<Ref<GameObject>> destroyQueue_;
+    std::vector<Ref<Component>> destroyComponentQueue_;
+
+    std::map<std::string, std::function<void(Runtime&)>> scenes_;
+    std::string activeScene_;
+    std::string pendingScene_;
+
+    std::vector<RuntimeSystem*> systems_;
+    std::vector<InputEvent> inputQueue_;
+    Scheduler scheduler_;
+
+    int batchDepth_ = 0;
+    std::uint64_t nextSequence_ = 1;
+    double gameTime_ = 0.0;
+    double fixedTime_ = 0.0;
+    double fixedAccumulator_ = 0.0;
+    float deltaTime_ = 0.0f;
+    float fixedDeltaTime_ = 0.02f;
+    float timeScale_ = 1.0f;
+    bool inFixedStep_ = false;
+    std::uint64_t frameCount_ = 0;
+    int targetFrameRate_ = -1;
+    int screenWidth_ = 540;
+    int screenHeight_ = 960;
+};
+
+}  // namespace engine

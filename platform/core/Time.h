@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+
+namespace engine {
+
+/// The current runtime's clock, for components.
+class Time {
+public:
+    /// Seconds of game time in this frame (the fixed step inside a physics step).
+    static float DeltaTime();
+    /// Seconds of game time since the runtime started.
+    static double GameTime();
+    static float FixedDeltaTime();
+    static float TimeScale();
+    static void SetTimeScale(float scale);
+    static std::uint64_t FrameCount();
+};
+
+/// Application-level settings of the current runtime.
+class Application {
+public:
+    /// Frames per second the driver aims for; -1 for the platform default.
+    static int TargetFrameRate();
+    static void SetTargetFrameRate(int rate);
+};
+
+}  // namespace engine

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/core/Math.h"
+
+namespace engine {
+
+class GameObject;
+
+/// Placement of a game object: local position, rotation and scale relative to its
+/// parent, and the world placement derived from them. Y is up.
+class Transform {
+public:
+    explicit Transform(GameObject& owner) : owner_(&owner) {}
+    Transform(const Transform&) = delete;
+    Transform& operator=(const Transform&) = delete;
+
+    GameObject& GetGameObject() const { return *owner_; }
+
+    Vector3 LocalPosition() const { return localPosition_; }
+    void SetLocalPosition(const Vector3& position) { localPosition_ = position; }
+    Quaternion LocalRotation() const { return localRotation_; }
+    void SetLocalRotation(const Quaternion& rotation) { localRotation_ = glm::normalize(rotation); }
+    /// Degrees, each in [0, 360).
+    Vector3 LocalEulerAngles() const { return QuaternionToEuler(localRotation_); }
+    void SetLocalEulerAngles(const Vector3& degrees) { localRotation_ = EulerToQuaternion(degrees); }
+    Vector3 LocalScale() const { return localScale_; }
+    void SetLocalScale(const Vector3& scale) { localScale_ = scale; }
+
+    Vector3 Position() const;
+    void SetPosition(const Vector3& position);
+    Quaternion Rotation() const;
+    void SetRotation(const Quaternion& rotation);
+    /// Degrees, each in [0, 360).
+    Vector3 EulerAngles() const { return QuaternionToEuler(Rotation()); }
+    void SetEulerAngles(const Vector3& degrees) { SetRotation(EulerToQuaternion(degrees)); }
+    /// World scale, ignoring any shear from rotated parents.
+    Vector3 LossyScale() const;
+
+    glm::mat4 LocalToWorldMatrix() const;
+    Vector3 TransformPoint(const Vector3& local) const;
+    Vector3 InverseTransformPoint(const Vector3& world) const;
+    Vector3 TransformDirection(const Vector3& local) const { return Rotation() * local; }
+    Vector3 Up() const { return Rotation() * Vector3(0, 1, 0); }
+    Vector3 Forward() const { return Rotation() * Vector3(0, 0, 1); }
+    Vector3 Right() const { return Rotation() * Vector3(1, 0, 0); }
+
+    /// Rotates by Euler angles in degrees about the object's own axes.
+    void Rotate(const Vector3& degrees) { SetLocalRotation(localRotation_ * EulerToQuaternion(degrees)); }
+
+    Transform* Parent() const { return parent_; }
+    /// Re-parents; with `worldPositionStays` the world position, rotation and scale are kept.
+    void SetParent(Transform* parent, bool worldPositionStays = true);
+    int ChildCount() const { return static_cast<int>(children_.size()); }
+    Transform& GetChild(int index) const { return *children_.at(index); }
+    const std::vector<Transform*>& Children() const { return children_; }
+    Transform& Root();
+    bool IsChildOf(const Transform& ancestor) const;
+
+private:
+    GameObject* owner_;
+    Transform* parent_ = nullptr;
+    std::vector<Transform*> children_;
+    Vector3 localPosition_{0.0f};
+    Quaternion localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    Vector3 localScale_{1.0f};
+};
+
+}  // namespace engine

@@ -1,0 +1,182 @@
+#include <string>
+#include <vector>
+
+#include "CoreTestSupport.h"
+#include "platform/core/Event.h"
+#include "platform/core/SingleInstance.h"
+
+namespace {
+
+using engine::GameObject;
+using engine::Ref;
+using engine::Vector3;
+
+class Early : public engine::ComponentOf<Early, Recorder> {};
+
+class Holder : public engine::ComponentOf<Holder> {
+public:
+    Ref<GameObject> body;
+    Ref<GameObject> outside;
+};
+
+class RuntimeTest : public CoreTest {
+protected:
+    Recorder* MakeRecorder(const std::string& name, GameObject* parent = nullptr) {
+        GameObject* object = runtime.CreateObject(name, parent);
+        auto* recorder = object->AddComponent<Recorder>();
+        recorder->label = name;
+        recorder->log = &log;
+        return recorder;
+    }
+    int Count(const std::string& entry) const {
+        return static_cast<int>(std::count(log.begin(), log.end(), entry));
+    }
+};
+
+TEST_F(RuntimeTest, FrameOrderRunsStartsByExecutionOrderThenPhysicsThenUpdate) {
+    engine::ExecutionOrder::Set<Early>(-10);
+    runtime.BeginBatch();
+    MakeRecorder("late");
+    auto* early = runtime.CreateObject("early")->AddComponent<Early>();
+    early->label = "early";
+    early->log = &log;
+    runtime.EndBatch();
+    EXPECT_EQ(log, (std::vector<std::string>{"late:awake", "late:enable", "early:awake", "early:enable"}));
+    log.clear();
+    driver.RunFrame();  // 1/30 s: one physics step of 0.02 s
+    EXPECT_EQ(log, (std::vector<std::string>{"early:start", "late:start", "early:fixed", "late:fixed",
+                                             "early:update", "late:update"}));
+    engine::ExecutionOrder::Set<Early>(0);
+}
+
+TEST_F(RuntimeTest, PhysicsStepsFollowTheClockAtFixedIntervals) {
+    MakeRecorder("r");
+    driver.RunFrames(30);  // one second
+    EXPECT_EQ(Count("r:fixed"), 50);
+    EXPECT_EQ(Count("r:update"), 30);
+}
+
+TEST_F(RuntimeTest, ComponentCreatedDuringAFrameStartsBeforeItsFirstPhysicsStep) {
+    driver.RunFrame();
+    MakeRecorder("new");
+    driver.RunFrame();
+    ASSERT_GE(log.size(), 2u);  // its creation steps ran before the log was attached
+    EXPECT_EQ(log[0], "new:start");
+    EXPECT_EQ(log[1], "new:fixed");
+}
+
+TEST_F(RuntimeTest, DestroyingAnObjectDestroysItsSubtreeAndReadsAsAbsent) {
+    Recorder* parent = MakeRecorder("p");
+    Recorder* child = MakeRecorder("c", &parent->GetGameObject());
+    Ref<GameObject> childObject(&child->GetGameObject());
+    Ref<Recorder> childRef(child);
+    driver.RunFrame();
+    runtime.Destroy(&parent->GetGameObject());
+    EXPECT_TRUE(childObject);  // end of frame, not yet
+    driver.RunFrame();
+    EXPECT_FALSE(childObject);
+    EXPECT_FALSE(childRef);
+    EXPECT_EQ(Count("c:disable"), 1);
+    EXPECT_EQ(Count("c:destroy"), 1);
+}
+
+TEST_F(RuntimeTest, DelayedDestructionHappensOnceAfterGameTime) {
+    Recorder* r = MakeRecorder("r");
+    Ref<GameObject> object(&r->GetGameObject());
+    runtime.Destroy(object.Get(), 0.2f);
+    runtime.Destroy(object.Get(), 0.2f);
+    driver.RunFrames(5);  // 0.1667 s
+    EXPECT_TRUE(object);
+    driver.RunFrames(1);  // 0.2 s
+    EXPECT_FALSE(object);
+    EXPECT_EQ(Count("r:destroy"), 1);
+}
+
+TEST_F(RuntimeTest, InstantiateRemapsReferencesInsideTheTemplateOnly) {
+    GameObject* outside = runtime.CreateObject("outside");
+    GameObject* prefab = runtime.Template("Slider", [&](GameObject& root) {
+        GameObject* body = GameObject::Create("Body", &root);
+        body->GetTransform().SetLocalPosition({0, 1, 0});
+        auto* holder = root.AddComponent<Holder>();
+        holder->body = body;
+        holder->outside = outside;
+    });
+    EXPECT_EQ(runtime.Template("Slider", [](GameObject&) { FAIL(); }), prefab);
+    GameObject* copy = runtime.Instantiate(*prefab, {5, 0, 0}, engine::Quaternion(1, 0, 0, 0));
+    auto* holder = copy->GetComponent<Holder>();
+    ASSERT_NE(holder, nullptr);
+    ASSERT_TRUE(holder->body);
+    EXPECT_EQ(&holder->body->GetTransform().Parent()->GetGameObject(), copy);
+    EXPECT_EQ(holder->outside.Get(), outside);
+    EXPECT_FLOAT_EQ(holder->body->GetTransform().Position().x, 5.0f);
+    EXPECT_FLOAT_EQ(holder->body->GetTransform().Position().y, 1.0f);
+    EXPECT_FALSE(copy->IsTemplate());
+}
+
+TEST_F(RuntimeTest, SceneLoadKeepsPersistentObjectsOnly) {
+    int composed = 0;
+    runtime.RegisterScene("Main", [&](engine::Runtime& rt) {
+        ++composed;
+        rt.CreateObject("scene object");
+    });
+    runtime.LoadSceneNow("Main");
+    GameObject* keeper = runtime.CreateObject("keeper");
+    runtime.DontDestroyOnLoad(keeper);
+    Ref<GameObject> first(runtime.Find("scene object"));
+    runtime.LoadScene("Main");
+    EXPECT_TRUE(first);  // replaced at the end of the frame
+    driver.RunFrame();
+    EXPECT_FALSE(first);
+    EXPECT_NE(runtime.Find("scene object"), nullptr);
+    EXPECT_EQ(runtime.Find("keeper"), keeper);
+    EXPECT_EQ(composed, 2);
+}
+
+TEST_F(RuntimeTest, DeactivationDisablesSubtreeAndReactivationEnablesIt) {
+    Recorder* parent = MakeRecorder("p");
+    MakeRecorder("c", &parent->GetGameObject());
+    log.clear();
+    parent->GetGameObject().SetActive(false);
+    EXPECT_EQ(log, (std::vector<std::string>{"p:disable", "c:disable"}));
+    driver.RunFrame();
+    EXPECT_EQ(Count("p:start"), 0);
+    parent->GetGameObject().SetActive(true);
+    driver.RunFrame();
+    EXPECT_EQ(Count("c:enable"), 1);
+    EXPECT_EQ(Count("c:start"), 1);
+}
+
+class Solo : public engine::ComponentOf<Solo> {
+public:
+    static inline engine::InstanceSlot<Solo> slot;
+    bool registered = false;
+    void Awake() override { registered = engine::RegisterPersistent(slot, this); }
+};
+
+class Bound : public engine::ComponentOf<Bound> {
+public:
+    static inline engine::InstanceSlot<Bound> slot;
+    void Awake() override { engine::RegisterSceneBound(slot, this); }
+};
+
+TEST_F(RuntimeTest, SingleInstanceRules) {
+    GameObject* first = runtime.CreateObject("first");
+    first->AddComponent<Solo>();
+    GameObject* second = runtime.CreateObject("second");
+    Ref<GameObject> secondRef(second);
+    second->AddComponent<Solo>();
+    EXPECT_FALSE(secondRef);  // persistent duplicate takes its whole object away
+    EXPECT_TRUE(first->IsPersistent());
+
+    GameObject* a = runtime.CreateObject("a");
+    auto* boundA = a->AddComponent<Bound>();
+    GameObject* b = runtime.CreateObject("b");
+    Ref<Bound> boundB(b->AddComponent<Bound>());
+    EXPECT_FALSE(boundB);  // scene-bound duplicate removes only its component
+    EXPECT_TRUE(b->IsAlive());
+    EXPECT_EQ(Bound::slot.Get(), boundA);
+    runtime.DestroyImmediate(a);
+    EXPECT_EQ(Bound::slot.Get(), nullptr);  // destroyed instance counts as absent
+}
+
+}  // namespace
