@@ -1,1 +1,25 @@
-int main() { return 0; }
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "app/CommandLine.h"
+#include "app/GameApp.h"
+#include "app/PrefsCommand.h"
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    Options options;
+    std::string error;
+    if (!ParseCommandLine(args, options, error)) {
+        std::cerr << "blockhop: " << error << '\n' << UsageText();
+        return 2;
+    }
+    if (options.help) {
+        std::cout << UsageText();
+        return 0;
+    }
+    if (options.prefs) {
+        return RunPrefsCommand(options, std::cout, std::cerr);
+    }
+    return RunGame(options, std::cout);
+}

@@ -19,8 +19,9 @@ namespace engine {
 template <class... Args>
 class Event {
 public:
+    Event() : Event(false) {}
     /// `withEmptyHandler`: start out holding one handler that does nothing.
-    explicit Event(bool withEmptyHandler = false) : withEmptyHandler_(withEmptyHandler) {
+    explicit Event(bool withEmptyHandler) : withEmptyHandler_(withEmptyHandler) {
         Restore();
         StaticState::Register([this] { Restore(); });
     }

@@ -31,6 +31,11 @@ Runtime::Runtime() {
 
 Runtime::~Runtime() {
     current = this;
+    DestroyAllObjects();
+    current = nullptr;
+}
+
+void Runtime::DestroyAllObjects() {
     for (std::size_t i = 0; i < objects_.size(); ++i) {
         GameObject* object = objects_[i].get();
         if (object->IsAlive() && object->GetTransform().Parent() == nullptr) {
@@ -38,7 +43,6 @@ Runtime::~Runtime() {
         }
     }
     FreeGraveyard();
-    current = nullptr;
 }
 
 Runtime& Runtime::Current() { return *current; }

@@ -60,6 +60,8 @@ public:
     void Destroy(GameObject* object, float delay = 0.0f);
     void Destroy(Component* component);
     void DontDestroyOnLoad(GameObject* object);
+    /// Destroys every scene object, persistent ones included (shutting down).
+    void DestroyAllObjects();
     /// Scene objects, in creation order (templates excluded).
     std::vector<GameObject*> SceneObjects() const;
     GameObject* Find(const std::string& name) const;
@@ -85,6 +87,9 @@ public:
     /// -1 asks for the platform's default.
     int TargetFrameRate() const { return targetFrameRate_; }
     void SetTargetFrameRate(int rate) { targetFrameRate_ = rate; }
+    /// How far game time has run past the last physics step, as a fraction of a step (0..1);
+    /// for drawing physics bodies between steps.
+    float PhysicsInterpolation() const { return static_cast<float>(fixedAccumulator_ / fixedDeltaTime_); }
     /// The fixed-clock frame length for a target rate: 1/target, or 1/60 for the default.
     float FixedClockDelta() const;
 

@@ -1,0 +1,198 @@
+#include "app/AutoPlayer.h"
+
+#include <cmath>
+#include <ostream>
+
+#include "course/SliderScript.h"
+#include "flow/GameManager.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Runtime.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
+#include "player/PlayerController.h"
+#include "player/PlayerTrigger.h"
+#include "progress/ScoreManager.h"
+
+namespace {
+// Seconds the bot waits on the game-over screen before it restarts, as a player would.
+constexpr double kGameOverPause = 0.6;
+
+bool Playing() {
+    return GameManager::Instance() != nullptr && GameManager::Instance()->GetGameState() == GameState::Playing;
+}
+}  // namespace
+
+AutoPlayer::AutoPlayer(engine::Runtime& runtime, const Settings& settings, std::ostream& out)
+    : runtime_(runtime), settings_(settings), out_(out) {
+    SliderScript::PlayerStandOnTopOfSlider.Add(this, &AutoPlayer::OnLanding);
+    SliderScript::PlayerMissSlider.Add(this, &AutoPlayer::OnMiss);
+    GameManager::PlayerStandOnMidPoint.Add(this, &AutoPlayer::OnMidPoint);
+    GameManager::PlayerHitCoin.Add(this, &AutoPlayer::OnCoin);
+    PlayerTrigger::Die.Add(this, &AutoPlayer::OnSideHit);
+    PlayerController::PlayerDied.Add(this, &AutoPlayer::OnPlayerDied);
+}
+
+AutoPlayer::~AutoPlayer() {
+    SliderScript::PlayerStandOnTopOfSlider.Remove(this, &AutoPlayer::OnLanding);
+    SliderScript::PlayerMissSlider.Remove(this, &AutoPlayer::OnMiss);
+    GameManager::PlayerStandOnMidPoint.Remove(this, &AutoPlayer::OnMidPoint);
+    GameManager::PlayerHitCoin.Remove(this, &AutoPlayer::OnCoin);
+    PlayerTrigger::Die.Remove(this, &AutoPlayer::OnSideHit);
+    PlayerController::PlayerDied.Remove(this, &AutoPlayer::OnPlayerDied);
+}
+
+void AutoPlayer::OnLanding() {
+    if (inRun_ && Playing()) {
+        ++landings_;
+    }
+}
+
+void AutoPlayer::OnMiss() {
+    if (inRun_ && Playing()) {
+        ++misses_;
+    }
+}
+
+void AutoPlayer::OnMidPoint() {
+    if (inRun_) {
+        ++bonus_;
+    }
+}
+
+void AutoPlayer::OnCoin() {
+    if (inRun_ && Playing()) {
+        ++coins_;
+    }
+}
+
+void AutoPlayer::OnSideHit() { sideHit_ = true; }
+
+void AutoPlayer::OnPlayerDied() {
+    if (!inRun_ || !cause_.empty()) {
+        return;
+    }
+    if (sideHit_) {
+        cause_ = "side";
+        return;
+    }
+    PlayerController* player = PlayerController::Instance();
+    const engine::Vector3 euler = player->GetTransform().LocalEulerAngles();
+    const bool tilted = (euler.x > 45.0f && euler.x < 315.0f) || (euler.z > 45.0f && euler.z < 315.0f);
+    cause_ = tilted ? "tilt" : "floor";
+}
+
+bool TapSlack(const engine::Runtime& runtime, const SliderScript& slider, float& slack) {
+    PlayerController* player = PlayerController::Instance();
+    auto* body = slider.GetGameObject().GetComponent<engine::Rigidbody>();
+    engine::PhysicsWorld* world = engine::PhysicsWorld::Current();
+    if (player == nullptr || body == nullptr || world == nullptr) {
+        return false;
+    }
+    const engine::Vector3 velocity = body->Velocity();
+    const float speed = glm::length(velocity);
+    if (speed <= 0.0f) {
+        return false;
+    }
+    const engine::Vector3 feet = player->GetTransform().Position();
+    const engine::Vector3 top = slider.GetTransform().Position();
+    // Seconds until the slider's middle passes under the player's feet.
+    const float untilCentre = glm::dot(feet - top, velocity / speed) / speed;
+    // Seconds from take-off until the feet come back down to the slider's top.
+    const float g = -world->gravity.y;
+    const float v = player->characterJumpSpeed;
+    const float rise = std::max(top.y - feet.y, 0.0f);
+    const float disc = v * v - 2.0f * g * rise;
+    if (g <= 0.0f || disc < 0.0f) {
+        return false;
+    }
+    const float airTime = (v + std::sqrt(disc)) / g;
+    // A tap is read in the next frame and lifts off in the one after.
+    const float latency = 1.5f * runtime.FixedClockDelta();
+    slack = untilCentre - latency - airTime;
+    return true;
+}
+
+void AutoPlayer::AfterFrame() {
+    GameManager* game = GameManager::Instance();
+    if (game == nullptr || Done()) {
+        return;
+    }
+    const GameState state = game->GetGameState();
+    if (state == GameState::Prepare && !inRun_ && !restartRequested_ && runtime_.FrameCount() > 1) {
+        game->StartGame();
+    }
+    if (game->GetGameState() == GameState::Playing && !inRun_) {
+        inRun_ = true;
+        restartRequested_ = false;
+        runStartFrame_ = runtime_.FrameCount();
+        runEndFrame_ = 0;
+        landings_ = bonus_ = misses_ = coins_ = 0;
+        sideHit_ = false;
+        cause_.clear();
+        gameOverAt_ = -1.0;
+    }
+    if (!inRun_) {
+        return;
+    }
+    if (game->GetGameState() == GameState::GameOver) {
+        if (gameOverAt_ < 0.0) {
+            gameOverAt_ = runtime_.GameTime();
+            runEndFrame_ = runtime_.FrameCount();
+        } else if (runtime_.GameTime() - gameOverAt_ >= kGameOverPause) {
+            Report(cause_.empty() ? "ended" : cause_);
+            inRun_ = false;
+            if (!Done()) {
+                restartRequested_ = true;
+                game->RestartGame(0.2f);
+            }
+        }
+        return;
+    }
+    PlayerController* player = PlayerController::Instance();
+    Quillo::ScoreManager* score = Quillo::ScoreManager::Instance();
+    if (player == nullptr || !player->IsGrounded() || runtime_.FrameCount() <= lastTapFrame_ + 2) {
+        return;
+    }
+    if (settings_.stopAt > 0 && score != nullptr && score->Score() >= settings_.stopAt) {
+        return;
+    }
+    const SliderScript* target = nullptr;
+    for (engine::GameObject* object : runtime_.SceneObjects()) {
+        auto* slider = object->GetComponent<SliderScript>();
+        if (slider != nullptr && slider->IsMoving() && !slider->HasReported() &&
+            (target == nullptr || slider->Sequence() > target->Sequence())) {
+            target = slider;
+        }
+    }
+    float slack = 0.0f;
+    const float frame = runtime_.FixedClockDelta();
+    if (target != nullptr && TapSlack(runtime_, *target, slack) && slack <= 0.5f * frame && slack > -2.0f * frame) {
+        engine::InputEvent tap;
+        tap.type = engine::InputEvent::Type::PointerDown;
+        tap.x = static_cast<float>(runtime_.ScreenWidth()) / 2.0f;
+        tap.y = static_cast<float>(runtime_.ScreenHeight()) * 0.6f;
+        runtime_.QueueInput(tap);
+        engine::InputEvent release = tap;
+        release.type = engine::InputEvent::Type::PointerUp;
+        runtime_.QueueInput(release);
+        lastTapFrame_ = runtime_.FrameCount();
+    }
+}
+
+void AutoPlayer::Finish() {
+    if (inRun_ && !Done()) {
+        Report(cause_.empty() ? "ended" : cause_);
+        inRun_ = false;
+    }
+}
+
+void AutoPlayer::Report(const std::string& cause) {
+    ++runsReported_;
+    Quillo::ScoreManager* score = Quillo::ScoreManager::Instance();
+    const std::uint64_t end = runEndFrame_ >= runStartFrame_ ? runEndFrame_ : runtime_.FrameCount();
+    out_ << "{\"run\":" << runsReported_ << ",\"seed\":" << settings_.seed
+         << ",\"score\":" << (score != nullptr ? score->Score() : 0)
+         << ",\"best\":" << (score != nullptr ? score->HighScore() : 0) << ",\"coins\":" << coins_
+         << ",\"landings\":" << landings_ << ",\"bonus\":" << bonus_ << ",\"misses\":" << misses_
+         << ",\"cause\":\"" << cause << "\",\"frames\":" << (end - runStartFrame_) << "}" << std::endl;
+}

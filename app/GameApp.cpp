@@ -1,0 +1,232 @@
+#include "app/GameApp.h"
+
+#include <chrono>
+#include <cstdio>
+#include <ostream>
+#include <thread>
+
+#include <SDL.h>
+
+#include "app/AutoPlayer.h"
+#include "app/CommandLine.h"
+#include "game/scene/GameScene.h"
+#include "game/scene/SceneAssets.h"
+#include "platform/audio/AudioDevice.h"
+#include "platform/core/Animator.h"
+#include "platform/core/FixedClockDriver.h"
+#include "platform/core/Random.h"
+#include "platform/core/Runtime.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/ImageWriter.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Window.h"
+#include "platform/store/DataFolder.h"
+#include "platform/store/PlayerPrefs.h"
+#include "platform/store/SettingsStore.h"
+#include "platform/system/SdlUrlOpener.h"
+#include "platform/system/System.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Graphics {
+    std::unique_ptr<engine::Window> window;
+    std::unique_ptr<engine::Renderer> renderer;
+    std::unique_ptr<engine::RenderSystem> system;
+};
+
+bool OpenGraphics(engine::Runtime& runtime, const Options& options, bool visible, Graphics& graphics) {
+    engine::WindowSettings settings;
+    settings.width = options.windowWidth;
+    settings.height = options.windowHeight;
+    settings.hidden = !visible;
+    graphics.window = engine::Window::Create(settings);
+    if (!graphics.window) {
+        return false;
+    }
+    graphics.renderer = engine::Renderer::Create();
+    if (!graphics.renderer) {
+        std::fprintf(stderr, "render: could not start the renderer\n");
+        return false;
+    }
+    graphics.system = std::make_unique<engine::RenderSystem>(
+        runtime, *graphics.renderer, visible ? graphics.window.get() : nullptr, options.windowWidth,
+        options.windowHeight);
+    graphics.system->SetPoseProvider([&runtime](const engine::GameObject& object, engine::Vector3& position,
+                                                engine::Quaternion& rotation) {
+        auto* body = object.GetComponent<engine::Rigidbody>();
+        return body != nullptr && !body->IsKinematic() &&
+               body->InterpolatedPose(runtime.PhysicsInterpolation(), position, rotation);
+    });
+    const glm::ivec2 size = graphics.window->Size();
+    runtime.SetScreenSize(visible ? size.x : options.windowWidth, visible ? size.y : options.windowHeight);
+    return true;
+}
+
+void WriteScreenshot(const std::string& path, const engine::Image& image) {
+    if (image.rgba.empty()) {
+        std::fprintf(stderr, "render: no frame to write to %s\n", path.c_str());
+        return;
+    }
+    engine::ImageWriter::WritePng(path, image);
+}
+
+engine::InputEvent ToInput(const engine::WindowEvent& event, bool& known) {
+    engine::InputEvent input;
+    input.x = event.x;
+    input.y = event.y;
+    known = true;
+    switch (event.type) {
+        case engine::WindowEvent::Type::PointerDown:
+            input.type = engine::InputEvent::Type::PointerDown;
+            break;
+        case engine::WindowEvent::Type::PointerUp:
+            input.type = engine::InputEvent::Type::PointerUp;
+            break;
+        case engine::WindowEvent::Type::PointerMove:
+            input.type = engine::InputEvent::Type::PointerMove;
+            break;
+        case engine::WindowEvent::Type::Back:
+            input.type = engine::InputEvent::Type::Back;
+            break;
+        default:
+            known = false;
+            break;
+    }
+    return input;
+}
+
+}  // namespace
+
+int RunGame(const Options& options, std::ostream& out) {
+    const bool windowed = !options.headless;
+    unsigned long long seed = options.seed;
+    if (!options.seedGiven && windowed) {
+        // A played game differs each time; --seed makes it repeatable.
+        seed = static_cast<unsigned long long>(Clock::now().time_since_epoch().count()) & 0xffffffffULL;
+    }
+    engine::Random::InitState(seed);
+
+    const std::string folder = engine::DataFolder::Resolve(options.dataDir);
+    std::unique_ptr<engine::SettingsStore> store =
+        engine::SettingsStore::Open(folder + "/" + engine::DataFolder::kStoreFileName);
+    if (!store) {
+        std::fprintf(stderr, "store: playing without saved progress\n");
+        store = engine::SettingsStore::OpenInMemory();
+    }
+    engine::PlayerPrefs::Use(store.get());
+    engine::SdlUrlOpener urlOpener;
+    engine::System::SetUrlOpener(&urlOpener);
+
+    engine::AudioDeviceSettings audio;
+    audio.forceDummy = options.headless;
+    audio.wavOutPath = options.audioOut;
+    engine::AudioDevice::Open(audio);
+
+    int exitCode = 0;
+    {
+        engine::Runtime runtime;
+        engine::PhysicsWorld physics(runtime);
+        engine::AnimatorSystem animation;
+        runtime.AddSystem(&animation);
+        runtime.SetScreenSize(options.windowWidth, options.windowHeight);
+
+        Graphics graphics;
+        const bool wantsPictures = !options.screenshot.empty() || options.screenshotEvery > 0;
+        if ((windowed || wantsPictures) && !OpenGraphics(runtime, options, windowed, graphics)) {
+            if (windowed) {
+                std::fprintf(stderr, "blockhop: no window could be opened; try --headless\n");
+                exitCode = 1;
+            }
+        }
+
+        if (exitCode == 0) {
+            const std::string assetsFolder = options.assetsDir.empty() ? DefaultAssetsFolder() : options.assetsDir;
+            RegisterGameScene(runtime, LoadGameSceneAssets(assetsFolder));
+            runtime.LoadSceneNow(kGameSceneName);
+
+            std::unique_ptr<AutoPlayer> bot;
+            if (options.autoplay) {
+                AutoPlayer::Settings settings;
+                settings.runs = options.runs;
+                settings.stopAt = options.stopAt;
+                settings.seed = seed;
+                bot = std::make_unique<AutoPlayer>(runtime, settings, out);
+            }
+
+            engine::FixedClockDriver driver(runtime);
+            // Real time is kept when the mixer has to line up with the game.
+            const bool realTime = windowed || !options.audioOut.empty();
+            auto last = Clock::now();
+            long long frame = 0;
+            bool running = true;
+            while (running) {
+                if (graphics.window && windowed) {
+                    std::vector<engine::WindowEvent> events;
+                    running = graphics.window->PollEvents(events);
+                    for (const engine::WindowEvent& event : events) {
+                        bool known = false;
+                        const engine::InputEvent input = ToInput(event, known);
+                        if (known) {
+                            runtime.QueueInput(input);
+                        } else if (event.type == engine::WindowEvent::Type::Resize) {
+                            runtime.SetScreenSize(static_cast<int>(event.x), static_cast<int>(event.y));
+                        }
+                    }
+                }
+                const bool dumpThisFrame =
+                    options.screenshotEvery > 0 && (frame + 1) % options.screenshotEvery == 0 && graphics.system;
+                if (dumpThisFrame) {
+                    graphics.system->RequestFrame();
+                }
+                if (windowed) {
+                    const auto now = Clock::now();
+                    runtime.Step(std::chrono::duration<float>(now - last).count());
+                    last = now;
+                } else {
+                    driver.RunFrame();
+                }
+                ++frame;
+                if (dumpThisFrame) {
+                    char name[64];
+                    std::snprintf(name, sizeof(name), "/frame_%06lld.png", frame);
+                    WriteScreenshot(options.screenshotDir + name, graphics.system->LastFrame());
+                }
+                if (bot) {
+                    bot->AfterFrame();
+                    if (bot->Done()) {
+                        running = false;
+                    }
+                }
+                if ((options.frames > 0 && frame >= options.frames) || engine::System::QuitRequested()) {
+                    running = false;
+                }
+                if (realTime && running) {
+                    const auto target = last + std::chrono::duration_cast<Clock::duration>(
+                                                   std::chrono::duration<float>(runtime.FixedClockDelta()));
+                    std::this_thread::sleep_until(target);
+                    if (!windowed) {
+                        last = target;
+                    }
+                }
+            }
+            if (bot) {
+                bot->Finish();
+            }
+            if (!options.screenshot.empty() && graphics.system) {
+                WriteScreenshot(options.screenshot,
+                                windowed ? graphics.renderer->ReadBackbuffer() : graphics.system->Capture());
+            }
+        }
+        runtime.DestroyAllObjects();
+        runtime.RemoveSystem(&animation);
+    }
+    engine::AudioDevice::Close();
+    engine::System::SetUrlOpener(nullptr);
+    engine::PlayerPrefs::Use(nullptr);
+    store->Save();
+    return exitCode;
+}

@@ -1,0 +1,80 @@
+#include <memory>
+
+#include <benchmark/benchmark.h>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/render/ColorRamp.h"
+#include "platform/render/MeshFactory.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Window.h"
+
+namespace {
+
+constexpr int kWidth = 540;
+constexpr int kHeight = 960;
+
+std::unique_ptr<engine::Window> OpenHiddenWindow() {
+    engine::WindowSettings settings;
+    settings.width = kWidth;
+    settings.height = kHeight;
+    settings.hidden = true;
+    settings.vsync = false;
+    return engine::Window::Create(settings);
+}
+
+/// A stack of 40 blocks with a player on top and 20 blocks around it: about what a long run shows.
+engine::RenderFrame StackScene(engine::MeshHandle box) {
+    engine::RenderFrame frame;
+    const glm::vec3 top(0.0f, 20.0f, 0.0f);
+    engine::CameraView camera;
+    camera.view = glm::lookAt(top + glm::vec3(-7, 8, -7), top, glm::vec3(0, 1, 0));
+    camera.fieldOfView = 45.0f;
+    const engine::SkyGradient sky = engine::SkyColors(top.y);
+    camera.skyTop = sky.top;
+    camera.skyBottom = sky.bottom;
+    frame.cameras.push_back(camera);
+    frame.shadow.focus = top;
+    for (int i = 0; i < 60; ++i) {
+        engine::DrawItem item;
+        item.mesh = box;
+        const glm::vec3 position =
+            i < 40 ? glm::vec3(0.0f, i * 0.5f, 0.0f)
+                   : glm::vec3((i % 5) * 3.0f - 6.0f, top.y - 4.0f, (i / 5 - 8) * 3.0f + 6.0f);
+        item.model = glm::scale(glm::translate(glm::mat4(1.0f), position), glm::vec3(2.5f, 0.5f, 2.5f));
+        item.color = engine::SliderColor(i);
+        frame.items.push_back(item);
+    }
+    return frame;
+}
+
+void BM_RenderStackFrame(benchmark::State& state) {
+    auto window = OpenHiddenWindow();
+    auto renderer = window ? engine::Renderer::Create() : nullptr;
+    if (!renderer) {
+        state.SkipWithError("no GL ES context");
+        return;
+    }
+    const engine::RenderFrame frame = StackScene(renderer->UploadMesh(engine::MakeBox()));
+    for (auto _ : state) {
+        // Reading the pixels back waits for the GPU, so the whole frame is timed.
+        benchmark::DoNotOptimize(renderer->RenderToImage(frame, kWidth, kHeight));
+    }
+}
+BENCHMARK(BM_RenderStackFrame)->Unit(benchmark::kMillisecond);
+
+void BM_StartToFirstFrame(benchmark::State& state) {
+    for (auto _ : state) {
+        auto window = OpenHiddenWindow();
+        auto renderer = window ? engine::Renderer::Create() : nullptr;
+        if (!renderer) {
+            state.SkipWithError("no GL ES context");
+            return;
+        }
+        const engine::RenderFrame frame = StackScene(renderer->UploadMesh(engine::MakeBox()));
+        renderer->Render(frame, window->Size());
+        benchmark::DoNotOptimize(renderer->ReadBackbuffer());
+    }
+}
+BENCHMARK(BM_StartToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace

@@ -1,0 +1,15 @@
+#include <benchmark/benchmark.h>
+
+#include "game/scene/GameSounds.h"
+
+namespace {
+
+void SynthesizeAllGameSounds(benchmark::State& state) {
+    for (auto _ : state) {
+        GameSoundClips clips = SynthesizeGameSounds();
+        benchmark::DoNotOptimize(clips.background->samples.data());
+    }
+}
+BENCHMARK(SynthesizeAllGameSounds)->Unit(benchmark::kMillisecond);
+
+}  // namespace

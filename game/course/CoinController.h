@@ -1,0 +1,20 @@
+#pragma once
+
+#include "platform/core/Component.h"
+#include "platform/core/Routine.h"
+
+/// Spins and bobs a waiting coin; `GoUp` flies it away and parks it under the wallet.
+class CoinController : public engine::ComponentOf<CoinController> {
+public:
+    /// Ends the bobbing.
+    bool stop = false;
+
+    void Start() override;
+    void GoUp();
+
+private:
+    void SetHeight(float y);
+    engine::Routine Rotate();
+    engine::Routine Bounce();
+    engine::Routine Up();
+};

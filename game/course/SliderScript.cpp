@@ -1,0 +1,168 @@
+#include "course/SliderScript.h"
+
+#include "course/SliderSpawner.h"
+#include "flow/GameManager.h"
+#include "platform/core/Animator.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Random.h"
+#include "platform/core/Runtime.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
+#include "player/PlayerController.h"
+#include "player/PlayerMissSliderDetector.h"
+#include "progress/ScoreManager.h"
+
+using engine::Vector3;
+
+namespace {
+bool IsPlaying() {
+    return GameManager::Instance() != nullptr && GameManager::Instance()->GetGameState() == GameState::Playing;
+}
+}  // namespace
+
+void SliderScript::Awake() {
+    if (boxCollider) {
+        sliderTag = boxCollider->Tag();
+    }
+}
+
+void SliderScript::OnEnable() {
+    PlayerMissSliderDetector::PlayerMissSlider.Add(this, &SliderScript::OnPlayerMissSlider);
+}
+
+void SliderScript::OnDisable() {
+    PlayerMissSliderDetector::PlayerMissSlider.Remove(this, &SliderScript::OnPlayerMissSlider);
+}
+
+void SliderScript::OnPlayerMissSlider(SliderScript* slider) {
+    if (slider == this) {
+        playerMissSlider = true;
+    }
+}
+
+void SliderScript::Start() {
+    GameManager* game = GameManager::Instance();
+    currentSliderSpeed = engine::Random::Range(game->sliderMinBaseSpeed, game->sliderMaxBaseSpeed);
+    if (IsPlaying()) {
+        moving = true;
+    }
+    sliderRigidbody = GetGameObject().GetComponent<engine::Rigidbody>();
+    SetPosition();
+    InstantBasicChildrent();
+    StartMoving();
+}
+
+void SliderScript::SetPosition() {
+    Vector3 position = GetTransform().Position();
+    switch (movingDir) {
+        case MovingDirection::Left:
+            position.z -= distanceFromPlayer;
+            break;
+        case MovingDirection::Right:
+            position.z += distanceFromPlayer;
+            break;
+        case MovingDirection::ForWard:
+            position.x += distanceFromPlayer;
+            break;
+        case MovingDirection::BackWard:
+            position.x -= distanceFromPlayer;
+            break;
+    }
+    GetTransform().SetPosition(position);
+}
+
+void SliderScript::InstantBasicChildrent() {
+    engine::Runtime& runtime = GetGameObject().GetRuntime();
+    const Vector3 position = GetTransform().Position();
+    const engine::Quaternion identity(1.0f, 0.0f, 0.0f, 0.0f);
+    if (midPointTemplate) {
+        runtime.Instantiate(*midPointTemplate, position, identity, &GetGameObject());
+    }
+    const float r = engine::Random::Range(0.0f, 1.0f);
+    if (r < GameManager::Instance()->coinFrequency && coinTemplate) {
+        engine::GameObject* coin = runtime.Instantiate(*coinTemplate, position, identity);
+        coin->GetTransform().SetParent(&GetTransform(), true);
+    }
+}
+
+Vector3 SliderScript::DirectionVelocity() const {
+    const float v = currentSliderSpeed;
+    switch (movingDir) {
+        case MovingDirection::Left:
+            return {0.0f, 0.0f, v};
+        case MovingDirection::Right:
+            return {0.0f, 0.0f, -v};
+        case MovingDirection::ForWard:
+            return {-v, 0.0f, 0.0f};
+        case MovingDirection::BackWard:
+            return {v, 0.0f, 0.0f};
+    }
+    return {0.0f, 0.0f, v};
+}
+
+void SliderScript::StartMoving() {
+    GameManager* game = GameManager::Instance();
+    const int score = Quillo::ScoreManager::Instance() != nullptr ? Quillo::ScoreManager::Instance()->Score() : 0;
+    const int step = game->scoreToIncreaseSpeed;
+    if (score >= 1 && step != 0 && score % step == 0) {
+        currentSliderSpeed += static_cast<float>(score / step) * game->speedIncreaseAmount;
+    }
+    if (sliderRigidbody) {
+        sliderRigidbody->SetVelocity(DirectionVelocity());
+    }
+}
+
+void SliderScript::FixedUpdate() {
+    if (sliderRigidbody) {
+        if (moving) {
+            sliderRigidbody->SetVelocity(DirectionVelocity());
+        } else if (glm::length(sliderRigidbody->Velocity()) != 0.0f) {
+            sliderRigidbody->SetVelocity(Vector3(0.0f));
+        }
+    }
+    CheckIfSliderIsTooFarAwayFromPlayer();
+}
+
+void SliderScript::CheckIfSliderIsTooFarAwayFromPlayer() {
+    if (!moving) {
+        return;
+    }
+    PlayerController* player = PlayerController::Instance();
+    if (player == nullptr) {
+        return;
+    }
+    const float d = glm::distance(GetTransform().Position(), player->GetTransform().Position());
+    if (d > maxDistanceFromPlayer && IsPlaying()) {
+        GetGameObject().GetRuntime().Destroy(&GetGameObject());
+    }
+}
+
+void SliderScript::OnTriggerEnter(engine::Collider& other) {
+    PlayerController* player = PlayerController::Instance();
+    if (player != nullptr && other.GetGameObject().Tag() == player->GetGameObject().Tag()) {
+        StartRoutine(WaitToCheckPlayerStandOnMidPoint());
+    }
+}
+
+engine::Routine SliderScript::WaitToCheckPlayerStandOnMidPoint() {
+    co_await engine::WaitForEndOfFrame{};
+    if (call4Spawn) {
+        co_return;
+    }
+    if (playerMissSlider) {
+        PlayerMissSlider.Raise();
+    } else {
+        if (SliderSpawner* spawner = SliderSpawner::Instance()) {
+            spawner->spawnPosition.y = GetTransform().Position().y;
+        }
+        PlayerStandOnTopOfSlider.Raise();
+        moving = false;
+        if (sliderRigidbody) {
+            sliderRigidbody->SetKinematic(true);
+        }
+        if (auto* animator = GetGameObject().GetComponentInChildren<engine::Animator>()) {
+            animator->SetTrigger("StandOnSlider");
+        }
+    }
+    call4Spawn = true;
+}

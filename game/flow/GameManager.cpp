@@ -1,0 +1,130 @@
+#include "flow/GameManager.h"
+
+#include "course/CoinScript.h"
+#include "course/MidPointScript.h"
+#include "course/SliderScript.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Runtime.h"
+#include "platform/core/Time.h"
+#include "player/PlayerController.h"
+#include "progress/CoinManager.h"
+#include "progress/ScoreManager.h"
+#include "progress/SoundManager.h"
+
+using Quillo::CoinManager;
+using Quillo::ScoreManager;
+using Quillo::SoundManager;
+
+void GameManager::Awake() { engine::RegisterNewestWins(instance, this); }
+
+void GameManager::OnDestroy() {
+    if (instance.Get() == this) {
+        instance.Clear();
+    }
+}
+
+void GameManager::OnEnable() {
+    PlayerController::PlayerDied.Add(this, &GameManager::PlayerController_PlayerDied);
+    MidPointScript::PlayerStandOnMidPoint.Add(this, &GameManager::OnPlayerStandOnMidPoint);
+    CoinScript::PlayerHitCoin.Add(this, &GameManager::OnPlayerHitCoin);
+    SliderScript::PlayerStandOnTopOfSlider.Add(this, &GameManager::OnPlayerStandOnTop);
+}
+
+void GameManager::OnDisable() {
+    PlayerController::PlayerDied.Remove(this, &GameManager::PlayerController_PlayerDied);
+    MidPointScript::PlayerStandOnMidPoint.Remove(this, &GameManager::OnPlayerStandOnMidPoint);
+    CoinScript::PlayerHitCoin.Remove(this, &GameManager::OnPlayerHitCoin);
+    SliderScript::PlayerStandOnTopOfSlider.Remove(this, &GameManager::OnPlayerStandOnTop);
+}
+
+void GameManager::Start() {
+    engine::Application::SetTargetFrameRate(targetFrameRate);
+    ScoreManager::Instance()->Reset();
+    PrepareGame();
+}
+
+void GameManager::SetGameState(GameState state) {
+    if (state == gameState_) {
+        return;
+    }
+    const GameState old = gameState_;
+    gameState_ = state;
+    GameStateChanged.Raise(state, old);
+}
+
+void GameManager::PrepareGame() {
+    SetGameState(GameState::Prepare);
+    if (isRestart) {
+        isRestart = false;
+        StartGame();
+    }
+}
+
+void GameManager::StartGame() {
+    SetGameState(GameState::Playing);
+    SoundManager* sound = SoundManager::Instance();
+    if (sound->background.clip) {
+        sound->PlayMusic(sound->background);
+    }
+}
+
+void GameManager::GameOver() {
+    SoundManager* sound = SoundManager::Instance();
+    if (sound->background.clip) {
+        sound->StopMusic();
+    }
+    sound->PlaySound(sound->gameOver);
+    SetGameState(GameState::GameOver);
+    gameCount = gameCount + 1;
+}
+
+void GameManager::RestartGame(float delay) {
+    isRestart = true;
+    StartRoutine(CRRestartGame(delay));
+}
+
+engine::Routine GameManager::CRRestartGame(float delay) {
+    co_await engine::WaitForSeconds{delay};
+    engine::Runtime& runtime = GetGameObject().GetRuntime();
+    runtime.LoadScene(runtime.ActiveSceneName());
+}
+
+void GameManager::HidePlayer() {
+    if (playerController) {
+        playerController->GetGameObject().SetActive(false);
+    }
+}
+
+void GameManager::ShowPlayer() {
+    if (playerController) {
+        playerController->GetGameObject().SetActive(true);
+    }
+}
+
+void GameManager::PlayerController_PlayerDied() { GameOver(); }
+
+void GameManager::OnPlayerStandOnMidPoint() { playerStandOnMidPoint = true; }
+
+void GameManager::OnPlayerHitCoin() {
+    CoinManager::Instance()->AddCoins(1);
+    PlayerHitCoin.Raise();
+    SoundManager* sound = SoundManager::Instance();
+    sound->PlaySound(sound->coin);
+}
+
+void GameManager::OnPlayerStandOnTop() { StartRoutine(WaitToCheckIfPlayerStandOnMidPoint()); }
+
+engine::Routine GameManager::WaitToCheckIfPlayerStandOnMidPoint() {
+    co_await engine::WaitForEndOfFrame{};
+    SoundManager* sound = SoundManager::Instance();
+    if (playerStandOnMidPoint) {
+        ScoreManager::Instance()->AddScore(bonusScore);
+        PlayerStandOnMidPoint.Raise();
+        sound->PlaySound(sound->addBonusScore);
+    } else {
+        ScoreManager::Instance()->AddScore(baseScore);
+        PlayerStandOnSlider.Raise();
+        sound->PlaySound(sound->addBaseScore);
+    }
+    playerStandOnMidPoint = false;
+}

@@ -1,0 +1,22 @@
+#include "player/CharacterAnimationController.h"
+
+#include "flow/GameManager.h"
+#include "platform/core/GameObject.h"
+#include "player/PlayerController.h"
+
+void CharacterAnimationController::OnEnable() {
+    PlayerController::PlayerJump.Add(this, &CharacterAnimationController::OnPlayerJump);
+}
+
+void CharacterAnimationController::OnDisable() {
+    PlayerController::PlayerJump.Remove(this, &CharacterAnimationController::OnPlayerJump);
+}
+
+void CharacterAnimationController::Start() { anim = GetGameObject().GetComponent<engine::Animator>(); }
+
+void CharacterAnimationController::OnPlayerJump() {
+    if (anim && GameManager::Instance() != nullptr &&
+        GameManager::Instance()->GetGameState() == GameState::Playing) {
+        anim->SetTrigger("Jump");
+    }
+}

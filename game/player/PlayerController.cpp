@@ -1,0 +1,151 @@
+#include "player/PlayerController.h"
+
+#include "characters/CharacterManager.h"
+#include "flow/GameManager.h"
+#include "platform/core/Animator.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Layers.h"
+#include "platform/core/Runtime.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
+#include "player/GameFloor.h"
+#include "player/MouseDetector.h"
+#include "player/PlayerTrigger.h"
+#include "progress/SoundManager.h"
+
+using engine::GameObject;
+using engine::Vector3;
+
+void PlayerController::Awake() { engine::RegisterSceneBound(instance, this); }
+
+void PlayerController::OnEnable() {
+    GameManager::GameStateChanged.Add(this, &PlayerController::GameManager_GameStateChanged);
+    MouseDetector::MouseDown.Add(this, &PlayerController::OnMouseDetectorDown);
+    PlayerTrigger::Die.Add(this, &PlayerController::OnPlayerTriggerDie);
+}
+
+void PlayerController::OnDisable() {
+    GameManager::GameStateChanged.Remove(this, &PlayerController::GameManager_GameStateChanged);
+    MouseDetector::MouseDown.Remove(this, &PlayerController::OnMouseDetectorDown);
+    PlayerTrigger::Die.Remove(this, &PlayerController::OnPlayerTriggerDie);
+}
+
+void PlayerController::GameManager_GameStateChanged(GameState, GameState) {}
+
+void PlayerController::Start() {
+    CharacterManager* characters = CharacterManager::Instance();
+    if (characters == nullptr || characters->characters.empty()) {
+        return;
+    }
+    // A stored selection outside the catalogue (say, after the catalogue shrank) wears
+    // the nearest character instead of reading past the end.
+    const int count = static_cast<int>(characters->characters.size());
+    const int index = std::min(std::max(characters->CurrentCharacterIndex(), 0), count - 1);
+    if (const GameObject* characterTemplate = characters->characters[index].Get()) {
+        ReplacePlayerMesh(*characterTemplate);
+    }
+}
+
+engine::Rigidbody* PlayerController::Body() {
+    if (!rigidbody_) {
+        rigidbody_ = GetGameObject().GetComponent<engine::Rigidbody>();
+    }
+    return rigidbody_.Get();
+}
+
+void PlayerController::OnMouseDown() { Jump(); }
+
+void PlayerController::Jump() {
+    if (!isGrounded_) {
+        return;
+    }
+    if (GameManager::Instance() == nullptr || GameManager::Instance()->GetGameState() != GameState::Playing) {
+        return;
+    }
+    PlayerJump.Raise();
+    if (engine::Rigidbody* body = Body()) {
+        body->SetVelocity({0.0f, characterJumpSpeed, 0.0f});
+    }
+    Quillo::SoundManager* sound = Quillo::SoundManager::Instance();
+    if (sound != nullptr) {
+        sound->PlaySound(sound->jump);
+    }
+}
+
+void PlayerController::FixedUpdate() {
+    if (GameManager::Instance() == nullptr || GameManager::Instance()->GetGameState() != GameState::Playing) {
+        return;
+    }
+    engine::Transform& transform = GetTransform();
+    Vector3 center(0.0f);
+    if (auto* box = GetGameObject().GetComponent<engine::BoxCollider>()) {
+        center = box->center;
+    }
+    const Vector3 origin = transform.Position() + Vector3(center.x, 0.2f, center.z);
+    engine::RaycastHit hit;
+    engine::PhysicsWorld* world = engine::PhysicsWorld::Current();
+    isGrounded_ = world != nullptr && world->SphereCast(origin, sphereRayCastRadius, Vector3(0.0f, -1.0f, 0.0f),
+                                                        hit, onGroundThreshold, engine::kDefaultRaycastLayers);
+
+    const Vector3 euler = transform.LocalEulerAngles();
+    if ((euler.x > 45.0f && euler.x < 315.0f) || (euler.z > 45.0f && euler.z < 315.0f)) {
+        Die();
+    }
+}
+
+void PlayerController::OnTriggerEnter(engine::Collider& other) {
+    GameFloor* floor = GameFloor::Instance();
+    if (floor != nullptr && other.GetGameObject().Tag() == floor->GetGameObject().Tag()) {
+        Die();
+    }
+}
+
+void PlayerController::Die() {
+    if (GameManager::Instance() != nullptr && GameManager::Instance()->GetGameState() == GameState::Playing) {
+        PlayerDied.Raise();
+    }
+}
+
+void PlayerController::ReplacePlayerMesh(const GameObject& characterTemplate) {
+    PlayerController* player = Instance();
+    if (player == nullptr) {
+        return;
+    }
+    GameObject& playerObject = player->GetGameObject();
+    engine::Runtime& runtime = playerObject.GetRuntime();
+    auto* animator = playerObject.GetComponentInChildren<engine::Animator>();
+    GameObject* oldMesh = animator != nullptr ? &animator->GetGameObject() : nullptr;
+
+    const engine::Transform& from = characterTemplate.GetTransform();
+    GameObject* copy = runtime.Instantiate(characterTemplate, from.Position(), from.Rotation());
+    engine::Transform& to = copy->GetTransform();
+    if (oldMesh != nullptr) {
+        engine::Transform& old = oldMesh->GetTransform();
+        const Vector3 scale = old.LocalScale();
+        const Vector3 euler = old.EulerAngles();
+        if (old.ChildCount() > 0 && to.ChildCount() > 0) {
+            const Vector3 a = old.GetChild(old.ChildCount() - 1).Position();
+            const Vector3 b = to.GetChild(to.ChildCount() - 1).Position();
+            to.SetPosition(to.Position() + (a - b));
+        }
+        to.SetLocalScale(scale);
+        to.SetEulerAngles(euler);
+    }
+    to.SetParent(&playerObject.GetTransform(), true);
+    std::vector<GameObject*> stack{copy};
+    while (!stack.empty()) {
+        GameObject* object = stack.back();
+        stack.pop_back();
+        if (!object->ActiveSelf()) {
+            continue;
+        }
+        object->SetLayer(engine::Layers::kDefault);
+        for (engine::Transform* child : object->GetTransform().Children()) {
+            stack.push_back(&child->GetGameObject());
+        }
+    }
+    if (oldMesh != nullptr) {
+        runtime.Destroy(oldMesh);
+    }
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "flow/GameState.h"
+#include "platform/core/Component.h"
+#include "platform/core/Event.h"
+#include "platform/core/SingleInstance.h"
+
+namespace engine {
+class Collider;
+class GameObject;
+class Rigidbody;
+}  // namespace engine
+
+/// The player's body: jumps on a tap while standing, sweeps for ground every physics
+/// step, and reports its death when it tips over, touches the kill floor or is hit
+/// from the side.
+class PlayerController : public engine::ComponentOf<PlayerController> {
+public:
+    /// Upward speed of a jump, world units per second.
+    float characterJumpSpeed = 24.0f;
+    /// Length of the ground sweep, world units.
+    float onGroundThreshold = 0.6f;
+    /// Radius of the ground-sweep sphere, world units.
+    float sphereRayCastRadius = 0.5f;
+
+    static PlayerController* Instance() { return instance.Get(); }
+    static inline engine::Event<> PlayerDied;
+    static inline engine::Event<> PlayerJump;
+
+    bool IsGrounded() const { return isGrounded_; }
+
+    /// Reports the death if a run is in progress.
+    void Die();
+    /// Replaces the visible character with a copy of `characterTemplate`, aligned on its anchor.
+    static void ReplacePlayerMesh(const engine::GameObject& characterTemplate);
+
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void Start() override;
+    void FixedUpdate() override;
+    void OnTriggerEnter(engine::Collider& other) override;
+    void OnMouseDown() override;
+
+private:
+    void Jump();
+    void GameManager_GameStateChanged(GameState newState, GameState oldState);
+    void OnMouseDetectorDown() { Jump(); }
+    void OnPlayerTriggerDie() { Die(); }
+    engine::Rigidbody* Body();
+
+    static inline engine::InstanceSlot<PlayerController> instance;
+    engine::Ref<engine::Rigidbody> rigidbody_;
+    bool isGrounded_ = false;
+};

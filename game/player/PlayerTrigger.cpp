@@ -1,0 +1,12 @@
+#include "player/PlayerTrigger.h"
+
+#include "course/SliderScript.h"
+#include "platform/core/GameObject.h"
+#include "platform/physics/Collider.h"
+
+void PlayerTrigger::OnTriggerEnter(engine::Collider& other) {
+    const std::string& sliderTag = SliderScript::sliderTag;
+    if (!sliderTag.empty() && other.GetGameObject().Tag() == sliderTag) {
+        Die.Raise();
+    }
+}

@@ -1,0 +1,25 @@
+#include "progress/CoinManager.h"
+
+#include "platform/store/PlayerPrefs.h"
+
+namespace Quillo {
+
+void CoinManager::Awake() { engine::RegisterPersistent(instance, this); }
+
+void CoinManager::Start() { Reset(); }
+
+void CoinManager::Reset() { coins_ = engine::PlayerPrefs::GetInt(PPK_COINS, initialCoins); }
+
+void CoinManager::AddCoins(int amount) {
+    coins_ += amount;
+    engine::PlayerPrefs::SetInt(PPK_COINS, coins_);
+    CoinsUpdated.Raise(coins_);
+}
+
+void CoinManager::RemoveCoins(int amount) {
+    coins_ -= amount;
+    engine::PlayerPrefs::SetInt(PPK_COINS, coins_);
+    CoinsUpdated.Raise(coins_);
+}
+
+}  // namespace Quillo

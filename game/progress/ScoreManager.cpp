@@ -1,0 +1,37 @@
+#include "progress/ScoreManager.h"
+
+#include "platform/store/PlayerPrefs.h"
+
+namespace Quillo {
+
+void ScoreManager::Awake() { engine::RegisterPersistent(instance, this); }
+
+void ScoreManager::Start() { Reset(); }
+
+void ScoreManager::Reset() {
+    score_ = 0;
+    highScore_ = engine::PlayerPrefs::GetInt(HIGHSCORE, 0);
+    hasNewHighScore_ = false;
+}
+
+void ScoreManager::AddScore(int amount) {
+    score_ += amount;
+    ScoreUpdated.Raise(score_);
+    if (score_ > highScore_) {
+        UpdateHighScore(score_);
+        hasNewHighScore_ = true;
+    } else {
+        hasNewHighScore_ = false;
+    }
+}
+
+void ScoreManager::UpdateHighScore(int newHighScore) {
+    if (highScore_ >= newHighScore) {
+        return;
+    }
+    highScore_ = newHighScore;
+    engine::PlayerPrefs::SetInt(HIGHSCORE, highScore_);
+    HighscoreUpdated.Raise(highScore_);
+}
+
+}  // namespace Quillo

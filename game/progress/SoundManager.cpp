@@ -1,0 +1,122 @@
+#include "progress/SoundManager.h"
+
+#include "platform/core/GameObject.h"
+#include "platform/store/PlayerPrefs.h"
+
+namespace Quillo {
+
+void SoundManager::Awake() { engine::RegisterPersistent(instance, this); }
+
+void SoundManager::Start() {
+    if (engine::AudioSource* source = Source()) {
+        source->SetMute(IsMuted());
+    }
+}
+
+engine::AudioSource* SoundManager::Source() {
+    if (!audioSource) {
+        audioSource = GetGameObject().GetComponent<engine::AudioSource>();
+    }
+    return audioSource.Get();
+}
+
+void SoundManager::PlaySound(Sound& sound, bool autoScaleVolume, float maxVolumeScale) {
+    StartRoutine(PlaySoundRoutine(sound, autoScaleVolume, maxVolumeScale));
+}
+
+engine::Routine SoundManager::PlaySoundRoutine(Sound& sound, bool autoScaleVolume, float maxVolumeScale) {
+    if (sound.simultaneousPlayCount >= maxSimultaneousSounds) {
+        co_return;
+    }
+    sound.simultaneousPlayCount++;
+    float volumeScale = maxVolumeScale;
+    if (autoScaleVolume) {
+        volumeScale = maxVolumeScale / static_cast<float>(sound.simultaneousPlayCount);
+    }
+    // A sound without a clip plays nothing but is counted like any other.
+    const float length = sound.clip ? sound.clip->Length() : 0.0f;
+    if (sound.clip) {
+        if (engine::AudioSource* source = Source()) {
+            source->PlayOneShot(sound.clip, volumeScale);
+        }
+    }
+    co_await engine::WaitForSeconds{0.7f * length};
+    sound.simultaneousPlayCount--;
+}
+
+void SoundManager::PlayMusic(Sound& music, bool loop) {
+    if (IsMusicOff()) {
+        return;
+    }
+    if (engine::AudioSource* source = Source()) {
+        source->SetClip(music.clip);
+        source->SetLoop(loop);
+        source->Play();
+    }
+    musicState = PlayingState::Playing;
+}
+
+void SoundManager::PauseMusic() {
+    if (musicState != PlayingState::Playing) {
+        return;
+    }
+    if (engine::AudioSource* source = Source()) {
+        source->Pause();
+    }
+    musicState = PlayingState::Paused;
+}
+
+void SoundManager::ResumeMusic() {
+    if (musicState != PlayingState::Paused) {
+        return;
+    }
+    if (engine::AudioSource* source = Source()) {
+        source->UnPause();
+    }
+    musicState = PlayingState::Playing;
+}
+
+void SoundManager::StopMusic() {
+    if (engine::AudioSource* source = Source()) {
+        source->Stop();
+    }
+    musicState = PlayingState::Stopped;
+}
+
+bool SoundManager::IsMuted() const { return engine::PlayerPrefs::GetInt(MUTE_PREF_KEY, UN_MUTED) == MUTED; }
+
+bool SoundManager::IsMusicOff() const {
+    return engine::PlayerPrefs::GetInt(MUSIC_PREF_KEY, MUSIC_ON) == MUSIC_OFF;
+}
+
+void SoundManager::ToggleMute() {
+    const bool muted = IsMuted();
+    if (muted) {
+        engine::PlayerPrefs::SetInt(MUTE_PREF_KEY, UN_MUTED);
+        MuteStatusChanged.Raise(false);
+    } else {
+        engine::PlayerPrefs::SetInt(MUTE_PREF_KEY, MUTED);
+        MuteStatusChanged.Raise(true);
+    }
+    if (engine::AudioSource* source = Source()) {
+        source->SetMute(!muted);
+    }
+}
+
+void SoundManager::ToggleMusic() {
+    if (IsMusicOff()) {
+        engine::PlayerPrefs::SetInt(MUSIC_PREF_KEY, MUSIC_ON);
+        if (musicState == PlayingState::Paused) {
+            ResumeMusic();
+        }
+        MusicStatusChanged.Raise(true);
+    } else {
+        engine::PlayerPrefs::SetInt(MUSIC_PREF_KEY, MUSIC_OFF);
+        if (musicState == PlayingState::Playing) {
+            PauseMusic();
+        }
+        MusicStatusChanged.Raise(false);
+    }
+}
+
+}  // namespace Quillo

@@ -1,0 +1,254 @@
+#include "game/scene/GameScene.h"
+
+#include "characters/Character.h"
+#include "characters/CharacterManager.h"
+#include "course/CoinController.h"
+#include "course/CoinScript.h"
+#include "course/MidPointScript.h"
+#include "course/SliderScript.h"
+#include "course/SliderSpawner.h"
+#include "flow/GameManager.h"
+#include "game/scene/SceneServices.h"
+#include "game/scene/SceneTuning.h"
+#include "game/scene/SceneVisuals.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Animator.h"
+#include "platform/core/Camera.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Layers.h"
+#include "platform/core/Runtime.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/MeshCollider.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
+#include "player/CharacterAnimationController.h"
+#include "player/GameFloor.h"
+#include "player/GroundScript.h"
+#include "player/MouseDetector.h"
+#include "player/PlayerController.h"
+#include "player/PlayerMissSliderDetector.h"
+#include "player/PlayerTrigger.h"
+#include "progress/CoinManager.h"
+#include "progress/ScoreManager.h"
+#include "progress/SoundManager.h"
+
+using engine::BoxCollider;
+using engine::GameObject;
+using engine::Runtime;
+using engine::Vector3;
+
+namespace {
+
+constexpr const char* kPlayerTag = "Player";
+constexpr const char* kSliderBodyTag = "Slider";
+constexpr const char* kKillTag = "KillFloor";
+
+BoxCollider* AddBox(GameObject& object, const Vector3& size, const Vector3& center, bool isTrigger) {
+    auto* box = object.AddComponent<BoxCollider>();
+    box->size = size;
+    box->center = center;
+    box->isTrigger = isTrigger;
+    return box;
+}
+
+// The miss sensor trails the slider: it reaches a player only once the slider has
+// passed under them, and only above a standing player's head.
+Vector3 MissSlabOffset(MovingDirection direction) {
+    const float edge = tuning::kSliderWidth / 2.0f + tuning::kMissSlabThickness / 2.0f;
+    const float y = tuning::kMissSlabBottom + tuning::kMissSlabHeight / 2.0f;
+    switch (direction) {
+        case MovingDirection::Left:  // moves +z
+            return {0.0f, y, -edge};
+        case MovingDirection::Right:
+            return {0.0f, y, edge};
+        case MovingDirection::BackWard:  // moves +x
+            return {-edge, y, 0.0f};
+        case MovingDirection::ForWard:
+            return {edge, y, 0.0f};
+    }
+    return {0.0f, y, -edge};
+}
+
+Vector3 MissSlabSize(MovingDirection direction) {
+    const bool alongZ = direction == MovingDirection::Left || direction == MovingDirection::Right;
+    return alongZ ? Vector3(tuning::kSliderWidth, tuning::kMissSlabHeight, tuning::kMissSlabThickness)
+                  : Vector3(tuning::kMissSlabThickness, tuning::kMissSlabHeight, tuning::kSliderWidth);
+}
+
+GameObject* MidPointTemplate(Runtime& runtime) {
+    return runtime.Template("MidPoint", [](GameObject& root) {
+        root.AddComponent<MidPointScript>();
+        // A thin pad on the top face: entered when the feet reach the surface.
+        AddBox(root, {0.3f, 0.06f, 0.3f}, {0.0f, 0.0f, 0.0f}, true);
+        root.SetLayer(engine::Layers::kIgnoreRaycast);
+    });
+}
+
+GameObject* CoinTemplate(Runtime& runtime) {
+    return runtime.Template("Coin", [](GameObject& root) {
+        root.AddComponent<CoinScript>();
+        root.AddComponent<CoinController>();
+        AddBox(root, {0.6f, 0.6f, 0.6f}, {0.0f, tuning::kCoinHeight, 0.0f}, true);
+        auto* mesh = root.AddComponent<engine::MeshCollider>();
+        mesh->points = CoinHullPoints();
+        mesh->center = {0.0f, tuning::kCoinHeight, 0.0f};
+        mesh->isTrigger = true;
+        mesh->SetEnabled(false);
+        root.SetLayer(engine::Layers::kIgnoreRaycast);
+        DressCoin(root);
+    });
+}
+
+GameObject* SliderTemplate(Runtime& runtime, const std::string& name, MovingDirection direction) {
+    return runtime.Template(name, [&runtime, direction](GameObject& root) {
+        // The root sits at the spawn point and carries the random scale; the moving
+        // part's pivot is the top face, so a landing raises the spawn point by its height.
+        GameObject* slider = GameObject::Create("Slider", &root);
+        slider->GetTransform().SetLocalPosition({0.0f, tuning::kSliderHeight, 0.0f});
+        slider->SetTag("SliderTop");
+        auto* body = slider->AddComponent<engine::Rigidbody>();
+        body->mass = 1000.0f;
+        body->useGravity = false;
+        body->constraints = engine::RigidbodyConstraints::FreezePositionY | engine::RigidbodyConstraints::FreezeRotation;
+        const float zone = tuning::kSliderWidth - 2.0f * tuning::kLandingZoneInset;
+        AddBox(*slider, {zone, tuning::kLandingZoneHeight, zone},
+               {0.0f, tuning::kLandingZoneHeight / 2.0f - 0.05f, 0.0f}, true);
+        auto* animator = slider->AddComponent<engine::Animator>();
+        animator->states = {{"Idle", 0.0f, ""}, {"StandOnSlider", 0.35f, "Idle"}};
+        animator->transitions = {{"StandOnSlider", "StandOnSlider"}};
+        animator->defaultState = "Idle";
+
+        GameObject* solid = GameObject::Create("Body", slider);
+        solid->SetTag(kSliderBodyTag);
+        // A hair shorter than the block, so a moving slider never rubs the one below.
+        AddBox(*solid, {tuning::kSliderWidth, tuning::kSliderHeight - 0.02f, tuning::kSliderWidth},
+               {0.0f, -tuning::kSliderHeight / 2.0f + 0.01f, 0.0f}, false);
+        DressSliderBody(*solid);
+
+        GameObject* miss = GameObject::Create("MissDetector", slider);
+        miss->SetLayer(engine::Layers::kIgnoreRaycast);
+        miss->AddComponent<PlayerMissSliderDetector>();
+        AddBox(*miss, MissSlabSize(direction), MissSlabOffset(direction), true);
+
+        auto* script = slider->AddComponent<SliderScript>();
+        script->distanceFromPlayer = tuning::kSliderStartDistance;
+        script->maxDistanceFromPlayer = tuning::kSliderMaxDistance;
+        script->midPointTemplate = MidPointTemplate(runtime);
+        script->coinTemplate = CoinTemplate(runtime);
+        script->boxCollider = solid;
+        slider->AddComponent<SliderPaint>();
+    });
+}
+
+GameObject* CharacterTemplate(Runtime& runtime, const CharacterModel& model, int index) {
+    return runtime.Template("Character " + model.name, [&model, index](GameObject& root) {
+        auto* character = root.AddComponent<Character>();
+        character->characterName = model.name;
+        character->price = model.price;
+        character->isFree = model.isFree;
+        character->characterSequenceNumber = index;
+        auto* animator = root.AddComponent<engine::Animator>();
+        animator->states = {{"Idle", 0.0f, ""}, {"Jump", 0.45f, "Idle"}};
+        animator->transitions = {{"Jump", "Jump"}};
+        animator->defaultState = "Idle";
+        root.AddComponent<CharacterAnimationController>();
+        GameObject* mesh = GameObject::Create("Mesh", &root);
+        DressCharacter(*mesh, model.mesh);
+        // The last child is the alignment anchor: the feet, at the model's origin.
+        GameObject::Create("Anchor", &root);
+    });
+}
+
+template <class T>
+T* AddManager(Runtime& runtime, const char* name) {
+    return runtime.CreateObject(name)->AddComponent<T>();
+}
+
+void ComposeGameScene(Runtime& runtime, const GameSceneAssets& assets) {
+    if (engine::PhysicsWorld* world = engine::PhysicsWorld::Current()) {
+        world->gravity = {0.0f, tuning::kGravity, 0.0f};
+        world->queriesHitTriggers = false;
+    }
+
+    // Persistent managers: each on its own object, so a duplicate removes only itself.
+    AddManager<Quillo::ScoreManager>(runtime, "ScoreManager");
+    AddManager<Quillo::CoinManager>(runtime, "CoinManager");
+    auto* sound = AddManager<Quillo::SoundManager>(runtime, "SoundManager");
+    sound->GetGameObject().AddComponent<engine::AudioSource>();
+    sound->background.clip = assets.background;
+    sound->button.clip = assets.button;
+    sound->coin.clip = assets.coin;
+    sound->jump.clip = assets.jump;
+    sound->gameOver.clip = assets.gameOver;
+    sound->tick.clip = assets.tick;
+    sound->rewarded.clip = assets.rewarded;
+    sound->unlock.clip = assets.unlock;
+    sound->addBaseScore.clip = assets.addBaseScore;
+    sound->addBonusScore.clip = assets.addBonusScore;
+    auto* characters = AddManager<CharacterManager>(runtime, "CharacterManager");
+    for (std::size_t i = 0; i < assets.characters.size(); ++i) {
+        characters->characters.emplace_back(CharacterTemplate(runtime, assets.characters[i], static_cast<int>(i)));
+    }
+    ComposeServices(runtime);
+
+    // The ground block the first slider of a run starts from; its top face is y = 0.
+    GameObject* ground = runtime.CreateObject("Ground");
+    ground->AddComponent<GroundScript>();
+    AddBox(*ground, {tuning::kSliderWidth, 40.0f, tuning::kSliderWidth}, {0.0f, -20.0f, 0.0f}, false);
+    DressGround(*ground);
+
+    GameObject* floor = runtime.CreateObject("KillFloor");
+    floor->SetTag(kKillTag);
+    floor->GetTransform().SetPosition({0.0f, -8.0f, 0.0f});
+    floor->AddComponent<GameFloor>();
+    AddBox(*floor, {400.0f, 1.0f, 400.0f}, Vector3(0.0f), true);
+
+    GameObject* player = runtime.CreateObject("Player");
+    player->SetTag(kPlayerTag);
+    auto* body = player->AddComponent<engine::Rigidbody>();
+    body->mass = 1.0f;
+    AddBox(*player, {tuning::kPlayerWidth, tuning::kPlayerHeight, tuning::kPlayerWidth},
+           {0.0f, tuning::kPlayerHeight / 2.0f, 0.0f}, false);
+    auto* controller = player->AddComponent<PlayerController>();
+    controller->characterJumpSpeed = tuning::kJumpSpeed;
+    controller->sphereRayCastRadius = tuning::kGroundSweepRadius;
+    controller->onGroundThreshold = tuning::kGroundSweepLength;
+    GameObject* sensor = GameObject::Create("SideSensor", player);
+    sensor->SetLayer(engine::Layers::kIgnoreRaycast);
+    sensor->AddComponent<PlayerTrigger>();
+    // Wider than the body and clear of the feet: a slider's side, never the top stood on.
+    AddBox(*sensor, {tuning::kPlayerWidth + 0.1f, tuning::kPlayerHeight - 0.2f, tuning::kPlayerWidth + 0.1f},
+           {0.0f, 0.2f + (tuning::kPlayerHeight - 0.2f) / 2.0f, 0.0f}, true);
+    // The stand-in model until the first frame puts on the selected character.
+    GameObject* model = GameObject::Create("Model", player);
+    model->AddComponent<engine::Animator>();
+    GameObject::Create("Anchor", model);
+
+    auto* game = runtime.CreateObject("GameManager")->AddComponent<GameManager>();
+    game->targetFrameRate = tuning::kTargetFrameRate;
+    game->sliderMinBaseSpeed = tuning::kSliderMinSpeed;
+    game->sliderMaxBaseSpeed = tuning::kSliderMaxSpeed;
+    game->playerController = controller;
+
+    auto* spawner = runtime.CreateObject("SliderSpawner")->AddComponent<SliderSpawner>();
+    spawner->midPointSize = tuning::kMidPointSize;
+    spawner->sliderTemplateL = SliderTemplate(runtime, "Slider L", MovingDirection::Left);
+    spawner->sliderTemplateR = SliderTemplate(runtime, "Slider R", MovingDirection::Right);
+    spawner->sliderTemplateB = SliderTemplate(runtime, "Slider B", MovingDirection::BackWard);
+    spawner->sliderTemplateF = SliderTemplate(runtime, "Slider F", MovingDirection::ForWard);
+
+    GameObject* camera = ComposeCamera(runtime, *controller);
+    GameObject* tapCatcher = GameObject::Create("TapCatcher", camera);
+    tapCatcher->GetTransform().SetLocalPosition({0.0f, 0.0f, 2.0f});
+    tapCatcher->AddComponent<MouseDetector>();
+    AddBox(*tapCatcher, {40.0f, 40.0f, 0.05f}, Vector3(0.0f), true);
+}
+
+}  // namespace
+
+void RegisterGameScene(Runtime& runtime, std::shared_ptr<const GameSceneAssets> assets) {
+    engine::Layers::Define(kCharacterSelectionLayer, "CharacterSelectionUI");
+    // The spawner must hear the automatic start of a restarted run.
+    engine::ExecutionOrder::Set<SliderSpawner>(-100);
+    runtime.RegisterScene(kGameSceneName, [assets](Runtime& rt) { ComposeGameScene(rt, *assets); });
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/audio/AudioClip.h"
+#include "platform/render/MeshData.h"
+
+namespace engine {
+class Runtime;
+}
+
+/// One character of the catalogue as loaded from the assets.
+struct CharacterModel {
+    std::string name;
+    int price = 0;
+    bool isFree = false;
+    std::shared_ptr<const engine::MeshData> mesh;
+};
+
+/// What the scene is made of besides code: sounds and character models.
+struct GameSceneAssets {
+    std::vector<CharacterModel> characters;
+    std::shared_ptr<const engine::AudioClip> background, button, coin, jump, gameOver, tick, rewarded, unlock,
+        addBaseScore, addBonusScore;
+};
+
+/// Name under which the game scene is registered.
+inline constexpr const char* kGameSceneName = "Game";
+/// Layer of the character-selection display, which only its own camera draws.
+inline constexpr int kCharacterSelectionLayer = 8;
+
+/// Registers the game scene (and the execution orders it needs) with the runtime.
+void RegisterGameScene(engine::Runtime& runtime, std::shared_ptr<const GameSceneAssets> assets);

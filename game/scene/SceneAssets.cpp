@@ -1,0 +1,91 @@
+#include "game/scene/SceneAssets.h"
+
+#include <cstdio>
+#include <sstream>
+
+#include "game/scene/GameSounds.h"
+#include "platform/render/MeshFactory.h"
+#include "platform/render/VoxelMesher.h"
+#include "platform/render/VoxelModel.h"
+#include "platform/system/FileSystem.h"
+
+namespace {
+
+// Voxel edge in world units: a 10-voxel figure is 0.9 wide on a 1.6 block.
+constexpr float kVoxelSize = 0.09f;
+
+std::vector<CharacterModel> LoadCharacters(const std::string& folder) {
+    std::vector<CharacterModel> characters;
+    const std::string catalogue = folder + "/characters/catalogue.txt";
+    std::string text;
+    if (!engine::FileSystem::ReadFile(catalogue, text)) {
+        std::fprintf(stderr, "characters: cannot read %s\n", catalogue.c_str());
+        return characters;
+    }
+    std::istringstream lines(text);
+    std::string line;
+    int number = 0;
+    while (std::getline(lines, line)) {
+        ++number;
+        if (line.empty() || line[0] == '#') {
+            continue;
+        }
+        std::istringstream fields(line);
+        std::string file;
+        CharacterModel model;
+        int free = 0;
+        if (!(fields >> file >> model.name >> model.price >> free) || file.find('/') != std::string::npos ||
+            file.find("..") != std::string::npos) {
+            std::fprintf(stderr, "characters: %s:%d: expected '<file> <name> <price> <free 0|1>'\n",
+                         catalogue.c_str(), number);
+            continue;
+        }
+        model.isFree = free != 0;
+        engine::VoxelModel voxels;
+        std::string error;
+        if (!engine::VoxelModel::Load(folder + "/characters/" + file, voxels, error)) {
+            std::fprintf(stderr, "characters: %s\n", error.c_str());
+            continue;
+        }
+        model.mesh = std::make_shared<const engine::MeshData>(engine::MeshVoxels(voxels, kVoxelSize));
+        characters.push_back(std::move(model));
+    }
+    return characters;
+}
+
+CharacterModel StandInCharacter() {
+    CharacterModel model;
+    model.name = "Block";
+    model.isFree = true;
+    engine::MeshData box = engine::MakeBox();
+    for (auto& p : box.positions) {
+        p = p * glm::vec3(0.6f, 0.8f, 0.6f) + glm::vec3(0.0f, 0.4f, 0.0f);
+    }
+    model.mesh = std::make_shared<const engine::MeshData>(std::move(box));
+    return model;
+}
+
+}  // namespace
+
+std::string DefaultAssetsFolder() { return BLOCKHOP_ASSET_DIR; }
+
+std::shared_ptr<const GameSceneAssets> LoadGameSceneAssets(const std::string& assetsFolder) {
+    auto assets = std::make_shared<GameSceneAssets>();
+    assets->characters = LoadCharacters(assetsFolder);
+    if (assets->characters.empty()) {
+        std::fprintf(stderr, "characters: no character could be loaded; playing as a plain block\n");
+        assets->characters.push_back(StandInCharacter());
+    }
+    const GameSoundClips sounds = SynthesizeGameSounds();
+    assets->background = sounds.background;
+    assets->button = sounds.button;
+    assets->coin = sounds.coin;
+    assets->jump = sounds.jump;
+    assets->gameOver = sounds.gameOver;
+    assets->tick = sounds.tick;
+    assets->rewarded = sounds.rewarded;
+    assets->unlock = sounds.unlock;
+    assets->addBaseScore = sounds.addBaseScore;
+    assets->addBonusScore = sounds.addBonusScore;
+    return assets;
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "game/scene/GameScene.h"
+
+/// The folder the game reads its data files from when none is given.
+std::string DefaultAssetsFolder();
+
+/// Loads the character catalogue and models from `assetsFolder` and synthesises the
+/// sounds. A missing or broken file is logged ("characters: ...") and left out; with
+/// no usable character at all, one plain figure stands in so the game still plays.
+std::shared_ptr<const GameSceneAssets> LoadGameSceneAssets(const std::string& assetsFolder);

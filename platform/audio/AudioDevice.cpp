@@ -1,0 +1,116 @@
+#include "platform/audio/AudioDevice.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include "platform/audio/WavWriter.h"
+
+namespace engine {
+
+namespace {
+
+constexpr int kFrequency = 44100;
+constexpr int kChannels = 2;
+// ~23 ms at 44.1 kHz: short enough for tap feedback, long enough for slow devices.
+constexpr int kBufferFrames = 1024;
+// Rewrite the recording's header about once a second so an unexpected exit still leaves a valid file.
+constexpr int kFlushEveryFrames = kFrequency;
+
+bool open = false;
+bool closeRegisteredAtExit = false;
+int generation = 0;
+WavWriter recorder;
+int recordedSinceFlush = 0;
+int deviceChannels = kChannels;
+std::vector<std::int16_t> recordBuffer;
+
+// Runs on the audio thread after all channels and the music are mixed.
+void RecordPostMix(void*, Uint8* stream, int len) {
+    // The device was opened as signed 16-bit in native order; only frequency and channels may differ.
+    const auto count = static_cast<std::size_t>(len) / sizeof(std::int16_t);
+    recordBuffer.resize(count);
+    SDL_memcpy(recordBuffer.data(), stream, count * sizeof(std::int16_t));
+    recorder.Write(recordBuffer.data(), count);
+    recordedSinceFlush += static_cast<int>(count) / deviceChannels;
+    if (recordedSinceFlush >= kFlushEveryFrames) {
+        recorder.Flush();
+        recordedSinceFlush = 0;
+    }
+}
+
+bool OpenMixer() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        return false;
+    }
+    if (Mix_OpenAudio(kFrequency, AUDIO_S16SYS, kChannels, kBufferFrames) != 0) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    return true;
+}
+
+bool OpenDummy() {
+    // Override priority: an SDL_AUDIODRIVER variable naming the failed driver would otherwise win.
+    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+    const bool opened = OpenMixer();
+    SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+    return opened;
+}
+
+}  // namespace
+
+bool AudioDevice::Open(const AudioDeviceSettings& settings) {
+    if (open) {
+        return true;
+    }
+    const bool opened = settings.forceDummy ? OpenDummy() : (OpenMixer() || OpenDummy());
+    if (!opened) {
+        std::fprintf(stderr, "audio: cannot open an audio device, playing nothing: %s\n", SDL_GetError());
+        return false;
+    }
+    open = true;
+    ++generation;
+    // A recording must be finalised even when the program returns from main without closing.
+    if (!closeRegisteredAtExit) {
+        std::atexit(AudioDevice::Close);
+        closeRegisteredAtExit = true;
+    }
+    int frequency = 0;
+    Uint16 format = 0;
+    Mix_QuerySpec(&frequency, &format, &deviceChannels);
+    if (!settings.wavOutPath.empty() && recorder.Open(settings.wavOutPath, frequency, deviceChannels)) {
+        recordedSinceFlush = 0;
+        Mix_SetPostMix(RecordPostMix, nullptr);
+    }
+    return true;
+}
+
+void AudioDevice::Close() {
+    if (!open) {
+        return;
+    }
+    // Removing the callback takes the audio lock, so no recording runs after this line.
+    Mix_SetPostMix(nullptr, nullptr);
+    recorder.Close();
+    Mix_HaltChannel(-1);
+    // SDL_mixer would keep calling a music hook after a reopen; outputs hook in again when they play.
+    Mix_HookMusic(nullptr, nullptr);
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    open = false;
+}
+
+bool AudioDevice::IsOpen() {
+    return open;
+}
+
+int AudioDevice::Generation() {
+    return generation;
+}
+
+}  // namespace engine

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+
+namespace engine {
+
+/// How the process's audio device is opened.
+struct AudioDeviceSettings {
+    /// Skip the real device and mix on SDL's dummy driver (real-time pace, no sound).
+    bool forceDummy = false;
+    /// When set, everything the mixer outputs is recorded into this 16-bit PCM WAV file.
+    std::string wavOutPath;
+};
+
+/// The one SDL audio device and SDL2_mixer instance of the process. Playback objects do nothing
+/// while it is closed.
+class AudioDevice {
+public:
+    /// Opens the device, falling back to the dummy driver when no real device opens; true if open.
+    /// Does nothing (and returns true) when already open.
+    static bool Open(const AudioDeviceSettings& settings);
+    /// Stops all mixing, finalises the recording and releases the device; safe when not open.
+    static void Close();
+    static bool IsOpen();
+    /// Changes on every successful Open, so sound data converted for an earlier device can be redone.
+    static int Generation();
+};
+
+}  // namespace engine

@@ -1,0 +1,265 @@
+#include "platform/audio/AudioOutput.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include "platform/audio/AudioDevice.h"
+
+namespace engine {
+
+namespace {
+
+struct ChannelUse {
+    const AudioOutput* owner = nullptr;
+    int volume = MIX_MAX_VOLUME;
+};
+
+// Which output started each mixer channel, so muting touches only that output's effects.
+std::vector<ChannelUse> channelUses;
+
+void PutU32(std::vector<unsigned char>& out, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) {
+        out.push_back(static_cast<unsigned char>((v >> (8 * i)) & 0xFF));
+    }
+}
+
+void PutU16(std::vector<unsigned char>& out, std::uint16_t v) {
+    out.push_back(static_cast<unsigned char>(v & 0xFF));
+    out.push_back(static_cast<unsigned char>(v >> 8));
+}
+
+// A 32-bit float WAV image of the clip, which SDL_mixer converts to the device format on load.
+std::vector<unsigned char> FloatWav(const AudioClip& clip) {
+    const auto dataBytes = static_cast<std::uint32_t>(clip.samples.size() * 4);
+    const auto blockAlign = static_cast<std::uint16_t>(clip.channels * 4);
+    std::vector<unsigned char> out;
+    out.reserve(44 + dataBytes);
+    out.insert(out.end(), {'R', 'I', 'F', 'F'});
+    PutU32(out, 36 + dataBytes);
+    out.insert(out.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+    PutU32(out, 16);
+    PutU16(out, 3);  // IEEE float
+    PutU16(out, static_cast<std::uint16_t>(clip.channels));
+    PutU32(out, static_cast<std::uint32_t>(clip.sampleRate));
+    PutU32(out, static_cast<std::uint32_t>(clip.sampleRate) * blockAlign);
+    PutU16(out, blockAlign);
+    PutU16(out, 32);
+    out.insert(out.end(), {'d', 'a', 't', 'a'});
+    PutU32(out, dataBytes);
+    for (float sample : clip.samples) {
+        const float clamped = std::isfinite(sample) ? std::clamp(sample, -1.0f, 1.0f) : 0.0f;
+        std::uint32_t bits = 0;
+        std::memcpy(&bits, &clamped, 4);
+        PutU32(out, bits);
+    }
+    return out;
+}
+
+int FreeChannel() {
+    int channel = Mix_GroupAvailable(-1);
+    if (channel == -1) {
+        const int count = Mix_AllocateChannels(-1);
+        Mix_AllocateChannels(std::max(8, count * 2));
+        channel = count;
+    }
+    return channel;
+}
+
+int ToMixerVolume(float scale) {
+    return static_cast<int>(std::lround(scale * MIX_MAX_VOLUME));
+}
+
+}  // namespace
+
+AudioOutput::~AudioOutput() {
+    // The mixer keeps its music hook even across closing and reopening the device.
+    if (Mix_GetMusicHookData() == this) {
+        Mix_HookMusic(nullptr, nullptr);
+    }
+    // Freeing a chunk halts every channel still playing it.
+    FreeConverted();
+    for (ChannelUse& use : channelUses) {
+        if (use.owner == this) {
+            use.owner = nullptr;
+        }
+    }
+}
+
+void AudioOutput::SetClip(std::shared_ptr<const AudioClip> clip) {
+    Stop();
+    musicClip_ = std::move(clip);
+}
+
+void AudioOutput::SetLoop(bool loop) {
+    std::lock_guard lock(musicMutex_);
+    loop_ = loop;
+}
+
+void AudioOutput::Play() {
+    Mix_Chunk* chunk = AudioDevice::IsOpen() ? Convert(musicClip_) : nullptr;
+    {
+        std::lock_guard lock(musicMutex_);
+        musicChunk_ = chunk;
+        musicBytePos_ = 0;
+        musicPlaying_ = chunk != nullptr;
+        musicPaused_ = false;
+    }
+    if (chunk != nullptr) {
+        Mix_HookMusic(MixMusic, this);
+    }
+}
+
+void AudioOutput::Pause() {
+    std::lock_guard lock(musicMutex_);
+    if (musicPlaying_) {
+        musicPaused_ = true;
+    }
+}
+
+void AudioOutput::UnPause() {
+    std::lock_guard lock(musicMutex_);
+    musicPaused_ = false;
+}
+
+void AudioOutput::Stop() {
+    std::lock_guard lock(musicMutex_);
+    musicPlaying_ = false;
+    musicPaused_ = false;
+    musicBytePos_ = 0;
+}
+
+bool AudioOutput::IsPlaying() const {
+    std::lock_guard lock(musicMutex_);
+    return musicPlaying_ && !musicPaused_;
+}
+
+double AudioOutput::MusicPosition() const {
+    std::lock_guard lock(musicMutex_);
+    return static_cast<double>(musicBytePos_ / static_cast<std::size_t>(frameBytes_)) / frequency_;
+}
+
+void AudioOutput::PlayOneShot(std::shared_ptr<const AudioClip> clip, float volumeScale) {
+    if (clip == nullptr) {
+        return;
+    }
+    ++oneShotsStarted_;
+    lastOneShotVolume_ = std::isfinite(volumeScale) ? std::clamp(volumeScale, 0.0f, 1.0f) : 0.0f;
+    Mix_Chunk* chunk = AudioDevice::IsOpen() ? Convert(clip) : nullptr;
+    if (chunk == nullptr) {
+        return;
+    }
+    const int channel = FreeChannel();
+    if (channel < 0) {
+        return;
+    }
+    if (static_cast<std::size_t>(channel) >= channelUses.size()) {
+        channelUses.resize(static_cast<std::size_t>(channel) + 1);
+    }
+    const int volume = ToMixerVolume(lastOneShotVolume_);
+    channelUses[static_cast<std::size_t>(channel)] = {this, volume};
+    // The volume is set while the channel is idle, so the first mixed buffer already has it.
+    Mix_Volume(channel, muted_ ? 0 : volume);
+    if (Mix_PlayChannel(channel, chunk, 0) < 0) {
+        std::fprintf(stderr, "audio: cannot play '%s': %s\n", clip->name.c_str(), Mix_GetError());
+    }
+}
+
+void AudioOutput::SetMute(bool mute) {
+    {
+        std::lock_guard lock(musicMutex_);
+        muted_ = mute;
+    }
+    if (!AudioDevice::IsOpen()) {
+        return;
+    }
+    const int channels = std::min(static_cast<int>(channelUses.size()), Mix_AllocateChannels(-1));
+    for (int channel = 0; channel < channels; ++channel) {
+        const ChannelUse& use = channelUses[static_cast<std::size_t>(channel)];
+        if (use.owner == this) {
+            Mix_Volume(channel, mute ? 0 : use.volume);
+        }
+    }
+}
+
+Mix_Chunk* AudioOutput::Convert(const std::shared_ptr<const AudioClip>& clip) {
+    if (clip == nullptr) {
+        return nullptr;
+    }
+    if (convertedGeneration_ != AudioDevice::Generation()) {
+        // Chunks made for an earlier device may not match the current format.
+        FreeConverted();
+        convertedGeneration_ = AudioDevice::Generation();
+        int channels = 0;
+        Uint16 format = 0;
+        Mix_QuerySpec(&frequency_, &format, &channels);
+        frameBytes_ = channels * static_cast<int>(SDL_AUDIO_BITSIZE(format) / 8);
+    }
+    auto found = converted_.find(clip.get());
+    if (found != converted_.end()) {
+        return found->second.chunk;
+    }
+    Mix_Chunk* chunk = nullptr;
+    if ((clip->channels == 1 || clip->channels == 2) && clip->sampleRate > 0 && !clip->samples.empty()) {
+        const std::vector<unsigned char> wav = FloatWav(*clip);
+        chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1);
+        if (chunk == nullptr) {
+            std::fprintf(stderr, "audio: cannot convert '%s': %s\n", clip->name.c_str(), Mix_GetError());
+        }
+    } else if (!clip->samples.empty()) {
+        std::fprintf(stderr, "audio: clip '%s' has an unsupported layout (%d channels at %d Hz)\n",
+                     clip->name.c_str(), clip->channels, clip->sampleRate);
+    }
+    // Failures are cached too, so a broken clip is reported once.
+    converted_[clip.get()] = {clip, chunk};
+    return chunk;
+}
+
+void AudioOutput::FreeConverted() {
+    {
+        std::lock_guard lock(musicMutex_);
+        musicChunk_ = nullptr;
+        musicPlaying_ = false;
+        musicPaused_ = false;
+        musicBytePos_ = 0;
+    }
+    for (auto& [key, entry] : converted_) {
+        Mix_FreeChunk(entry.chunk);
+    }
+    converted_.clear();
+}
+
+void AudioOutput::MixMusic(void* self, unsigned char* stream, int len) {
+    auto* output = static_cast<AudioOutput*>(self);
+    std::lock_guard lock(output->musicMutex_);
+    const Mix_Chunk* chunk = output->musicChunk_;
+    if (!output->musicPlaying_ || output->musicPaused_ || chunk == nullptr || chunk->alen == 0) {
+        return;
+    }
+    auto remaining = static_cast<std::size_t>(len);
+    std::size_t written = 0;
+    while (remaining > 0 && output->musicPlaying_) {
+        const std::size_t available = chunk->alen - output->musicBytePos_;
+        const std::size_t n = std::min(available, remaining);
+        // The stream starts as silence and the music goes in before the effects, so muting is writing
+        // nothing.
+        if (!output->muted_) {
+            std::memcpy(stream + written, chunk->abuf + output->musicBytePos_, n);
+        }
+        output->musicBytePos_ += n;
+        written += n;
+        remaining -= n;
+        if (output->musicBytePos_ >= chunk->alen) {
+            output->musicBytePos_ = 0;
+            output->musicPlaying_ = output->loop_;
+        }
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,115 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include <btBulletDynamicsCommon.h>
+
+#include "platform/core/Camera.h"
+#include "platform/core/Math.h"
+#include "platform/physics/RaycastHit.h"
+#include "platform/physics/ShapeDescription.h"
+#include "platform/physics/TriggerContacts.h"
+
+namespace engine {
+
+class Collider;
+class Rigidbody;
+
+/// Bullet behind PhysicsWorld. Two Bullet worlds: a dynamics world with one body per
+/// Rigidbody (its solid colliders as one compound) and one per static solid collider; and a
+/// collision world with one object per collider, posed from the transforms, which finds the
+/// trigger overlaps per collider and answers queries.
+class PhysicsWorldImpl {
+public:
+    PhysicsWorldImpl();
+    ~PhysicsWorldImpl();
+    PhysicsWorldImpl(const PhysicsWorldImpl&) = delete;
+    PhysicsWorldImpl& operator=(const PhysicsWorldImpl&) = delete;
+
+    void Add(Collider& collider);
+    void Remove(Collider& collider);
+    void Add(Rigidbody& body);
+    void Remove(Rigidbody& body);
+    std::size_t BodyCount() const { return bodies_.size(); }
+
+    /// Transforms in, one substep of `dt` seconds, poses out, trigger contacts delivered.
+    void Step(float dt, const Vector3& gravity);
+
+    bool SphereCast(const Vector3& origin, float radius, const Vector3& direction, RaycastHit& hit, float maxDistance,
+                    std::uint32_t layerMask, bool hitTriggers);
+    bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, std::uint32_t layerMask, bool hitTriggers);
+
+private:
+    struct ColliderRecord {
+        Collider* collider = nullptr;
+        /// Sequence of the registered body that owns it; 0 for a static collider.
+        std::uint64_t bodyId = 0;
+        bool trigger = false;
+        bool hasShape = false;
+        ShapeDescription shape;
+        std::unique_ptr<btCollisionShape> bulletShape;
+        std::unique_ptr<btCollisionObject> sensor;
+        std::unique_ptr<btRigidBody> staticBody;
+        bool posed = false;
+        Vector3 position{0.0f};
+        Quaternion rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    };
+
+    /// One solid collider inside a body's compound, in the body's frame.
+    struct Part {
+        std::uint64_t colliderId = 0;
+        ShapeDescription shape;
+        Vector3 position{0.0f};
+        Quaternion rotation{1.0f, 0.0f, 0.0f, 0.0f};
+        bool operator==(const Part& other) const = default;
+    };
+
+    struct BodyRecord {
+        Rigidbody* body = nullptr;
+        std::vector<Part> parts;
+        bool kinematic = false;
+        float mass = 0.0f;
+        std::unique_ptr<btCompoundShape> compound;
+        std::vector<std::unique_ptr<btCollisionShape>> shapes;
+        std::unique_ptr<btRigidBody> rigid;
+        /// The transform's world pose as last given to or taken from Bullet.
+        Vector3 syncedPosition{0.0f};
+        Quaternion syncedRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    };
+
+    void SyncColliders();
+    void SyncBodies(float dt, const Vector3& gravity);
+    void WriteBack();
+    void DetectTriggers();
+    void PoseCollider(ColliderRecord& record);
+    void RebuildShape(ColliderRecord& record);
+    void DropBulletObjects(ColliderRecord& record);
+    void RebuildBody(BodyRecord& record, std::vector<Part> parts, bool kinematic, float mass);
+    void RemoveBody(BodyRecord& record);
+    void PoseBody(BodyRecord& record);
+    void ApplyBodySettings(BodyRecord& record, float dt, const Vector3& gravity);
+    void SyncForQuery();
+    Collider* ColliderOf(const btCollisionObject* object) const;
+
+    // Declared in construction order; the records below go first on destruction.
+    btDefaultCollisionConfiguration dynamicsConfig_;
+    btCollisionDispatcher dynamicsDispatcher_{&dynamicsConfig_};
+    btDbvtBroadphase dynamicsBroadphase_;
+    btSequentialImpulseConstraintSolver solver_;
+    btDiscreteDynamicsWorld dynamics_{&dynamicsDispatcher_, &dynamicsBroadphase_, &solver_, &dynamicsConfig_};
+    btDefaultCollisionConfiguration sensorConfig_;
+    btCollisionDispatcher sensorDispatcher_{&sensorConfig_};
+    btDbvtBroadphase sensorBroadphase_;
+    btCollisionWorld sensors_{&sensorDispatcher_, &sensorBroadphase_, &sensorConfig_};
+
+    // Keyed by component sequence, so Bullet sees objects in creation order on every run.
+    std::map<std::uint64_t, ColliderRecord> colliders_;
+    std::map<std::uint64_t, BodyRecord> bodies_;
+    TriggerContacts triggers_;
+};
+
+}  // namespace engine

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace engine {
+
+/// Whether a query hits trigger colliders: by `PhysicsWorld::queriesHitTriggers`, never or always.
+enum class QueryTriggerInteraction { UseGlobal, Ignore, Collide };
+
+}  // namespace engine

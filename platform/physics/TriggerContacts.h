@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <utility>
+
+#include "platform/core/Object.h"
+
+namespace engine {
+
+class Collider;
+
+/// Turns the trigger overlaps of each step into `OnTriggerEnter` calls for the overlaps
+/// that were not there in the step before.
+class TriggerContacts {
+public:
+    /// Records that `a` and `b` overlap in this step (either order, repeats allowed).
+    void Add(Collider& a, Collider& b);
+    /// Ends the step: delivers the new overlaps in collider creation order. Callbacks may
+    /// destroy or create objects; each call first checks that both colliders still live.
+    void DeliverNew();
+
+private:
+    using Key = std::pair<std::uint64_t, std::uint64_t>;
+
+    std::map<Key, std::pair<Ref<Collider>, Ref<Collider>>> current_;
+    std::set<Key> previous_;
+};
+
+}  // namespace engine

@@ -1,0 +1,297 @@
+#include "platform/render/Renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include <glm/gtc/matrix_inverse.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "platform/render/Gl.h"
+#include "platform/render/ShaderSources.h"
+
+namespace engine {
+
+namespace {
+
+constexpr int kShadowMapSize = 1024;
+constexpr int kShadowTextureUnit = 0;
+
+struct Visible {
+    const DrawItem* item;
+    const GpuMesh* mesh;
+    float distance;
+};
+
+glm::ivec4 PixelRect(const glm::vec4& viewport, glm::ivec2 size) {
+    const int x0 = static_cast<int>(std::lround(viewport.x * size.x));
+    const int y0 = static_cast<int>(std::lround(viewport.y * size.y));
+    const int x1 = static_cast<int>(std::lround((viewport.x + viewport.z) * size.x));
+    const int y1 = static_cast<int>(std::lround((viewport.y + viewport.w) * size.y));
+    const glm::ivec2 low = glm::clamp(glm::ivec2(x0, y0), glm::ivec2(0), size);
+    const glm::ivec2 high = glm::clamp(glm::ivec2(x1, y1), glm::ivec2(0), size);
+    return {low.x, low.y, high.x - low.x, high.y - low.y};
+}
+
+glm::vec3 Encode(const glm::vec3& linear) {
+    return glm::pow(glm::clamp(linear, 0.0f, 1.0f), glm::vec3(1.0f / 2.2f));
+}
+
+void DrawMesh(const GpuMesh& mesh) {
+    glBindVertexArray(mesh.vertexArray);
+    glDrawElements(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr);
+}
+
+}  // namespace
+
+std::unique_ptr<Renderer> Renderer::Create() {
+    std::unique_ptr<Renderer> renderer(new Renderer());
+    if (!renderer->Init()) {
+        return nullptr;
+    }
+    return renderer;
+}
+
+bool Renderer::Init() {
+    lit_ = GlProgram::Build("lit", shaders::kLitVertex, shaders::kLitFragment);
+    shadow_ = GlProgram::Build("shadow", shaders::kShadowVertex, shaders::kShadowFragment);
+    sky_ = GlProgram::Build("sky", shaders::kFullscreenVertex, shaders::kSkyFragment);
+    if (!lit_ || !shadow_ || !sky_ || !blur_.Create() || !shadowMap_.Create(kShadowMapSize)) {
+        return false;
+    }
+    lit_->Use();
+    glUniform1i(lit_->Uniform("uShadowMap"), kShadowTextureUnit);
+    glGenVertexArrays(1, &emptyVertexArray_);
+    return true;
+}
+
+Renderer::~Renderer() {
+    glDeleteVertexArrays(1, &emptyVertexArray_);
+}
+
+MeshHandle Renderer::UploadMesh(const MeshData& mesh) {
+    return meshes_.Add(mesh);
+}
+
+void Renderer::ReleaseMesh(MeshHandle mesh) {
+    meshes_.Remove(mesh);
+}
+
+bool Renderer::IsMeshValid(MeshHandle mesh) const {
+    return meshes_.Find(mesh) != nullptr;
+}
+
+void Renderer::SetAfterMainCamera(std::function<void(Renderer&)> hook) {
+    afterMainCamera_ = std::move(hook);
+}
+
+void Renderer::Render(const RenderFrame& frame, glm::ivec2 size) {
+    if (size.x <= 0 || size.y <= 0 || !windowTarget_.Resize(size, true)) {
+        return;
+    }
+    DrawFrame(frame, windowTarget_, true);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, windowTarget_.Framebuffer());
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+Image Renderer::RenderToImage(const RenderFrame& frame, int width, int height) {
+    if (width <= 0 || height <= 0) {
+        std::fprintf(stderr, "render: cannot render into a %dx%d image\n", width, height);
+        return {};
+    }
+    if (!imageTarget_.Resize({width, height}, true)) {
+        return {};
+    }
+    DrawFrame(frame, imageTarget_, false);
+    return imageTarget_.Read();
+}
+
+Image Renderer::ReadBackbuffer() const {
+    return windowTarget_.Read();
+}
+
+Image Renderer::ReadTarget(int width, int height) {
+    const RenderTarget& source = drawing_ != nullptr ? *drawing_ : windowTarget_;
+    if (width <= 0 || height <= 0 || glm::ivec2(width, height) == source.Size() ||
+        source.Framebuffer() == 0) {
+        return source.Read();
+    }
+    if (!scaledTarget_.Resize({width, height}, false)) {
+        return {};
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, source.Framebuffer());
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, scaledTarget_.Framebuffer());
+    glBlitFramebuffer(0, 0, source.Size().x, source.Size().y, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
+                      GL_LINEAR);
+    return scaledTarget_.Read();
+}
+
+void Renderer::DrawFrame(const RenderFrame& frame, RenderTarget& target, bool runHook) {
+    drawing_ = &target;
+    shadowDrawn_ = false;
+    if (frame.shadow.enabled && frame.shadow.radius > 0.0f) {
+        DrawShadowMap(frame);
+    }
+    for (std::size_t i = 0; i < frame.cameras.size(); ++i) {
+        DrawCamera(frame, frame.cameras[i], target);
+        if (runHook && afterMainCamera_ && static_cast<int>(i) == frame.mainCamera) {
+            afterMainCamera_(*this);
+        }
+    }
+    glBindVertexArray(0);
+    drawing_ = nullptr;
+}
+
+void Renderer::DrawShadowMap(const RenderFrame& frame) {
+    lightViewProjection_ = shadowMap_.Fit(frame.lighting.direction, frame.shadow.focus, frame.shadow.radius);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowMap_.Framebuffer());
+    glViewport(0, 0, shadowMap_.Size(), shadowMap_.Size());
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    // Slope-scaled offset keeps lit faces from shadowing themselves (acne).
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(2.0f, 4.0f);
+    shadow_->Use();
+    const int matrix = shadow_->Uniform("uLightModelViewProjection");
+    for (const DrawItem& item : frame.items) {
+        const GpuMesh* mesh = meshes_.Find(item.mesh);
+        if (!item.castsShadow || mesh == nullptr) {
+            continue;
+        }
+        glUniformMatrix4fv(matrix, 1, GL_FALSE, glm::value_ptr(lightViewProjection_ * item.model));
+        DrawMesh(*mesh);
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    shadowDrawn_ = true;
+}
+
+void Renderer::ClearCamera(const CameraView& camera, const glm::ivec4& rect) {
+    switch (camera.clear) {
+        case ClearMode::Sky:
+            glClear(GL_DEPTH_BUFFER_BIT);
+            glDisable(GL_DEPTH_TEST);
+            glDepthMask(GL_FALSE);
+            glDisable(GL_BLEND);
+            sky_->Use();
+            glUniform3fv(sky_->Uniform("uSkyTop"), 1, glm::value_ptr(camera.skyTop));
+            glUniform3fv(sky_->Uniform("uSkyBottom"), 1, glm::value_ptr(camera.skyBottom));
+            glUniform4fv(sky_->Uniform("uViewport"), 1, glm::value_ptr(glm::vec4(rect)));
+            glBindVertexArray(emptyVertexArray_);
+            glDrawArrays(GL_TRIANGLES, 0, 3);
+            break;
+        case ClearMode::SolidColor: {
+            const glm::vec3 color = Encode(glm::vec3(camera.clearColor));
+            glClearColor(color.r, color.g, color.b, camera.clearColor.a);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            break;
+        }
+        case ClearMode::DepthOnly:
+            glClear(GL_DEPTH_BUFFER_BIT);
+            break;
+    }
+}
+
+void Renderer::UseLighting(const RenderFrame& frame, const CameraView& camera, const glm::ivec4& rect) {
+    const Lighting& light = frame.lighting;
+    const GlProgram& p = *lit_;
+    p.Use();
+    glUniform3fv(p.Uniform("uToLight"), 1, glm::value_ptr(-glm::normalize(light.direction)));
+    glUniform3fv(p.Uniform("uLightColor"), 1, glm::value_ptr(light.color * light.intensity));
+    glUniform3fv(p.Uniform("uAmbientSky"), 1, glm::value_ptr(light.ambientSky));
+    glUniform3fv(p.Uniform("uAmbientGround"), 1, glm::value_ptr(light.ambientGround));
+    glUniform1f(p.Uniform("uRim"), light.rim);
+    glUniform3fv(p.Uniform("uSkyTop"), 1, glm::value_ptr(camera.skyTop));
+    glUniform3fv(p.Uniform("uSkyBottom"), 1, glm::value_ptr(camera.skyBottom));
+    glUniform4fv(p.Uniform("uViewport"), 1, glm::value_ptr(glm::vec4(rect)));
+    glUniform2f(p.Uniform("uFog"), camera.fogStart, camera.fogEnd);
+    glUniform1i(p.Uniform("uShadowOn"), shadowDrawn_ ? 1 : 0);
+    if (shadowDrawn_) {
+        const float texelWorld = 2.0f * frame.shadow.radius / static_cast<float>(shadowMap_.Size());
+        glUniformMatrix4fv(p.Uniform("uLightViewProjection"), 1, GL_FALSE,
+                           glm::value_ptr(lightViewProjection_));
+        glUniform1f(p.Uniform("uShadowTexel"), 1.0f / static_cast<float>(shadowMap_.Size()));
+        glUniform1f(p.Uniform("uShadowStrength"), glm::clamp(frame.shadow.strength, 0.0f, 1.0f));
+        glUniform1f(p.Uniform("uNormalOffset"), 1.5f * texelWorld);
+        glActiveTexture(GL_TEXTURE0 + kShadowTextureUnit);
+        glBindTexture(GL_TEXTURE_2D, shadowMap_.DepthTexture());
+    }
+}
+
+void Renderer::DrawCamera(const RenderFrame& frame, const CameraView& camera, const RenderTarget& target) {
+    const glm::ivec4 rect = PixelRect(camera.viewport, target.Size());
+    if (rect.z <= 0 || rect.w <= 0) {
+        return;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, target.Framebuffer());
+    glViewport(rect.x, rect.y, rect.z, rect.w);
+    glScissor(rect.x, rect.y, rect.z, rect.w);
+    glEnable(GL_SCISSOR_TEST);
+    // A depth clear only writes when depth writes are on.
+    glDepthMask(GL_TRUE);
+    ClearCamera(camera, rect);
+
+    const glm::mat4 projection = glm::perspective(glm::radians(camera.fieldOfView),
+                                                  static_cast<float>(rect.z) / static_cast<float>(rect.w),
+                                                  camera.nearPlane, camera.farPlane);
+    const glm::vec3 eye = glm::vec3(glm::inverse(camera.view)[3]);
+    std::vector<Visible> opaque;
+    std::vector<Visible> translucent;
+    for (const DrawItem& item : frame.items) {
+        if (item.layer < 0 || item.layer > 31 || (camera.cullingMask & (1u << item.layer)) == 0) {
+            continue;
+        }
+        const GpuMesh* mesh = meshes_.Find(item.mesh);
+        if (mesh == nullptr) {
+            continue;
+        }
+        const Visible visible{&item, mesh, glm::distance(eye, glm::vec3(item.model[3]))};
+        (item.color.a < 1.0f ? translucent : opaque).push_back(visible);
+    }
+    // Near first lets the depth test skip hidden fragments; blended items need the reverse.
+    std::sort(opaque.begin(), opaque.end(),
+              [](const Visible& a, const Visible& b) { return a.distance < b.distance; });
+    std::sort(translucent.begin(), translucent.end(),
+              [](const Visible& a, const Visible& b) { return a.distance > b.distance; });
+
+    UseLighting(frame, camera, rect);
+    const glm::mat4 viewProjection = projection * camera.view;
+    glUniformMatrix4fv(lit_->Uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
+    glUniform3fv(lit_->Uniform("uEye"), 1, glm::value_ptr(eye));
+    const int modelUniform = lit_->Uniform("uModel");
+    const int normalUniform = lit_->Uniform("uNormalMatrix");
+    const int colorUniform = lit_->Uniform("uColor");
+    const auto draw = [&](const Visible& v) {
+        glUniformMatrix4fv(modelUniform, 1, GL_FALSE, glm::value_ptr(v.item->model));
+        glUniformMatrix3fv(normalUniform, 1, GL_FALSE,
+                           glm::value_ptr(glm::inverseTranspose(glm::mat3(v.item->model))));
+        glUniform4fv(colorUniform, 1, glm::value_ptr(v.item->color));
+        DrawMesh(*v.mesh);
+    };
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    std::for_each(opaque.begin(), opaque.end(), draw);
+    if (!translucent.empty()) {
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        std::for_each(translucent.begin(), translucent.end(), draw);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+    }
+    glDisable(GL_SCISSOR_TEST);
+    if (camera.blur) {
+        glBindVertexArray(emptyVertexArray_);
+        blur_.Apply(target, rect);
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include <glm/vec2.hpp>
+
+#include "platform/render/BlurEffect.h"
+#include "platform/render/GlProgram.h"
+#include "platform/render/Image.h"
+#include "platform/render/MeshData.h"
+#include "platform/render/MeshHandle.h"
+#include "platform/render/MeshRegistry.h"
+#include "platform/render/RenderFrame.h"
+#include "platform/render/RenderTarget.h"
+#include "platform/render/ShadowMap.h"
+
+namespace engine {
+
+/// Forward renderer for lit low-poly scenes: sky gradient, one shadowed sun, fog, per-camera blur.
+/// Draws with whatever GL ES 3.0 context is current; the same code runs on a phone and on llvmpipe.
+class Renderer {
+public:
+    /// Needs a current GL ES 3.0 context (see `Window`); nullptr (and one log line) if a shader or
+    /// target cannot be built.
+    static std::unique_ptr<Renderer> Create();
+
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    /// Copies a mesh to the GPU; an invalid handle (and one log line) if the mesh is empty or inconsistent.
+    MeshHandle UploadMesh(const MeshData& mesh);
+    /// Frees the mesh; items that still name it are skipped from then on.
+    void ReleaseMesh(MeshHandle mesh);
+    /// True while the handle names an uploaded mesh.
+    bool IsMeshValid(MeshHandle mesh) const;
+
+    /// Draws the frame into the default framebuffer of `size` pixels (the window's drawable size).
+    /// Runs the after-main-camera hook. Present with `Window::SwapBuffers`.
+    void Render(const RenderFrame& frame, glm::ivec2 size);
+
+    /// Draws the frame once into an offscreen target of width × height pixels and returns it.
+    /// Does not run the hook and leaves the window's last frame untouched.
+    Image RenderToImage(const RenderFrame& frame, int width, int height);
+
+    /// The last frame `Render` drew, also after the buffers were swapped; empty before the first.
+    Image ReadBackbuffer() const;
+
+    /// The target being drawn right now, scaled to width × height when both are positive
+    /// (bilinear). Meant for the after-main-camera hook; outside a frame, the last window frame.
+    Image ReadTarget(int width = 0, int height = 0);
+
+    /// Called once per `Render`, right after the main camera (and its blur) has drawn. The hook may read
+    /// pixels (`ReadTarget`) but must not render.
+    void SetAfterMainCamera(std::function<void(Renderer&)> hook);
+
+private:
+    Renderer() = default;
+    bool Init();
+
+    void DrawFrame(const RenderFrame& frame, RenderTarget& target, bool runHook);
+    void DrawShadowMap(const RenderFrame& frame);
+    void DrawCamera(const RenderFrame& frame, const CameraView& camera, const RenderTarget& target);
+    void ClearCamera(const CameraView& camera, const glm::ivec4& rect);
+    void UseLighting(const RenderFrame& frame, const CameraView& camera, const glm::ivec4& rect);
+
+    MeshRegistry meshes_;
+    ShadowMap shadowMap_;
+    BlurEffect blur_;
+    RenderTarget windowTarget_;
+    RenderTarget imageTarget_;
+    RenderTarget scaledTarget_;
+    const RenderTarget* drawing_ = nullptr;
+    std::unique_ptr<GlProgram> lit_;
+    std::unique_ptr<GlProgram> shadow_;
+    std::unique_ptr<GlProgram> sky_;
+    unsigned int emptyVertexArray_ = 0;
+    glm::mat4 lightViewProjection_{1.0f};
+    bool shadowDrawn_ = false;
+    std::function<void(Renderer&)> afterMainCamera_;
+};
+
+}  // namespace engine

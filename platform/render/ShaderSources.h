@@ -1,0 +1,18 @@
+#pragma once
+
+namespace engine::shaders {
+
+/// Lit, shadowed, fogged surfaces: vertex colour × "_Color", lambert + hemispheric ambient + rim.
+extern const char* const kLitVertex;
+extern const char* const kLitFragment;
+/// Depth only, from the light.
+extern const char* const kShadowVertex;
+extern const char* const kShadowFragment;
+/// A triangle covering the viewport, with texture coordinates 0..1 over it.
+extern const char* const kFullscreenVertex;
+/// Vertical sky gradient, dithered against banding.
+extern const char* const kSkyFragment;
+/// One direction of a separable Gaussian.
+extern const char* const kBlurFragment;
+
+}  // namespace engine::shaders

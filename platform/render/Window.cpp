@@ -1,0 +1,169 @@
+#include "platform/render/Window.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include <SDL.h>
+
+namespace engine {
+
+namespace {
+
+void LogSdlError(const char* what) {
+    std::fprintf(stderr, "render: %s: %s\n", what, SDL_GetError());
+}
+
+// Without X11 or Wayland SDL would try them first and fail; the offscreen driver still gives GL ES.
+void ChooseOffscreenDriverWithoutDisplay() {
+#if defined(__linux__) && !defined(__ANDROID__)
+    if (std::getenv("SDL_VIDEODRIVER") == nullptr && std::getenv("DISPLAY") == nullptr &&
+        std::getenv("WAYLAND_DISPLAY") == nullptr) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    }
+#endif
+}
+
+}  // namespace
+
+std::unique_ptr<Window> Window::Create(const WindowSettings& settings) {
+    ChooseOffscreenDriverWithoutDisplay();
+    // Mouse and touch each reach the pointer on their own path; no synthetic copies either way.
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        LogSdlError("cannot start SDL video");
+        return nullptr;
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+    flags |= settings.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+    if (settings.resizable) {
+        flags |= SDL_WINDOW_RESIZABLE;
+    }
+    SDL_Window* window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                          SDL_WINDOWPOS_CENTERED, settings.width, settings.height, flags);
+    if (window == nullptr) {
+        LogSdlError("cannot open the window");
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        return nullptr;
+    }
+    SDL_GLContext context = SDL_GL_CreateContext(window);
+    if (context == nullptr) {
+        LogSdlError("cannot create an OpenGL ES 3.0 context");
+        SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        return nullptr;
+    }
+    // Not every driver can change the swap interval; drawing works either way.
+    SDL_GL_SetSwapInterval(settings.vsync ? 1 : 0);
+    return std::unique_ptr<Window>(new Window(window, context));
+}
+
+Window::Window(SDL_Window* window, void* context) : window_(window), context_(context) {}
+
+Window::~Window() {
+    SDL_GL_DeleteContext(context_);
+    SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+glm::ivec2 Window::Size() const {
+    glm::ivec2 size(0);
+    SDL_GL_GetDrawableSize(window_, &size.x, &size.y);
+    return size;
+}
+
+void Window::SwapBuffers() {
+    SDL_GL_SwapWindow(window_);
+}
+
+glm::vec2 Window::ToPixels(float x, float y) const {
+    int windowWidth = 0;
+    int windowHeight = 0;
+    SDL_GetWindowSize(window_, &windowWidth, &windowHeight);
+    const glm::vec2 drawable(Size());
+    if (windowWidth <= 0 || windowHeight <= 0) {
+        return {x, y};
+    }
+    return {x * drawable.x / windowWidth, y * drawable.y / windowHeight};
+}
+
+bool Window::PollEvents(std::vector<WindowEvent>& events) {
+    bool open = true;
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) {
+        switch (event.type) {
+            case SDL_QUIT:
+                events.push_back({WindowEvent::Quit, 0.0f, 0.0f});
+                open = false;
+                break;
+            case SDL_KEYDOWN:
+                if (event.key.repeat == 0 &&
+                    (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_AC_BACK)) {
+                    events.push_back({WindowEvent::Back, 0.0f, 0.0f});
+                }
+                break;
+            case SDL_WINDOWEVENT:
+                if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                    const glm::vec2 size(Size());
+                    events.push_back({WindowEvent::Resize, size.x, size.y});
+                }
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+                if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT) {
+                    const glm::vec2 p =
+                        ToPixels(static_cast<float>(event.button.x), static_cast<float>(event.button.y));
+                    events.push_back(
+                        {event.type == SDL_MOUSEBUTTONDOWN ? WindowEvent::PointerDown : WindowEvent::PointerUp,
+                         p.x, p.y});
+                }
+                break;
+            case SDL_MOUSEMOTION:
+                if (event.motion.which != SDL_TOUCH_MOUSEID) {
+                    const glm::vec2 p =
+                        ToPixels(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y));
+                    events.push_back({WindowEvent::PointerMove, p.x, p.y});
+                }
+                break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERUP:
+            case SDL_FINGERMOTION: {
+                if (event.tfinger.touchId == SDL_MOUSE_TOUCHID) {
+                    break;
+                }
+                // Only the first finger down drives the pointer until it lifts.
+                if (event.type == SDL_FINGERDOWN && activeFinger_ < 0) {
+                    activeFinger_ = event.tfinger.fingerId;
+                } else if (event.tfinger.fingerId != activeFinger_) {
+                    break;
+                }
+                const glm::vec2 size(Size());
+                const float x = event.tfinger.x * size.x;
+                const float y = event.tfinger.y * size.y;
+                if (event.type == SDL_FINGERDOWN) {
+                    events.push_back({WindowEvent::PointerDown, x, y});
+                } else if (event.type == SDL_FINGERUP) {
+                    events.push_back({WindowEvent::PointerUp, x, y});
+                    activeFinger_ = -1;
+                } else {
+                    events.push_back({WindowEvent::PointerMove, x, y});
+                }
+                break;
+            }
+            default:
+                break;
+        }
+    }
+    return open;
+}
+
+}  // namespace engine

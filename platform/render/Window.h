@@ -1,0 +1,58 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/vec2.hpp>
+
+#include "platform/render/WindowEvent.h"
+
+struct SDL_Window;
+
+namespace engine {
+
+/// How the window is opened; sizes in window pixels.
+struct WindowSettings {
+    int width = 540;
+    int height = 960;
+    std::string title = "Blockhop";
+    /// Hidden windows still get a GL context and a default framebuffer (for headless runs).
+    bool hidden = false;
+    bool resizable = true;
+    bool vsync = true;
+};
+
+/// An SDL window with a current OpenGL ES 3.0 context, and its input events.
+class Window {
+public:
+    /// Opens the window and makes its context current; nullptr (and one log line) on failure.
+    /// Without a display on Linux the offscreen video driver is chosen.
+    static std::unique_ptr<Window> Create(const WindowSettings& settings);
+
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    /// Size of the default framebuffer in pixels.
+    glm::ivec2 Size() const;
+
+    /// Presents the default framebuffer.
+    void SwapBuffers();
+
+    /// Appends the events that arrived since the last call; false once the user asked to quit.
+    bool PollEvents(std::vector<WindowEvent>& events);
+
+private:
+    Window(SDL_Window* window, void* context);
+
+    /// Converts window coordinates to drawable pixels (they differ on high-density screens).
+    glm::vec2 ToPixels(float x, float y) const;
+
+    SDL_Window* window_ = nullptr;
+    void* context_ = nullptr;
+    /// The finger that drives the pointer; -1 while no finger is down.
+    long long activeFinger_ = -1;
+};
+
+}  // namespace engine

@@ -1,0 +1,144 @@
+#include "platform/system/FileSystem.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace engine {
+namespace {
+
+thread_local std::string lastError;
+
+bool Fail(const std::string& what, int error) {
+    lastError = what + ": " + std::strerror(error);
+    return false;
+}
+
+bool Fail(const std::string& what, const std::error_code& error) {
+    lastError = what + ": " + error.message();
+    return false;
+}
+
+bool WriteAll(int fd, const std::string& data) {
+    std::size_t written = 0;
+    while (written < data.size()) {
+        const ssize_t n = ::write(fd, data.data() + written, data.size() - written);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return false;
+        }
+        written += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// A rename is only durable once the folder holding it has been flushed too.
+void SyncDirectory(const std::string& directory) {
+    const int fd = ::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+}  // namespace
+
+bool FileSystem::ReadFile(const std::string& path, std::string& out) {
+    out.clear();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return Fail("cannot open " + path, errno);
+    }
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            const int error = errno;
+            ::close(fd);
+            out.clear();
+            return Fail("cannot read " + path, error);
+        }
+        if (n == 0) {
+            break;
+        }
+        out.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return true;
+}
+
+bool FileSystem::WriteFileAtomic(const std::string& path, const std::string& data) {
+    std::string temporary = path + ".tmp-XXXXXX";
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0) {
+        return Fail("cannot create a temporary file beside " + path, errno);
+    }
+    // mkstemp creates 0600; a settings or picture file should be readable like any other file.
+    ::fchmod(fd, 0644);
+    if (!WriteAll(fd, data) || ::fsync(fd) != 0) {
+        const int error = errno;
+        ::close(fd);
+        ::unlink(temporary.c_str());
+        return Fail("cannot write " + path, error);
+    }
+    if (::close(fd) != 0) {
+        const int error = errno;
+        ::unlink(temporary.c_str());
+        return Fail("cannot write " + path, error);
+    }
+    if (::rename(temporary.c_str(), path.c_str()) != 0) {
+        const int error = errno;
+        ::unlink(temporary.c_str());
+        return Fail("cannot replace " + path, error);
+    }
+    SyncDirectory(ParentPath(path));
+    return true;
+}
+
+bool FileSystem::CreateDirectories(const std::string& path) {
+    if (path.empty()) {
+        return true;
+    }
+    std::error_code error;
+    std::filesystem::create_directories(path, error);
+    if (error) {
+        return Fail("cannot create " + path, error);
+    }
+    if (!std::filesystem::is_directory(path, error)) {
+        return Fail("cannot create " + path, std::make_error_code(std::errc::not_a_directory));
+    }
+    return true;
+}
+
+bool FileSystem::Exists(const std::string& path) {
+    std::error_code error;
+    return std::filesystem::symlink_status(path, error).type() != std::filesystem::file_type::not_found &&
+           !error;
+}
+
+bool FileSystem::Rename(const std::string& from, const std::string& to) {
+    if (::rename(from.c_str(), to.c_str()) != 0) {
+        return Fail("cannot move " + from + " to " + to, errno);
+    }
+    return true;
+}
+
+std::string FileSystem::ParentPath(const std::string& path) {
+    return std::filesystem::path(path).parent_path().string();
+}
+
+const std::string& FileSystem::LastError() {
+    return lastError;
+}
+
+}  // namespace engine

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+
+namespace engine {
+
+/// The one small layer through which files are reached. Nothing throws; failures return false and leave
+/// their reason in LastError().
+class FileSystem {
+public:
+    /// Reads the whole file into `out`; false if it cannot be read (`out` is then left empty).
+    static bool ReadFile(const std::string& path, std::string& out);
+    /// Replaces the file with `data` so that a crash leaves either the old or the new content:
+    /// writes a temporary file beside it, flushes it to disk, renames it over `path`.
+    static bool WriteFileAtomic(const std::string& path, const std::string& data);
+    /// Creates the folder and its missing parents; true if it exists afterwards.
+    static bool CreateDirectories(const std::string& path);
+    /// True if anything (file, folder, link) exists at `path`.
+    static bool Exists(const std::string& path);
+    /// Moves `from` to `to`, replacing a file already at `to`.
+    static bool Rename(const std::string& from, const std::string& to);
+    /// The folder part of `path` ("" when it has none).
+    static std::string ParentPath(const std::string& path);
+    /// Why the last failing call on this thread failed.
+    static const std::string& LastError();
+};
+
+}  // namespace engine

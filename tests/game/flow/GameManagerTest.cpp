@@ -1,0 +1,131 @@
+#include <csignal>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+#include "course/MidPointScript.h"
+#include "course/SliderScript.h"
+#include "flow/GameManager.h"
+#include "platform/core/GameObject.h"
+#include "platform/store/PlayerPrefs.h"
+#include "progress/CoinManager.h"
+#include "progress/ScoreManager.h"
+#include "progress/SoundManager.h"
+#include "tests/support/GameFixture.h"
+
+namespace {
+
+using Quillo::CoinManager;
+using Quillo::ScoreManager;
+
+struct StateLog {
+    std::vector<std::pair<GameState, GameState>> changes;
+    std::vector<std::string> events;
+    void OnState(GameState next, GameState old) { changes.emplace_back(next, old); }
+    void OnMidPoint() { events.push_back("midpoint"); }
+    void OnSlider() { events.push_back("slider"); }
+};
+
+class GameManagerTest : public GameFixture {
+protected:
+    GameManagerTest() {
+        GameManager::GameStateChanged.Add(&log, &StateLog::OnState);
+        GameManager::PlayerStandOnMidPoint.Add(&log, &StateLog::OnMidPoint);
+        GameManager::PlayerStandOnSlider.Add(&log, &StateLog::OnSlider);
+    }
+    StateLog log;
+};
+
+TEST_F(GameManagerTest, SceneStartsInPrepareSilentlyAndStartGameRaisesOnce) {
+    LoadScene();
+    EXPECT_EQ(GameManager::Instance()->GetGameState(), GameState::Prepare);
+    EXPECT_TRUE(log.changes.empty());
+    StartRun();
+    ASSERT_EQ(log.changes.size(), 1u);
+    EXPECT_EQ(log.changes[0], std::make_pair(GameState::Playing, GameState::Prepare));
+    EXPECT_EQ(Quillo::SoundManager::Instance()->MusicState(), Quillo::SoundManager::PlayingState::Playing);
+}
+
+TEST_F(GameManagerTest, TwoLandingsInOneFrameScoreBonusThenBase) {
+    LoadScene();
+    StartRun();
+    MidPointScript::PlayerStandOnMidPoint.Raise();
+    SliderScript::PlayerStandOnTopOfSlider.Raise();
+    SliderScript::PlayerStandOnTopOfSlider.Raise();
+    RunFrames(1);
+    EXPECT_EQ(ScoreManager::Instance()->Score(), 4);
+    EXPECT_EQ(log.events, (std::vector<std::string>{"midpoint", "slider"}));
+}
+
+TEST_F(GameManagerTest, SecondGameOverCountsTwiceButRaisesOneStateEvent) {
+    LoadScene();
+    StartRun();
+    const int before = GameManager::GameCount();
+    auto& sound = *Quillo::SoundManager::Instance();
+    GameManager::Instance()->GameOver();
+    GameManager::Instance()->GameOver();
+    EXPECT_EQ(GameManager::GameCount(), before + 2);
+    EXPECT_EQ(sound.gameOver.simultaneousPlayCount, 2);
+    ASSERT_EQ(log.changes.size(), 2u);
+    EXPECT_EQ(log.changes[1], std::make_pair(GameState::GameOver, GameState::Playing));
+    EXPECT_EQ(sound.MusicState(), Quillo::SoundManager::PlayingState::Stopped);
+}
+
+TEST_F(GameManagerTest, RestartAfterADelayStartsTheNextRunDirectlyInPlaying) {
+    LoadScene();
+    StartRun();
+    ScoreManager::Instance()->AddScore(5);
+    GameManager::Instance()->GameOver();
+    engine::Ref<GameManager> old(GameManager::Instance());
+    GameManager::Instance()->RestartGame(0.2f);
+    RunFrames(11);  // 0.183 s at 60 frames per second
+    EXPECT_TRUE(old);
+    RunFrames(2);
+    EXPECT_FALSE(old);
+    RunFrames(1);
+    ASSERT_NE(GameManager::Instance(), nullptr);
+    EXPECT_EQ(GameManager::Instance()->GetGameState(), GameState::Playing);
+    EXPECT_EQ(ScoreManager::Instance()->Score(), 0);
+    EXPECT_EQ(GameManager::GameCount(), 1);
+    EXPECT_EQ(log.changes.back(), std::make_pair(GameState::Playing, GameState::Prepare));
+    // The restart flag was used up: a plain reload waits on the start screen.
+    runtime->LoadScene(kGameSceneName);
+    RunFrames(2);
+    EXPECT_EQ(GameManager::Instance()->GetGameState(), GameState::Prepare);
+}
+
+TEST_F(GameManagerTest, ANewerControllerReplacesTheOlderOne) {
+    LoadScene();
+    engine::Ref<engine::GameObject> olderObject(&GameManager::Instance()->GetGameObject());
+    auto* newer = runtime->CreateObject("Second")->AddComponent<GameManager>();
+    EXPECT_FALSE(olderObject);
+    EXPECT_EQ(GameManager::Instance(), newer);
+}
+
+TEST_F(GameManagerTest, BestScoreAndCoinsSurviveAKilledProcess) {
+    // A database connection must not cross a fork: each process opens its own.
+    engine::PlayerPrefs::Use(nullptr);
+    store.reset();
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ReopenStore();
+        LoadScene();
+        StartRun();
+        ScoreManager::Instance()->AddScore(7);
+        CoinManager::Instance()->AddCoins(12);
+        raise(SIGKILL);  // no flush, no destructors
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    ReopenStore();
+    LoadScene();
+    EXPECT_EQ(ScoreManager::Instance()->HighScore(), 7);
+    EXPECT_EQ(CoinManager::Instance()->Coins(), 12);
+}
+
+}  // namespace

@@ -1,0 +1,82 @@
+#include "platform/store/PlayerPrefs.h"
+#include "platform/system/DateTime.h"
+#include "progress/DailyRewardController.h"
+#include "progress/Utilities.h"
+#include "tests/support/GameFixture.h"
+
+namespace {
+
+using Quillo::DailyRewardController;
+using Quillo::Utilities;
+
+constexpr std::int64_t kSecond = 10000000;
+
+class DailyRewardTest : public GameFixture {
+protected:
+    // Moves the clock to a local wall-clock time on the fixture's day.
+    void SetLocal(int hour, int minute, int second) {
+        const engine::DateTime local =
+            engine::DateTime::FromCivil(2026, 6, 1, hour, minute, second, engine::DateTimeKind::Local);
+        clock.SetUtcNowTicks(local.ToUniversalTime().Ticks());
+    }
+    DailyRewardController& Reward() { return *DailyRewardController::Instance(); }
+};
+
+TEST_F(DailyRewardTest, FreshInstallIsDue) {
+    LoadScene();
+    EXPECT_TRUE(Reward().CanRewardNow());
+    EXPECT_LE(Reward().TimeUntilReward().Ticks(), 0);
+}
+
+TEST_F(DailyRewardTest, CollectedAtTenIsDueAgainAtSixteenNotASecondBefore) {
+    LoadScene();
+    SetLocal(10, 0, 0);
+    Reward().ResetNextRewardTime();
+    SetLocal(15, 59, 59);
+    EXPECT_FALSE(Reward().CanRewardNow());
+    EXPECT_EQ(Reward().TimeUntilReward().Ticks(), kSecond);
+    SetLocal(16, 0, 0);
+    EXPECT_TRUE(Reward().CanRewardNow());
+    // The deadline was flushed at once and is read from the store by the next process.
+    ReopenStore();
+    SetLocal(15, 0, 0);
+    EXPECT_FALSE(Reward().CanRewardNow());
+}
+
+TEST_F(DailyRewardTest, WaitPartsAreSummedAndRewardsStayInRange) {
+    LoadScene();
+    Reward().rewardIntervalHours = 0;
+    Reward().rewardIntervalMinutes = 90;
+    SetLocal(10, 0, 0);
+    Reward().ResetNextRewardTime();
+    EXPECT_EQ(Reward().TimeUntilReward().Ticks(), 90 * 60 * kSecond);
+
+    bool sawMin = false;
+    bool sawMax = false;
+    for (int i = 0; i < 2000; ++i) {
+        const int reward = Reward().GetRandomReward();
+        ASSERT_GE(reward, 20);
+        ASSERT_LE(reward, 50);
+        sawMin |= reward == 20;
+        sawMax |= reward == 50;
+    }
+    EXPECT_TRUE(sawMin && sawMax);
+    Reward().minRewardValue = Reward().maxRewardValue = 30;
+    EXPECT_EQ(Reward().GetRandomReward(), 30);
+}
+
+TEST_F(DailyRewardTest, StoredTimeTextRoundTripsAndBadTextReadsAsTheDefault) {
+    LoadScene();
+    const engine::DateTime now = engine::DateTime::Now();
+    Utilities::StoreTime("T", now);
+    EXPECT_EQ(Utilities::GetTime("T", engine::DateTime()).Ticks(), now.Ticks());
+    EXPECT_LT(std::stoll(engine::PlayerPrefs::GetString("T", "")), 0);  // local times carry bit 63
+    const engine::DateTime fallback = engine::DateTime::FromCivil(2000, 1, 1, 0, 0, 0, engine::DateTimeKind::Local);
+    for (const char* bad : {"", "abc", "12x", "99999999999999999999999"}) {
+        engine::PlayerPrefs::SetString("T", bad);
+        EXPECT_EQ(Utilities::GetTime("T", fallback).Ticks(), fallback.Ticks()) << bad;
+    }
+    EXPECT_EQ(Utilities::GetTime("absent", fallback).Ticks(), fallback.Ticks());
+}
+
+}  // namespace

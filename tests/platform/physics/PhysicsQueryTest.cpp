@@ -1,0 +1,154 @@
+#include "PhysicsTestSupport.h"
+#include "platform/core/Camera.h"
+#include "platform/core/Layers.h"
+
+namespace {
+
+using engine::BoxCollider;
+using engine::QueryTriggerInteraction;
+using engine::RaycastHit;
+using engine::Vector3;
+
+enum class Obstacle { None, OnIgnoreRaycastLayer, EnclosingTheStart, Trigger };
+
+struct SweepCase {
+    const char* name;
+    Obstacle obstacle;
+    std::uint32_t layerMask;
+    bool queriesHitTriggers;
+    QueryTriggerInteraction triggers;
+    float maxDistance;
+    bool hits;
+    float distance;  // from the start, for a sphere of radius 0.5 at y = 2 swept down
+    const char* hitObject;
+};
+
+// The obstacle's top face is at y = 1.1: the sphere touches it after 0.4; the ground after 1.5.
+const SweepCase kSweepCases[] = {
+    {"ground", Obstacle::None, engine::kDefaultRaycastLayers, true, QueryTriggerInteraction::UseGlobal, 5.0f, true,
+     1.5f, "Ground"},
+    {"too short", Obstacle::None, engine::kDefaultRaycastLayers, true, QueryTriggerInteraction::UseGlobal, 1.4f,
+     false, 0.0f, ""},
+    {"ignore-raycast layer skipped", Obstacle::OnIgnoreRaycastLayer, engine::kDefaultRaycastLayers, true,
+     QueryTriggerInteraction::UseGlobal, 5.0f, true, 1.5f, "Ground"},
+    {"ignore-raycast layer in mask", Obstacle::OnIgnoreRaycastLayer, ~0u, true, QueryTriggerInteraction::UseGlobal,
+     5.0f, true, 0.4f, "Obstacle"},
+    {"overlapping at start", Obstacle::EnclosingTheStart, engine::kDefaultRaycastLayers, true,
+     QueryTriggerInteraction::UseGlobal, 5.0f, true, 1.5f, "Ground"},
+    {"trigger, global on", Obstacle::Trigger, engine::kDefaultRaycastLayers, true,
+     QueryTriggerInteraction::UseGlobal, 5.0f, true, 0.4f, "Obstacle"},
+    {"trigger, global off", Obstacle::Trigger, engine::kDefaultRaycastLayers, false,
+     QueryTriggerInteraction::UseGlobal, 5.0f, true, 1.5f, "Ground"},
+    {"trigger, ignored", Obstacle::Trigger, engine::kDefaultRaycastLayers, true, QueryTriggerInteraction::Ignore,
+     5.0f, true, 1.5f, "Ground"},
+    {"trigger, forced", Obstacle::Trigger, engine::kDefaultRaycastLayers, false, QueryTriggerInteraction::Collide,
+     5.0f, true, 0.4f, "Obstacle"},
+};
+
+class SphereCastTest : public PhysicsTest, public ::testing::WithParamInterface<SweepCase> {};
+
+TEST_P(SphereCastTest, DownwardSweepFindsTheRightCollider) {
+    const SweepCase& c = GetParam();
+    MakeGround();
+    if (c.obstacle == Obstacle::EnclosingTheStart) {
+        MakeBox("Obstacle", {0.0f, 2.0f, 0.0f}, Vector3(2.0f));
+    } else if (c.obstacle != Obstacle::None) {
+        BoxCollider* obstacle = MakeBox("Obstacle", {0.0f, 1.0f, 0.0f}, {1.0f, 0.2f, 1.0f});
+        obstacle->isTrigger = c.obstacle == Obstacle::Trigger;
+        if (c.obstacle == Obstacle::OnIgnoreRaycastLayer) {
+            obstacle->GetGameObject().SetLayer(engine::Layers::kIgnoreRaycast);
+        }
+    }
+    world.queriesHitTriggers = c.queriesHitTriggers;
+    RunFrames(1);
+    RaycastHit hit;
+    const bool hits = world.SphereCast({0.0f, 2.0f, 0.0f}, 0.5f, {0.0f, -1.0f, 0.0f}, hit, c.maxDistance,
+                                       c.layerMask, c.triggers);
+    ASSERT_EQ(hits, c.hits);
+    if (!hits) {
+        return;
+    }
+    ASSERT_NE(hit.collider, nullptr);
+    EXPECT_EQ(hit.collider->GetGameObject().Name(), c.hitObject);
+    EXPECT_NEAR(hit.distance, c.distance, 2e-3f);
+    EXPECT_NEAR(hit.point.y, 2.0f - c.distance - 0.5f, 2e-3f);
+    EXPECT_NEAR(hit.normal.y, 1.0f, 1e-3f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SphereCastTest, ::testing::ValuesIn(kSweepCases),
+                         [](const ::testing::TestParamInfo<SweepCase>& info) {
+                             std::string name = info.param.name;
+                             for (char& ch : name) {
+                                 if (!std::isalnum(static_cast<unsigned char>(ch))) {
+                                     ch = '_';
+                                 }
+                             }
+                             return name;
+                         });
+
+using PhysicsQueryTest = PhysicsTest;
+
+TEST_F(PhysicsQueryTest, QueriesSeeCollidersMovedOrAddedSinceTheLastStep) {
+    BoxCollider* ground = MakeGround();
+    RunFrames(1);
+    ground->GetTransform().SetPosition({0.0f, -1.5f, 0.0f});
+    RaycastHit hit;
+    ASSERT_TRUE(world.SphereCast({0.0f, 2.0f, 0.0f}, 0.5f, {0.0f, -1.0f, 0.0f}, hit, 5.0f));
+    EXPECT_NEAR(hit.distance, 2.5f, 2e-3f);
+
+    // A scaled parent and an offset centre: the box spans y = 1..3.
+    engine::GameObject* stand = runtime.CreateObject("Stand");
+    stand->GetTransform().SetLocalScale({1.0f, 2.0f, 1.0f});
+    MakeBox("Pillar", {0.0f, 0.0f, 0.0f}, Vector3(1.0f), stand)->center = {0.0f, 1.0f, 0.0f};
+    ASSERT_TRUE(world.SphereCast({0.0f, 10.0f, 0.0f}, 0.5f, {0.0f, -1.0f, 0.0f}, hit, 20.0f));
+    EXPECT_EQ(hit.collider->GetGameObject().Name(), "Pillar");
+    EXPECT_NEAR(hit.distance, 6.5f, 2e-3f);
+
+    engine::Ray ray;
+    ray.origin = {0.0f, 10.0f, 0.0f};
+    ray.direction = {0.0f, -1.0f, 0.0f};
+    ASSERT_TRUE(world.Raycast(ray, hit, 20.0f));
+    EXPECT_NEAR(hit.distance, 7.0f, 1e-4f);
+    EXPECT_NEAR(hit.point.y, 3.0f, 1e-4f);
+}
+
+/// Counts the pointer presses on its object.
+class PressCounter : public engine::ComponentOf<PressCounter> {
+public:
+    int presses = 0;
+    void OnMouseDown() override { ++presses; }
+};
+
+TEST_F(PhysicsQueryTest, PointerPressReachesTheNearestColliderThroughTheMainCamera) {
+    engine::GameObject* cameraObject = runtime.CreateObject("Camera");
+    cameraObject->SetTag("MainCamera");
+    cameraObject->GetTransform().SetPosition({0.0f, 0.0f, -10.0f});
+    cameraObject->AddComponent<engine::Camera>();
+    // In front of the target but on the ignore-raycast layer: presses pass through.
+    BoxCollider* glass = MakeBox("Glass", {0.0f, 0.0f, -5.0f}, {4.0f, 4.0f, 0.1f});
+    glass->GetGameObject().SetLayer(engine::Layers::kIgnoreRaycast);
+    auto* glassPresses = glass->GetGameObject().AddComponent<PressCounter>();
+    BoxCollider* catcher = MakeBox("Catcher", {0.0f, 0.0f, 0.0f}, {2.0f, 2.0f, 0.1f});
+    catcher->isTrigger = true;
+    auto* catcherPresses = catcher->GetGameObject().AddComponent<PressCounter>();
+    BoxCollider* behind = MakeBox("Behind", {0.0f, 0.0f, 5.0f}, {16.0f, 16.0f, 0.1f});
+    auto* behindPresses = behind->GetGameObject().AddComponent<PressCounter>();
+    RunFrames(1);
+
+    const float centerX = static_cast<float>(runtime.ScreenWidth()) / 2.0f;
+    const float centerY = static_cast<float>(runtime.ScreenHeight()) / 2.0f;
+    runtime.QueueInput({engine::InputEvent::Type::PointerDown, centerX, centerY});
+    RunFrames(1);
+    EXPECT_EQ(catcherPresses->presses, 1);
+    EXPECT_EQ(glassPresses->presses, 0);
+    EXPECT_EQ(behindPresses->presses, 0);
+
+    // Near the top edge the ray passes above the catcher and meets the wide panel behind it.
+    runtime.QueueInput({engine::InputEvent::Type::PointerDown, centerX, centerY * 0.3f});
+    runtime.QueueInput({engine::InputEvent::Type::PointerUp, centerX, centerY});
+    RunFrames(1);
+    EXPECT_EQ(catcherPresses->presses, 1);
+    EXPECT_EQ(behindPresses->presses, 1);
+}
+
+}  // namespace

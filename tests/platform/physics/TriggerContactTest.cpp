@@ -1,0 +1,115 @@
+#include "PhysicsTestSupport.h"
+
+namespace {
+
+using engine::BoxCollider;
+using engine::Collider;
+using engine::GameObject;
+using engine::Rigidbody;
+using engine::Vector3;
+
+class TriggerContactTest : public PhysicsTest {
+protected:
+    void Listen(GameObject& object) { object.AddComponent<EnterLog>()->log = &log; }
+    void Place(GameObject& object, float x) { object.GetTransform().SetPosition({x, 0.0f, 0.0f}); }
+};
+
+TEST_F(TriggerContactTest, EnterReachesBothSidesAndTheBodyAboveTheTriggerOncePerOverlap) {
+    BoxCollider* wall = MakeBox("Wall", {5.0f, 0.0f, 0.0f});
+    GameObject* mover = runtime.CreateObject("Mover");
+    Rigidbody* body = mover->AddComponent<Rigidbody>();
+    body->SetKinematic(true);
+    mover->AddComponent<BoxCollider>()->size = Vector3(0.5f);  // overlaps its own sensor: never a contact
+    BoxCollider* sensor = MakeBox("Sensor", {0.0f, 0.0f, 0.0f}, Vector3(1.0f), mover);
+    sensor->isTrigger = true;
+    Listen(wall->GetGameObject());
+    Listen(*mover);
+    Listen(sensor->GetGameObject());
+
+    RunFrames(3);
+    EXPECT_TRUE(log.empty());
+    Place(*mover, 5.0f);
+    RunFrames(6);  // many steps inside: still one enter
+    const std::vector<std::string> once = {"Wall<-Sensor", "Sensor<-Wall", "Mover<-Wall"};
+    EXPECT_EQ(log, once);
+
+    log.clear();
+    Place(*mover, 0.0f);
+    RunFrames(3);
+    EXPECT_TRUE(log.empty());
+    Place(*mover, 5.0f);
+    RunFrames(3);
+    EXPECT_EQ(log, once);
+}
+
+TEST_F(TriggerContactTest, FallingBodyEntersAStaticTriggerOnce) {
+    BoxCollider* zone = MakeBox("Zone", {0.0f, 0.0f, 0.0f}, {4.0f, 1.0f, 4.0f});
+    zone->isTrigger = true;
+    Rigidbody* body = MakeBody("Body", {0.0f, 3.0f, 0.0f});
+    Listen(zone->GetGameObject());
+    Listen(body->GetGameObject());
+    RunFrames(30);  // falls right through: no contact response from a trigger
+    EXPECT_LT(body->GetTransform().Position().y, -1.0f);
+    EXPECT_EQ(log, (std::vector<std::string>{"Zone<-Body", "Body<-Zone"}));
+}
+
+TEST_F(TriggerContactTest, DisabledListenersAndDeactivatedObjectsHearNothing) {
+    BoxCollider* zone = MakeBox("Zone", {0.0f, 0.0f, 0.0f});
+    zone->isTrigger = true;
+    BoxCollider* hidden = MakeBox("Hidden", {0.0f, 0.0f, 0.0f});
+    BoxCollider* muted = MakeBox("Muted", {0.0f, 0.0f, 0.0f});
+    Listen(zone->GetGameObject());
+    Listen(hidden->GetGameObject());
+    Listen(muted->GetGameObject());
+    muted->GetGameObject().GetComponent<EnterLog>()->SetEnabled(false);
+    hidden->GetGameObject().SetActive(false);
+    RunFrames(3);
+    EXPECT_EQ(log, (std::vector<std::string>{"Zone<-Muted"}));
+
+    log.clear();
+    hidden->GetGameObject().SetActive(true);  // reappearing inside counts as a new overlap
+    RunFrames(3);
+    EXPECT_EQ(log, (std::vector<std::string>{"Zone<-Hidden", "Hidden<-Zone"}));
+}
+
+/// Destroys every body that enters it, and drops a fresh trigger into the scene as it does.
+class Shredder : public engine::ComponentOf<Shredder> {
+public:
+    int shredded = 0;
+    void OnTriggerEnter(Collider& other) override {
+        if (other.AttachedRigidbody() == nullptr) {
+            return;
+        }
+        ++shredded;
+        engine::Runtime& runtime = GetGameObject().GetRuntime();
+        runtime.DestroyImmediate(&other.GetGameObject());
+        GameObject* spawned = runtime.CreateObject("Spawned");
+        spawned->AddComponent<BoxCollider>()->isTrigger = true;
+    }
+};
+
+TEST_F(TriggerContactTest, DestroyingAndCreatingObjectsInsideACallbackIsSafe) {
+    BoxCollider* shredder = MakeBox("Shredder", {0.0f, 0.0f, 0.0f}, {6.0f, 1.0f, 6.0f});
+    shredder->isTrigger = true;
+    auto* shred = shredder->GetGameObject().AddComponent<Shredder>();
+    BoxCollider* second = MakeBox("Second", {0.0f, 0.0f, 0.0f}, {6.0f, 1.0f, 6.0f});
+    second->isTrigger = true;
+    Listen(second->GetGameObject());
+    // Two bodies enter both triggers in the same step.
+    Rigidbody* a = MakeBody("A", {-1.0f, 0.2f, 0.0f});
+    Rigidbody* b = MakeBody("B", {1.0f, 0.2f, 0.0f});
+    Listen(a->GetGameObject());
+    Listen(b->GetGameObject());
+    engine::Ref<GameObject> aObject(&a->GetGameObject());
+    engine::Ref<GameObject> bObject(&b->GetGameObject());
+    RunFrames(6);
+    EXPECT_EQ(shred->shredded, 2);
+    EXPECT_FALSE(aObject);
+    EXPECT_FALSE(bObject);
+    EXPECT_EQ(world.BodyCount(), 0u);
+    // Triggers meet triggers. The bodies were gone before their own or the second trigger's
+    // turn; the spawned triggers overlap the second one from the next step on.
+    EXPECT_EQ(log, (std::vector<std::string>{"Second<-Shredder", "Second<-Spawned", "Second<-Spawned"}));
+}
+
+}  // namespace

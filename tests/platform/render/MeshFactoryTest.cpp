@@ -1,0 +1,128 @@
+#include "platform/render/MeshFactory.h"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <tuple>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <glm/geometric.hpp>
+
+namespace engine {
+namespace {
+
+// Checks that every triangle is non-degenerate, wound counter-clockwise seen from its normal,
+// and that normals are unit length; returns the enclosed volume (positive when faces point out).
+float CheckMeshAndVolume(const MeshData& mesh) {
+    EXPECT_EQ(mesh.positions.size(), mesh.normals.size());
+    EXPECT_EQ(mesh.positions.size(), mesh.colors.size());
+    EXPECT_EQ(mesh.indices.size() % 3, 0u);
+    float volume = 0.0f;
+    for (std::size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+        const std::uint32_t a = mesh.indices[i], b = mesh.indices[i + 1], c = mesh.indices[i + 2];
+        EXPECT_LT(std::max({a, b, c}), mesh.positions.size());
+        if (std::max({a, b, c}) >= mesh.positions.size()) {
+            return 0.0f;
+        }
+        const glm::vec3 cross =
+            glm::cross(mesh.positions[b] - mesh.positions[a], mesh.positions[c] - mesh.positions[a]);
+        EXPECT_GT(glm::dot(cross, mesh.normals[a]), 0.0f)
+            << "triangle " << i / 3 << " is wound against its normal";
+        EXPECT_NEAR(glm::length(mesh.normals[a]), 1.0f, 1e-5f);
+        volume += glm::dot(mesh.positions[a], glm::cross(mesh.positions[b], mesh.positions[c])) / 6.0f;
+    }
+    return volume;
+}
+
+TEST(MeshFactory, BoxIsAWhiteUnitCubeWithOutwardFlatFaces) {
+    const MeshData box = MakeBox();
+    ASSERT_EQ(box.positions.size(), 24u);
+    EXPECT_EQ(box.indices.size(), 36u);
+    EXPECT_NEAR(CheckMeshAndVolume(box), 1.0f, 1e-5f);
+    std::set<std::tuple<float, float, float>> normals;
+    for (std::size_t i = 0; i < box.positions.size(); ++i) {
+        for (int axis = 0; axis < 3; ++axis) {
+            EXPECT_EQ(std::abs(box.positions[i][axis]), 0.5f);
+        }
+        // Every corner of a face lies on the side its normal points to.
+        EXPECT_FLOAT_EQ(glm::dot(box.positions[i], box.normals[i]), 0.5f);
+        EXPECT_EQ(box.colors[i], glm::vec4(1.0f));
+        normals.insert({box.normals[i].x, box.normals[i].y, box.normals[i].z});
+    }
+    EXPECT_EQ(normals.size(), 6u);
+}
+
+TEST(MeshFactory, QuadIsAWhiteUnitSquareFacingPlusZ) {
+    const MeshData quad = MakeQuad();
+    ASSERT_EQ(quad.positions.size(), 4u);
+    EXPECT_EQ(quad.indices.size(), 6u);
+    CheckMeshAndVolume(quad);
+    std::set<std::pair<float, float>> corners;
+    for (std::size_t i = 0; i < quad.positions.size(); ++i) {
+        EXPECT_EQ(quad.positions[i].z, 0.0f);
+        EXPECT_EQ(quad.normals[i], glm::vec3(0.0f, 0.0f, 1.0f));
+        EXPECT_EQ(quad.colors[i], glm::vec4(1.0f));
+        corners.insert({quad.positions[i].x, quad.positions[i].y});
+    }
+    const std::set<std::pair<float, float>> expected = {
+        {-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}};
+    EXPECT_EQ(corners, expected);
+}
+
+// Area of a regular polygon with `segments` corners on a circle of `radius`.
+float PolygonArea(int segments, float radius) {
+    return 0.5f * static_cast<float>(segments) * radius * radius * std::sin(2.0f * 3.14159265f / segments);
+}
+
+TEST(MeshFactory, CoinIsAClosedUprightGoldDiscWithRimAndEmboss) {
+    for (int segments : {3, 8, 24, 64}) {
+        const MeshData coin = MakeCoin(segments);
+        ASSERT_FALSE(coin.Empty()) << segments;
+        // Rim 0.15 thick out to 0.4, face 0.10 thick between 0.22 and 0.4, emboss 0.13 thick inside.
+        const float expected = (PolygonArea(segments, 0.5f) - PolygonArea(segments, 0.4f)) * 0.15f +
+                               (PolygonArea(segments, 0.4f) - PolygonArea(segments, 0.22f)) * 0.10f +
+                               PolygonArea(segments, 0.22f) * 0.13f;
+        EXPECT_NEAR(CheckMeshAndVolume(coin), expected, 1e-4f) << segments;
+
+        float maxRadius = 0.0f, minZ = 1.0f, maxZ = -1.0f;
+        for (std::size_t i = 0; i < coin.positions.size(); ++i) {
+            const glm::vec3& p = coin.positions[i];
+            maxRadius = std::max(maxRadius, std::hypot(p.x, p.y));
+            minZ = std::min(minZ, p.z);
+            maxZ = std::max(maxZ, p.z);
+            const glm::vec4& c = coin.colors[i];
+            EXPECT_TRUE(c.r > c.g && c.g > c.b && c.a == 1.0f) << "not gold at vertex " << i;
+        }
+        EXPECT_NEAR(maxRadius, 0.5f, 1e-5f) << segments;
+        EXPECT_NEAR(minZ, -0.075f, 1e-6f) << segments;
+        EXPECT_NEAR(maxZ, 0.075f, 1e-6f) << segments;
+    }
+}
+
+TEST(MeshFactory, CoinShowsAFaceFromFrontAndBack) {
+    const MeshData coin = MakeCoin(16);
+    float front = 0.0f, back = 0.0f;
+    for (std::size_t i = 0; i + 2 < coin.indices.size(); i += 3) {
+        const glm::vec3& a = coin.positions[coin.indices[i]];
+        const float area = 0.5f * glm::length(glm::cross(coin.positions[coin.indices[i + 1]] - a,
+                                                         coin.positions[coin.indices[i + 2]] - a));
+        const float nz = coin.normals[coin.indices[i]].z;
+        front += nz > 0.5f ? area : 0.0f;
+        back += nz < -0.5f ? area : 0.0f;
+    }
+    // Each face shows the whole disc once, seen straight on.
+    EXPECT_NEAR(front, PolygonArea(16, 0.5f), 1e-4f);
+    EXPECT_NEAR(back, PolygonArea(16, 0.5f), 1e-4f);
+}
+
+TEST(MeshFactory, CoinTakesAtLeastThreeSegments) {
+    const std::size_t triangle = MakeCoin(3).indices.size();
+    for (int segments : {-5, 0, 1, 2}) {
+        EXPECT_EQ(MakeCoin(segments).indices.size(), triangle) << segments;
+    }
+    EXPECT_GT(MakeCoin(24).indices.size(), triangle);
+}
+
+}  // namespace
+}  // namespace engine

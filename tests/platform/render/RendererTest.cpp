@@ -1,0 +1,377 @@
+#include <cstdlib>
+#include <ostream>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "tests/platform/render/RenderFixture.h"
+
+namespace engine::testing {
+namespace {
+
+using RendererTest = RenderFixture;
+
+constexpr int kSize = 64;
+
+RenderFrame FrontView(const CameraView& camera) {
+    RenderFrame frame;
+    frame.cameras.push_back(camera);
+    frame.lighting.rim = 0.0f;
+    frame.shadow.enabled = false;
+    return frame;
+}
+
+CameraView FrontCamera() {
+    return RenderFixture::LookAt({0, 0, 5}, {0, 0, 0});
+}
+
+struct LightingCase {
+    const char* name;
+    glm::vec3 lightDirection;
+    /// How much of the light reaches the face turned to the camera.
+    float facing;
+};
+
+void PrintTo(const LightingCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class LitBoxTest : public RenderFixture, public ::testing::WithParamInterface<LightingCase> {};
+
+TEST_P(LitBoxTest, CentreShowsTheBoxColourTimesLightingAndCornersShowTheSky) {
+    const LightingCase& c = GetParam();
+    RenderFrame frame = FrontView(FrontCamera());
+    frame.lighting.direction = c.lightDirection;
+    const glm::vec4 color(0.6f, 0.3f, 0.15f, 1.0f);
+    frame.items.push_back(Box({0, 0, 0}, glm::vec3(2.0f), color));
+
+    const Image image = renderer->RenderToImage(frame, kSize, kSize);
+    ASSERT_EQ(image.width, kSize);
+
+    const Lighting& light = frame.lighting;
+    const glm::vec3 ambient = 0.5f * (light.ambientSky + light.ambientGround);
+    const glm::vec3 expected = glm::vec3(color) * (ambient + light.color * light.intensity * c.facing);
+    EXPECT_LE(MaxDifference(Centre(image), Shown(expected)), 3.0f) << c.name;
+
+    const CameraView& camera = frame.cameras[0];
+    for (int x : {0, kSize - 1}) {
+        EXPECT_LE(MaxDifference(Pixel(image, x, 0), Shown(camera.skyTop)), 4.0f);
+        EXPECT_LE(MaxDifference(Pixel(image, x, kSize - 1), Shown(camera.skyBottom)), 4.0f);
+    }
+    EXPECT_GT(MaxDifference(Pixel(image, 0, 0), Pixel(image, 0, kSize - 1)), 50.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lights, LitBoxTest,
+                         ::testing::Values(LightingCase{"HeadOn", {0, 0, -1}, 1.0f},
+                                           LightingCase{
+                                               "At60Degrees", {0, -std::sqrt(3.0f) / 2, -0.5f}, 0.5f},
+                                           LightingCase{"GrazingFromAbove", {0, -1, 0}, 0.0f},
+                                           LightingCase{"FromBehind", {0, 0, 1}, 0.0f}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RendererTest, ItemColourMultipliesVertexColours) {
+    MeshData tintedMesh = UnitBox();
+    for (glm::vec4& c : tintedMesh.colors) {
+        c = {0.5f, 1.0f, 1.0f, 1.0f};
+    }
+    DrawItem tinted = Box({0, 0, 0}, glm::vec3(2.0f), {1.0f, 0.5f, 1.0f, 1.0f});
+    tinted.mesh = renderer->UploadMesh(tintedMesh);
+    RenderFrame frame = FrontView(FrontCamera());
+    frame.items.push_back(tinted);
+    const glm::vec3 product = Centre(renderer->RenderToImage(frame, kSize, kSize));
+
+    frame.items[0] = Box({0, 0, 0}, glm::vec3(2.0f), {0.5f, 0.5f, 1.0f, 1.0f});
+    const glm::vec3 reference = Centre(renderer->RenderToImage(frame, kSize, kSize));
+    EXPECT_LE(MaxDifference(product, reference), 1.0f);
+    EXPECT_GT(reference.b, reference.r + 40.0f);
+}
+
+TEST_F(RendererTest, ItemsOnLayersOutsideTheCullingMaskAreAbsent) {
+    RenderFrame empty = FrontView(FrontCamera());
+    const glm::vec3 sky = Centre(renderer->RenderToImage(empty, kSize, kSize));
+
+    struct Case {
+        int layer;
+        std::uint32_t mask;
+        bool drawn;
+    };
+    const Case cases[] = {{0, 0xFFFFFFFFu, true},   {5, 1u << 5, true},       {5, ~(1u << 5), false},
+                          {31, 1u << 31, true},     {31, 0x7FFFFFFFu, false}, {3, 0u, false},
+                          {40, 0xFFFFFFFFu, false}, {-1, 0xFFFFFFFFu, false}};
+    for (const Case& c : cases) {
+        RenderFrame frame = empty;
+        frame.cameras[0].cullingMask = c.mask;
+        frame.items.push_back(Box({0, 0, 0}, glm::vec3(2.0f), {0.2f, 0.8f, 0.2f, 1.0f}, c.layer));
+        const bool drawn = MaxDifference(Centre(renderer->RenderToImage(frame, kSize, kSize)), sky) > 10.0f;
+        EXPECT_EQ(drawn, c.drawn) << "layer " << c.layer << " mask " << std::hex << c.mask;
+    }
+}
+
+TEST_F(RendererTest, LaterCameraClearingDepthOnlyDrawsOverTheFirst) {
+    RenderFrame frame = FrontView(FrontCamera());
+    frame.cameras[0].cullingMask = 1u << 0;
+    CameraView overlay = FrontCamera();
+    overlay.clear = ClearMode::DepthOnly;
+    overlay.cullingMask = 1u << 1;
+    frame.cameras.push_back(overlay);
+    // The overlay's box lies behind the main camera's, yet wins because depth was cleared.
+    frame.items.push_back(Box({0, 0, 0}, glm::vec3(2.0f), {1, 0, 0, 1}, 0));
+    frame.items.push_back(Box({0, 0, -2}, glm::vec3(2.0f), {0, 0, 1, 1}, 1));
+    const Image image = renderer->RenderToImage(frame, kSize, kSize);
+    const glm::vec3 centre = Centre(image);
+    EXPECT_GT(centre.b, 60.0f);
+    EXPECT_LT(centre.r, 5.0f);
+    // Around the overlay's box the first camera's sky survives.
+    EXPECT_LE(MaxDifference(Pixel(image, 0, 0), Shown(frame.cameras[0].skyTop)), 4.0f);
+}
+
+TEST_F(RendererTest, SolidColourClearFillsTheViewportOnly) {
+    RenderFrame frame = FrontView(FrontCamera());
+    CameraView right = FrontCamera();
+    right.clear = ClearMode::SolidColor;
+    right.clearColor = {0.0f, 1.0f, 0.0f, 1.0f};
+    right.viewport = {0.5f, 0.0f, 0.5f, 1.0f};
+    frame.cameras.push_back(right);
+    const Image image = renderer->RenderToImage(frame, kSize, kSize);
+    EXPECT_LE(MaxDifference(Pixel(image, kSize - 1, kSize / 2), {0, 255, 0}), 1.0f);
+    EXPECT_GT(MaxDifference(Pixel(image, 0, kSize / 2), {0, 255, 0}), 50.0f);
+}
+
+TEST_F(RendererTest, RenderToImageReturnsTheRequestedSizeTopRowFirst) {
+    const struct {
+        int width;
+        int height;
+    } sizes[] = {{1, 1}, {64, 32}, {37, 101}, {540, 960}};
+    RenderFrame frame = FrontView(FrontCamera());
+    for (const auto& size : sizes) {
+        const Image image = renderer->RenderToImage(frame, size.width, size.height);
+        ASSERT_EQ(image.width, size.width);
+        ASSERT_EQ(image.height, size.height);
+        ASSERT_EQ(image.rgba.size(), static_cast<std::size_t>(size.width) * size.height * 4);
+        if (size.height > 8) {
+            EXPECT_LE(MaxDifference(Pixel(image, 0, 0), Shown(frame.cameras[0].skyTop)), 4.0f) << size.width;
+        }
+    }
+}
+
+TEST_F(RendererTest, RenderToImageRejectsEmptySizes) {
+    RenderFrame frame = FrontView(FrontCamera());
+    for (const glm::ivec2 size : {glm::ivec2(0, 10), glm::ivec2(10, 0), glm::ivec2(-4, 4)}) {
+        const Image image = renderer->RenderToImage(frame, size.x, size.y);
+        EXPECT_EQ(image.width, 0);
+        EXPECT_TRUE(image.rgba.empty());
+    }
+}
+
+TEST_F(RendererTest, BackbufferHoldsTheLastWindowFrameEvenAfterOffscreenRenders) {
+    EXPECT_TRUE(renderer->ReadBackbuffer().rgba.empty());
+    RenderFrame frame = FrontView(FrontCamera());
+    frame.items.push_back(Box({0, 0, 0}, glm::vec3(2.0f), {0.3f, 0.5f, 0.9f, 1.0f}));
+    renderer->Render(frame, window->Size());
+    window->SwapBuffers();
+
+    RenderFrame other = FrontView(FrontCamera());
+    const Image offscreen = renderer->RenderToImage(other, window->Size().x, window->Size().y);
+    const Image shown = renderer->ReadBackbuffer();
+    const Image expected = renderer->RenderToImage(frame, window->Size().x, window->Size().y);
+    ASSERT_EQ(shown.width, window->Size().x);
+    ASSERT_EQ(shown.height, window->Size().y);
+    EXPECT_EQ(shown.rgba, expected.rgba);
+    EXPECT_NE(shown.rgba, offscreen.rgba);
+}
+
+TEST_F(RendererTest, HookRunsOnceAfterTheMainCameraAndSeesItsOutputOnly) {
+    RenderFrame frame = FrontView(FrontCamera());
+    frame.cameras[0].cullingMask = 1u << 0;
+    CameraView overlay = FrontCamera();
+    overlay.clear = ClearMode::DepthOnly;
+    overlay.cullingMask = 1u << 1;
+    frame.cameras.push_back(overlay);
+    frame.items.push_back(Box({0, 0, 0}, glm::vec3(2.0f), {1, 0, 0, 1}, 1));
+
+    int calls = 0;
+    Image seen;
+    Image scaled;
+    renderer->SetAfterMainCamera([&](Renderer& r) {
+        ++calls;
+        seen = r.ReadTarget();
+        scaled = r.ReadTarget(16, 8);
+    });
+    renderer->Render(frame, window->Size());
+    EXPECT_EQ(calls, 1);
+    ASSERT_EQ(seen.width, window->Size().x);
+    RenderFrame mainOnly = frame;
+    mainOnly.cameras.pop_back();
+    const Image sky = renderer->RenderToImage(mainOnly, window->Size().x, window->Size().y);
+    EXPECT_LE(MaxDifference(Centre(seen), Centre(sky)), 1.0f) << "the overlay's red box is not drawn yet";
+    EXPECT_EQ(scaled.width, 16);
+    EXPECT_EQ(scaled.height, 8);
+    EXPECT_GT(Centre(renderer->ReadBackbuffer()).r, 100.0f);
+
+    renderer->RenderToImage(frame, 32, 32);
+    EXPECT_EQ(calls, 1) << "offscreen renders do not feed the hook";
+    frame.mainCamera = 5;
+    renderer->Render(frame, window->Size());
+    EXPECT_EQ(calls, 1);
+}
+
+/// Sum of absolute differences between horizontal and vertical neighbours inside the central half.
+double Detail(const Image& image) {
+    double sum = 0.0;
+    for (int y = image.height / 4; y < image.height * 3 / 4; ++y) {
+        for (int x = image.width / 4; x < image.width * 3 / 4; ++x) {
+            const glm::vec3 p = RenderFixture::Pixel(image, x, y);
+            sum += glm::dot(glm::abs(p - RenderFixture::Pixel(image, x + 1, y)), glm::vec3(1.0f));
+            sum += glm::dot(glm::abs(p - RenderFixture::Pixel(image, x, y + 1)), glm::vec3(1.0f));
+        }
+    }
+    return sum;
+}
+
+TEST_F(RendererTest, BlurWashesOutAFineCheckerboard) {
+    RenderFrame frame = FrontView(FrontCamera());
+    for (int i = -8; i < 8; ++i) {
+        for (int j = -8; j < 8; ++j) {
+            const float shade = (i + j) % 2 == 0 ? 1.0f : 0.05f;
+            frame.items.push_back(
+                Box({0.5f * i + 0.25f, 0.5f * j + 0.25f, 0}, glm::vec3(0.5f), {shade, shade, shade, 1.0f}));
+        }
+    }
+    const int size = 128;
+    const double sharp = Detail(renderer->RenderToImage(frame, size, size));
+    frame.cameras[0].blur = true;
+    const Image blurredImage = renderer->RenderToImage(frame, size, size);
+    const double blurred = Detail(blurredImage);
+    EXPECT_GT(sharp, 0.0);
+    EXPECT_LT(blurred * 8.0, sharp) << "sharp " << sharp << " blurred " << blurred;
+    // Blurring keeps the average brightness: it spreads light, it does not dim it.
+    const glm::vec3 centre = Centre(blurredImage);
+    EXPECT_GT(centre.g, 90.0f);
+    EXPECT_LT(centre.g, 230.0f);
+}
+
+TEST_F(RendererTest, BlurStaysInsideItsCamerasViewport) {
+    RenderFrame frame = FrontView(FrontCamera());
+    for (int i = -8; i < 8; ++i) {
+        for (int j = -8; j < 8; ++j) {
+            const float shade = (i + j) % 2 == 0 ? 1.0f : 0.05f;
+            frame.items.push_back(
+                Box({0.5f * i + 0.25f, 0.5f * j + 0.25f, 0}, glm::vec3(0.5f), {shade, shade, shade, 1.0f}));
+        }
+    }
+    const Image sharp = renderer->RenderToImage(frame, 128, 128);
+    CameraView left = frame.cameras[0];
+    left.clear = ClearMode::DepthOnly;
+    left.viewport = {0.0f, 0.0f, 0.5f, 1.0f};
+    left.blur = true;
+    left.cullingMask = 0;
+    frame.cameras.push_back(left);
+    const Image half = renderer->RenderToImage(frame, 128, 128);
+    for (int y = 0; y < 128; ++y) {
+        for (int x = 64; x < 128; ++x) {
+            ASSERT_EQ(MaxDifference(Pixel(half, x, y), Pixel(sharp, x, y)), 0.0f) << x << "," << y;
+        }
+    }
+    EXPECT_GT(MaxDifference(Pixel(half, 20, 64), Pixel(sharp, 20, 64)) +
+                  MaxDifference(Pixel(half, 25, 64), Pixel(sharp, 25, 64)),
+              20.0f);
+}
+
+struct ShadowCase {
+    const char* name;
+    /// The whole scene, and the shadow focus with it, is lifted this far.
+    float height;
+};
+
+void PrintTo(const ShadowCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ShadowTest : public RenderFixture, public ::testing::WithParamInterface<ShadowCase> {
+protected:
+    /// Where a world point lands in a kSize × kSize image, counted from the top.
+    static glm::ivec2 ToPixel(const CameraView& camera, const glm::vec3& world) {
+        const glm::mat4 projection =
+            glm::perspective(glm::radians(camera.fieldOfView), 1.0f, camera.nearPlane, camera.farPlane);
+        const glm::vec4 clip = projection * camera.view * glm::vec4(world, 1.0f);
+        const glm::vec2 ndc = glm::vec2(clip) / clip.w;
+        return {static_cast<int>((ndc.x * 0.5f + 0.5f) * kSize),
+                static_cast<int>((0.5f - ndc.y * 0.5f) * kSize)};
+    }
+};
+
+TEST_P(ShadowTest, CasterDarkensTheFloorBelowItAlongTheLight) {
+    const float h = GetParam().height;
+    RenderFrame frame;
+    frame.cameras.push_back(LookAt({0, h + 8, 6}, {0, h, 0}));
+    frame.lighting.direction = {1, -1, 0};
+    frame.lighting.rim = 0.0f;
+    frame.shadow.focus = {0, h, 0};
+    frame.shadow.radius = 6.0f;
+    frame.items.push_back(Box({0, h - 0.1f, 0}, {20, 0.2f, 20}, {0.4f, 0.4f, 0.4f, 1}));
+    frame.items.back().castsShadow = false;
+    // A 45-degree light throws the caster at height 2 two units along +x onto the floor.
+    frame.items.push_back(Box({0, h + 2, 0}, glm::vec3(1.0f), {0.8f, 0.2f, 0.2f, 1}));
+
+    const glm::ivec2 under = ToPixel(frame.cameras[0], {2, h, 0});
+    const glm::ivec2 beside = ToPixel(frame.cameras[0], {-2, h, 0});
+    const Image shadowed = renderer->RenderToImage(frame, kSize, kSize);
+    const float dark = Pixel(shadowed, under.x, under.y).g;
+    const float lit = Pixel(shadowed, beside.x, beside.y).g;
+    EXPECT_LT(dark, lit - 20.0f) << GetParam().name << ": under " << dark << " beside " << lit;
+
+    frame.items.back().castsShadow = false;
+    const Image unshadowed = renderer->RenderToImage(frame, kSize, kSize);
+    EXPECT_NEAR(Pixel(unshadowed, under.x, under.y).g, lit, 2.0f) << "a non-caster throws no shadow";
+
+    frame.items.back().castsShadow = true;
+    frame.shadow.enabled = false;
+    const Image disabled = renderer->RenderToImage(frame, kSize, kSize);
+    EXPECT_NEAR(Pixel(disabled, under.x, under.y).g, lit, 2.0f) << "shadows switched off";
+}
+
+INSTANTIATE_TEST_SUITE_P(Heights, ShadowTest,
+                         ::testing::Values(ShadowCase{"OnTheGround", 0.0f},
+                                           ShadowCase{"HighUpTheStack", 120.0f}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RendererTest, FogFadesDistantSurfacesIntoTheSky) {
+    RenderFrame frame = FrontView(FrontCamera());
+    frame.cameras[0].fogStart = 1.0f;
+    frame.cameras[0].fogEnd = 2.0f;
+    frame.items.push_back(Box({0, 0, -30}, glm::vec3(30.0f), {1, 0, 0, 1}));
+    const Image image = renderer->RenderToImage(frame, kSize, kSize);
+    const CameraView& camera = frame.cameras[0];
+    const glm::vec3 skyAtCentre = Shown(glm::mix(camera.skyBottom, camera.skyTop, 0.5f));
+    EXPECT_LE(MaxDifference(Centre(image), skyAtCentre), 4.0f);
+}
+
+TEST_F(RendererTest, ReleasedAndMalformedMeshesAreNotDrawn) {
+    MeshData broken = UnitBox();
+    broken.normals.pop_back();
+    EXPECT_FALSE(renderer->IsMeshValid(renderer->UploadMesh(broken)));
+    MeshData outOfRange = UnitBox();
+    outOfRange.indices.push_back(1000);
+    EXPECT_FALSE(renderer->IsMeshValid(renderer->UploadMesh(outOfRange)));
+    EXPECT_FALSE(renderer->IsMeshValid(renderer->UploadMesh(MeshData{})));
+    EXPECT_FALSE(renderer->IsMeshValid(MeshHandle{}));
+
+    RenderFrame frame = FrontView(FrontCamera());
+    const glm::vec3 sky = Centre(renderer->RenderToImage(frame, kSize, kSize));
+    frame.items.push_back(Box({0, 0, 0}, glm::vec3(2.0f), {1, 1, 0, 1}));
+    renderer->ReleaseMesh(box);
+    EXPECT_FALSE(renderer->IsMeshValid(box));
+    EXPECT_LE(MaxDifference(Centre(renderer->RenderToImage(frame, kSize, kSize)), sky), 1.0f);
+
+    // The freed slot is reused, but the old handle stays dead.
+    const MeshHandle again = renderer->UploadMesh(UnitBox());
+    EXPECT_TRUE(renderer->IsMeshValid(again));
+    EXPECT_NE(again, box);
+    EXPECT_FALSE(renderer->IsMeshValid(box));
+    renderer->ReleaseMesh(box);
+    EXPECT_TRUE(renderer->IsMeshValid(again));
+}
+
+}  // namespace
+}  // namespace engine::testing

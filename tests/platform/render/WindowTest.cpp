@@ -1,0 +1,119 @@
+#include <vector>
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include "platform/render/Window.h"
+#include "tests/platform/render/RenderFixture.h"
+
+namespace engine {
+
+void PrintTo(const WindowEvent& e, std::ostream* os) {
+    *os << "{" << e.type << ", " << e.x << ", " << e.y << "}";
+}
+
+namespace {
+
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        WindowSettings settings;
+        settings.width = 64;
+        settings.height = 64;
+        settings.hidden = true;
+        window = Window::Create(settings);
+        ASSERT_NE(window, nullptr) << "no window with a GL ES 3.0 context on this machine";
+        std::vector<WindowEvent> startup;
+        window->PollEvents(startup);
+    }
+
+    static void Push(SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError(); }
+
+    static SDL_Event Mouse(Uint32 type, Uint32 which, Uint8 button, int x, int y) {
+        SDL_Event e{};
+        e.type = type;
+        e.button.which = which;
+        e.button.button = button;
+        e.button.x = x;
+        e.button.y = y;
+        return e;
+    }
+
+    static SDL_Event Finger(Uint32 type, SDL_FingerID finger, float x, float y) {
+        SDL_Event e{};
+        e.type = type;
+        e.tfinger.touchId = 1;
+        e.tfinger.fingerId = finger;
+        e.tfinger.x = x;
+        e.tfinger.y = y;
+        return e;
+    }
+
+    static SDL_Event Key(SDL_Keycode key, Uint8 repeat = 0) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = key;
+        e.key.repeat = repeat;
+        return e;
+    }
+
+    std::unique_ptr<Window> window;
+};
+
+TEST_F(WindowTest, HasADrawableOfTheRequestedSize) {
+    EXPECT_EQ(window->Size().x, 64);
+    EXPECT_EQ(window->Size().y, 64);
+}
+
+TEST_F(WindowTest, LeftMouseButtonDrivesThePointerAndTouchCopiesAreIgnored) {
+    Push(Mouse(SDL_MOUSEBUTTONDOWN, 0, SDL_BUTTON_LEFT, 10, 20));
+    Push(Mouse(SDL_MOUSEBUTTONDOWN, SDL_TOUCH_MOUSEID, SDL_BUTTON_LEFT, 1, 2));
+    Push(Mouse(SDL_MOUSEBUTTONDOWN, 0, SDL_BUTTON_RIGHT, 3, 4));
+    Push(Mouse(SDL_MOUSEBUTTONUP, 0, SDL_BUTTON_LEFT, 11, 21));
+    std::vector<WindowEvent> events;
+    EXPECT_TRUE(window->PollEvents(events));
+    const std::vector<WindowEvent> expected = {{WindowEvent::PointerDown, 10, 20},
+                                              {WindowEvent::PointerUp, 11, 21}};
+    EXPECT_EQ(events, expected);
+}
+
+TEST_F(WindowTest, FirstFingerDrivesThePointerInPixelsAndOthersAreIgnored) {
+    Push(Finger(SDL_FINGERDOWN, 7, 0.5f, 0.25f));
+    Push(Finger(SDL_FINGERDOWN, 8, 0.1f, 0.1f));
+    Push(Finger(SDL_FINGERMOTION, 8, 0.2f, 0.2f));
+    Push(Finger(SDL_FINGERMOTION, 7, 0.75f, 0.5f));
+    Push(Finger(SDL_FINGERUP, 8, 0.2f, 0.2f));
+    Push(Finger(SDL_FINGERUP, 7, 1.0f, 0.5f));
+    Push(Finger(SDL_FINGERDOWN, 8, 0.0f, 1.0f));
+    std::vector<WindowEvent> events;
+    EXPECT_TRUE(window->PollEvents(events));
+    const std::vector<WindowEvent> expected = {{WindowEvent::PointerDown, 32, 16},
+                                              {WindowEvent::PointerMove, 48, 32},
+                                              {WindowEvent::PointerUp, 64, 32},
+                                              {WindowEvent::PointerDown, 0, 64}};
+    EXPECT_EQ(events, expected);
+}
+
+TEST_F(WindowTest, EscapeAndTheAndroidBackKeyAreBackButRepeatsAreNot) {
+    Push(Key(SDLK_ESCAPE));
+    Push(Key(SDLK_AC_BACK));
+    Push(Key(SDLK_ESCAPE, 1));
+    Push(Key(SDLK_SPACE));
+    std::vector<WindowEvent> events;
+    EXPECT_TRUE(window->PollEvents(events));
+    const std::vector<WindowEvent> expected = {{WindowEvent::Back, 0, 0}, {WindowEvent::Back, 0, 0}};
+    EXPECT_EQ(events, expected);
+}
+
+TEST_F(WindowTest, QuitRequestEndsPollingWithAQuitEvent) {
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    Push(quit);
+    std::vector<WindowEvent> events;
+    EXPECT_FALSE(window->PollEvents(events));
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].type, WindowEvent::Quit);
+}
+
+}  // namespace
+}  // namespace engine

@@ -1,0 +1,90 @@
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "platform/system/FileSystem.h"
+
+namespace engine {
+namespace {
+
+class FileSystemTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        directory =
+            std::filesystem::temp_directory_path() /
+            ("blockhop_fs_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::remove_all(directory);
+        std::filesystem::create_directories(directory);
+    }
+    void TearDown() override { std::filesystem::remove_all(directory); }
+
+    std::string PathOf(const std::string& name) const { return (directory / name).string(); }
+
+    std::filesystem::path directory;
+};
+
+TEST_F(FileSystemTest, AtomicWriteReplacesTheContentAndLeavesNoTemporaryFiles) {
+    const std::string path = PathOf("data.bin");
+    const std::string first("first\0with a zero byte", 22);
+    const std::string second(200'000, 'x');
+    for (const std::string& content : {first, second, std::string()}) {
+        ASSERT_TRUE(FileSystem::WriteFileAtomic(path, content)) << FileSystem::LastError();
+        std::string read = "stale";
+        ASSERT_TRUE(FileSystem::ReadFile(path, read));
+        EXPECT_EQ(read, content);
+    }
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+        EXPECT_EQ(entry.path().filename(), "data.bin");
+        ++files;
+    }
+    EXPECT_EQ(files, 1);
+}
+
+TEST_F(FileSystemTest, FailuresReturnFalseWithAReasonAndTouchNothing) {
+    const std::string file = PathOf("file");
+    ASSERT_TRUE(FileSystem::WriteFileAtomic(file, "keep"));
+
+    std::string out = "stale";
+    EXPECT_FALSE(FileSystem::ReadFile(PathOf("missing"), out));
+    EXPECT_TRUE(out.empty());
+    EXPECT_NE(FileSystem::LastError().find("missing"), std::string::npos);
+
+    EXPECT_FALSE(FileSystem::WriteFileAtomic(PathOf("no/such/folder/x"), "data"));
+    EXPECT_FALSE(FileSystem::CreateDirectories(file + "/below"));
+    EXPECT_FALSE(FileSystem::Rename(PathOf("missing"), PathOf("other")));
+    EXPECT_FALSE(FileSystem::ReadFile(directory.string(), out));
+
+    ASSERT_TRUE(FileSystem::ReadFile(file, out));
+    EXPECT_EQ(out, "keep");
+}
+
+TEST_F(FileSystemTest, DirectoriesExistenceRenameAndParents) {
+    const std::string nested = PathOf("a/b/c");
+    EXPECT_FALSE(FileSystem::Exists(nested));
+    ASSERT_TRUE(FileSystem::CreateDirectories(nested));
+    EXPECT_TRUE(FileSystem::CreateDirectories(nested));
+    EXPECT_TRUE(FileSystem::Exists(nested));
+
+    const std::string from = nested + "/one";
+    const std::string to = PathOf("two");
+    ASSERT_TRUE(FileSystem::WriteFileAtomic(from, "moved"));
+    ASSERT_TRUE(FileSystem::Rename(from, to));
+    EXPECT_FALSE(FileSystem::Exists(from));
+    std::string out;
+    ASSERT_TRUE(FileSystem::ReadFile(to, out));
+    EXPECT_EQ(out, "moved");
+
+    const struct {
+        const char* path;
+        const char* parent;
+    } parents[] = {{"/a/b/settings.db", "/a/b"}, {"settings.db", ""}, {"/settings.db", "/"}, {"a/b/", "a/b"}};
+    for (const auto& p : parents) {
+        EXPECT_EQ(FileSystem::ParentPath(p.path), p.parent) << p.path;
+    }
+}
+
+}  // namespace
+}  // namespace engine

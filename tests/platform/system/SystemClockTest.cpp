@@ -1,0 +1,68 @@
+#include <cstdint>
+#include <cstdlib>
+#include <ctime>
+#include <optional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "platform/system/DateTime.h"
+#include "platform/system/SystemClock.h"
+
+namespace engine {
+namespace {
+
+constexpr std::int64_t kHour = 3600 * TimeSpan::kTicksPerSecond;
+
+class SystemClockTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (const char* tz = std::getenv("TZ")) {
+            savedTz = tz;
+        }
+    }
+    void TearDown() override {
+        if (savedTz) {
+            setenv("TZ", savedTz->c_str(), 1);
+        } else {
+            unsetenv("TZ");
+        }
+        tzset();
+    }
+
+    std::optional<std::string> savedTz;
+    SystemClock clock;
+};
+
+TEST_F(SystemClockTest, NowAgreesWithTheCLibraryClock) {
+    const std::int64_t before = static_cast<std::int64_t>(std::time(nullptr));
+    const std::int64_t ticks = clock.UtcNowTicks();
+    const std::int64_t after = static_cast<std::int64_t>(std::time(nullptr));
+    const std::int64_t seconds = (ticks - DateTime::kUnixEpochTicks) / TimeSpan::kTicksPerSecond;
+    EXPECT_GE(seconds, before);
+    EXPECT_LE(seconds, after);
+}
+
+TEST_F(SystemClockTest, OffsetFollowsTheZoneInForceAtEachInstantAndZoneChanges) {
+    const std::int64_t january = DateTime::FromCivil(2024, 1, 15, 12, 0, 0, DateTimeKind::Utc).Ticks();
+    const std::int64_t july = DateTime::FromCivil(2024, 7, 15, 12, 0, 0, DateTimeKind::Utc).Ticks();
+    const struct {
+        const char* tz;
+        std::int64_t winter;
+        std::int64_t summer;
+    } cases[] = {
+        {"UTC0", 0, 0},
+        {"XYZ-2", 2 * kHour, 2 * kHour},
+        {"EST5EDT,M3.2.0,M11.1.0", -5 * kHour, -4 * kHour},
+        {"IST-5:30", 5 * kHour + kHour / 2, 5 * kHour + kHour / 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tz);
+        setenv("TZ", c.tz, 1);
+        EXPECT_EQ(clock.UtcOffsetTicks(january), c.winter);
+        EXPECT_EQ(clock.UtcOffsetTicks(july), c.summer);
+    }
+}
+
+}  // namespace
+}  // namespace engine

@@ -1,0 +1,111 @@
+#include "tests/support/GameFixture.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "game/scene/SceneAssets.h"
+#include "platform/core/StaticState.h"
+#include "platform/store/PlayerPrefs.h"
+#include "platform/system/System.h"
+#include "app/AutoPlayer.h"
+#include "flow/GameManager.h"
+#include "platform/core/GameObject.h"
+
+namespace {
+// 2026-06-01 10:00:00 UTC, two hours east of it.
+constexpr std::int64_t kStartTicks = 639159048000000000LL;
+constexpr std::int64_t kTwoHours = 2LL * 3600 * 10000000;
+}  // namespace
+
+TempFolder::TempFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "blockhop-test-XXXXXX").string();
+    path_ = mkdtemp(pattern.data());
+}
+
+TempFolder::~TempFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+}
+
+GameFixture::GameFixture() : clock(kStartTicks, kTwoHours) {
+    engine::StaticState::ResetAll();
+    store = engine::SettingsStore::Open(folder.Path() + "/settings.db");
+    engine::PlayerPrefs::Use(store.get());
+    engine::System::SetClock(&clock);
+    runtime = std::make_unique<engine::Runtime>();
+    physics = std::make_unique<engine::PhysicsWorld>(*runtime);
+    runtime->AddSystem(&animation);
+    driver = std::make_unique<engine::FixedClockDriver>(*runtime);
+    RegisterGameScene(*runtime, Assets());
+}
+
+GameFixture::~GameFixture() {
+    runtime->DestroyAllObjects();
+    runtime->RemoveSystem(&animation);
+    physics.reset();
+    runtime.reset();
+    engine::System::SetClock(nullptr);
+    engine::PlayerPrefs::Use(nullptr);
+    engine::StaticState::ResetAll();
+}
+
+std::shared_ptr<const GameSceneAssets> GameFixture::Assets() {
+    static const std::shared_ptr<const GameSceneAssets> assets = LoadGameSceneAssets(DefaultAssetsFolder());
+    return assets;
+}
+
+void GameFixture::LoadScene() {
+    runtime->LoadSceneNow(kGameSceneName);
+    driver->RunFrame();
+}
+
+void GameFixture::StartRun() {
+    GameManager::Instance()->StartGame();
+    driver->RunFrame();
+}
+
+void GameFixture::Tap() {
+    engine::InputEvent tap;
+    tap.type = engine::InputEvent::Type::PointerDown;
+    tap.x = static_cast<float>(runtime->ScreenWidth()) / 2.0f;
+    tap.y = static_cast<float>(runtime->ScreenHeight()) / 2.0f;
+    runtime->QueueInput(tap);
+}
+
+void GameFixture::ReopenStore() {
+    engine::PlayerPrefs::Use(nullptr);
+    store.reset();
+    store = engine::SettingsStore::Open(folder.Path() + "/settings.db");
+    engine::PlayerPrefs::Use(store.get());
+}
+
+SliderScript* GameFixture::CurrentSlider() {
+    SliderScript* newest = nullptr;
+    for (engine::GameObject* object : runtime->SceneObjects()) {
+        auto* slider = object->GetComponent<SliderScript>();
+        if (slider != nullptr && slider->IsMoving() && !slider->HasReported() &&
+            (newest == nullptr || slider->Sequence() > newest->Sequence())) {
+            newest = slider;
+        }
+    }
+    return newest;
+}
+
+bool GameFixture::JumpOnto(float offset) {
+    const bool ready = RunUntil(
+        [&] {
+            SliderScript* slider = CurrentSlider();
+            float slack = 0.0f;
+            return slider != nullptr && TapSlack(*runtime, *slider, slack) && slack <= -offset;
+        },
+        600);
+    if (ready) {
+        Tap();
+    }
+    return ready;
+}
+
+bool GameFixture::WaitForOutcome(int maxFrames) {
+    engine::Ref<SliderScript> slider(CurrentSlider());
+    return RunUntil([&] { return !slider || slider->HasReported(); }, maxFrames);
+}
