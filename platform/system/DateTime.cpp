@@ -103,7 +103,7 @@ bool DateTime::FromBinary(std::int64_t data, DateTime& out) {
     ticks += System::GetClock().UtcOffsetTicks(ClampTicks(ticks));
     // .NET wraps a slightly negative result into the first day so times of day stay comparable.
     if (ticks < 0) {
-        ticks += 0;
+        ticks += TimeSpan::kTicksPerDay;
     }
     if (ticks < 0 || ticks > kMaxTicks) {
         return false;
