@@ -15,7 +15,10 @@
 
 namespace {
 // Seconds the bot waits on the game-over screen before it restarts, as a player would.
-constexpr double kGameOverPause = 0.6;
+constexpr double kGameOverPause = 0.15;
+// Height over the top at which a falling player's body enters the landing zone.
+constexpr float kLandingZoneTop = 0.2f;
+float kLatencyFrames = 1.5f;
 
 bool Playing() {
     return GameManager::Instance() != nullptr && GameManager::Instance()->GetGameState() == GameState::Playing;
@@ -68,17 +71,21 @@ void AutoPlayer::OnCoin() {
 void AutoPlayer::OnSideHit() { sideHit_ = true; }
 
 void AutoPlayer::OnPlayerDied() {
-    if (!inRun_ || !cause_.empty()) {
+    if (!inRun_ || died_) {
         return;
     }
-    if (sideHit_) {
-        cause_ = "side";
-        return;
+    // The side sensor's own event may reach this bot after the death it caused, so the
+    // cause is settled after the frame; the tilt has to be read now, before the body tumbles.
+    died_ = true;
+    const engine::Vector3 euler = PlayerController::Instance()->GetTransform().LocalEulerAngles();
+    tiltedAtDeath_ = (euler.x > 45.0f && euler.x < 315.0f) || (euler.z > 45.0f && euler.z < 315.0f);
+}
+
+std::string AutoPlayer::Cause() const {
+    if (!died_) {
+        return "ended";
     }
-    PlayerController* player = PlayerController::Instance();
-    const engine::Vector3 euler = player->GetTransform().LocalEulerAngles();
-    const bool tilted = (euler.x > 45.0f && euler.x < 315.0f) || (euler.z > 45.0f && euler.z < 315.0f);
-    cause_ = tilted ? "tilt" : "floor";
+    return sideHit_ ? "side" : tiltedAtDeath_ ? "tilt" : "floor";
 }
 
 bool TapSlack(const engine::Runtime& runtime, const SliderScript& slider, float& slack) {
@@ -97,17 +104,18 @@ bool TapSlack(const engine::Runtime& runtime, const SliderScript& slider, float&
     const engine::Vector3 top = slider.GetTransform().Position();
     // Seconds until the slider's middle passes under the player's feet.
     const float untilCentre = glm::dot(feet - top, velocity / speed) / speed;
-    // Seconds from take-off until the feet come back down to the slider's top.
+    // Seconds from take-off until the feet come down into the landing zone over the
+    // slider's top, which is when the slider stops.
     const float g = -world->gravity.y;
     const float v = player->characterJumpSpeed;
-    const float rise = std::max(top.y - feet.y, 0.0f);
+    const float rise = std::max(top.y - feet.y, 0.0f) + kLandingZoneTop;
     const float disc = v * v - 2.0f * g * rise;
     if (g <= 0.0f || disc < 0.0f) {
         return false;
     }
     const float airTime = (v + std::sqrt(disc)) / g;
     // A tap is read in the next frame and lifts off in the one after.
-    const float latency = 1.5f * runtime.FixedClockDelta();
+    const float latency = kLatencyFrames * runtime.FixedClockDelta();
     slack = untilCentre - latency - airTime;
     return true;
 }
@@ -128,7 +136,8 @@ void AutoPlayer::AfterFrame() {
         runEndFrame_ = 0;
         landings_ = bonus_ = misses_ = coins_ = 0;
         sideHit_ = false;
-        cause_.clear();
+        died_ = false;
+        tiltedAtDeath_ = false;
         gameOverAt_ = -1.0;
     }
     if (!inRun_) {
@@ -139,7 +148,7 @@ void AutoPlayer::AfterFrame() {
             gameOverAt_ = runtime_.GameTime();
             runEndFrame_ = runtime_.FrameCount();
         } else if (runtime_.GameTime() - gameOverAt_ >= kGameOverPause) {
-            Report(cause_.empty() ? "ended" : cause_);
+            Report(Cause());
             inRun_ = false;
             if (!Done()) {
                 restartRequested_ = true;
@@ -181,7 +190,7 @@ void AutoPlayer::AfterFrame() {
 
 void AutoPlayer::Finish() {
     if (inRun_ && !Done()) {
-        Report(cause_.empty() ? "ended" : cause_);
+        Report(Cause());
         inRun_ = false;
     }
 }

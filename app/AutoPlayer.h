@@ -46,6 +46,7 @@ private:
     void OnSideHit();
     void OnPlayerDied();
     void Report(const std::string& cause);
+    std::string Cause() const;
 
     engine::Runtime& runtime_;
     Settings settings_;
@@ -62,5 +63,6 @@ private:
     int misses_ = 0;
     int coins_ = 0;
     bool sideHit_ = false;
-    std::string cause_;
+    bool died_ = false;
+    bool tiltedAtDeath_ = false;
 };

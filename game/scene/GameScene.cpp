@@ -78,8 +78,8 @@ Vector3 MissSlabSize(MovingDirection direction) {
 GameObject* MidPointTemplate(Runtime& runtime) {
     return runtime.Template("MidPoint", [](GameObject& root) {
         root.AddComponent<MidPointScript>();
-        // A thin pad on the top face: entered when the feet reach the surface.
-        AddBox(root, {0.3f, 0.06f, 0.3f}, {0.0f, 0.0f, 0.0f}, true);
+        // A pad on the top face's centre, entered as the feet come down onto it.
+        AddBox(root, {0.3f, 0.2f, 0.3f}, {0.0f, 0.0f, 0.0f}, true);
         root.SetLayer(engine::Layers::kIgnoreRaycast);
     });
 }
@@ -221,6 +221,8 @@ void ComposeGameScene(Runtime& runtime, const GameSceneAssets& assets) {
            {0.0f, 0.2f + (tuning::kPlayerHeight - 0.2f) / 2.0f, 0.0f}, true);
     // The stand-in model until the first frame puts on the selected character.
     GameObject* model = GameObject::Create("Model", player);
+    // Characters face +z; turn them towards the camera, which looks on from -x, -z.
+    model->GetTransform().SetLocalEulerAngles({0.0f, 225.0f, 0.0f});
     model->AddComponent<engine::Animator>();
     GameObject::Create("Anchor", model);
 

@@ -121,8 +121,8 @@ void DressCharacter(GameObject& mesh, const std::shared_ptr<const engine::MeshDa
 GameObject* ComposeCamera(engine::Runtime& runtime, PlayerController& player) {
     GameObject* object = runtime.CreateObject("Main Camera");
     object->SetTag("MainCamera");
-    const Vector3 position(-7.5f, 9.0f, -7.5f);
-    const Vector3 target(0.0f, 0.8f, 0.0f);
+    const Vector3 position(-6.0f, 7.5f, -6.0f);
+    const Vector3 target(0.0f, 1.6f, 0.0f);
     object->GetTransform().SetPosition(position);
     object->GetTransform().SetRotation(glm::quatLookAtLH(glm::normalize(target - position), Vector3(0, 1, 0)));
     auto* camera = object->AddComponent<engine::Camera>();

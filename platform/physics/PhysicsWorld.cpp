@@ -28,14 +28,17 @@ PhysicsWorld::PhysicsWorld(Runtime& runtime, const Settings& settings)
 
 PhysicsWorld::PhysicsWorld(Runtime& runtime) : PhysicsWorld(runtime, Settings()) {}
 
-PhysicsWorld::~PhysicsWorld() { runtime_.RemoveSystem(this); }
+PhysicsWorld::~PhysicsWorld() {
+    runtime_.RemoveSystem(this);
+}
 
 PhysicsWorld* PhysicsWorld::Current() {
     return Runtime::HasCurrent() ? Runtime::Current().GetSystem<PhysicsWorld>() : nullptr;
 }
 
 bool PhysicsWorld::SphereCast(const Vector3& origin, float radius, const Vector3& direction, RaycastHit& hit,
-                              float maxDistance, std::uint32_t layerMask, QueryTriggerInteraction triggers) const {
+                              float maxDistance, std::uint32_t layerMask,
+                              QueryTriggerInteraction triggers) const {
     return impl_->SphereCast(origin, radius, direction, hit, maxDistance, layerMask, HitsTriggers(triggers));
 }
 
@@ -44,7 +47,9 @@ bool PhysicsWorld::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, s
     return impl_->Raycast(ray, hit, maxDistance, layerMask, HitsTriggers(triggers));
 }
 
-std::size_t PhysicsWorld::BodyCount() const { return impl_->BodyCount(); }
+std::size_t PhysicsWorld::BodyCount() const {
+    return impl_->BodyCount();
+}
 
 void PhysicsWorld::PhysicsStep(Runtime& runtime, float dt) {
     (void)runtime;
@@ -64,10 +69,18 @@ void PhysicsWorld::PointerPressed(Runtime& runtime, float x, float y) {
     }
 }
 
-void PhysicsWorld::Register(Collider& collider) { impl_->Add(collider); }
-void PhysicsWorld::Unregister(Collider& collider) { impl_->Remove(collider); }
-void PhysicsWorld::Register(Rigidbody& body) { impl_->Add(body); }
-void PhysicsWorld::Unregister(Rigidbody& body) { impl_->Remove(body); }
+void PhysicsWorld::Register(Collider& collider) {
+    impl_->Add(collider);
+}
+void PhysicsWorld::Unregister(Collider& collider) {
+    impl_->Remove(collider);
+}
+void PhysicsWorld::Register(Rigidbody& body) {
+    impl_->Add(body);
+}
+void PhysicsWorld::Unregister(Rigidbody& body) {
+    impl_->Remove(body);
+}
 
 bool PhysicsWorld::HitsTriggers(QueryTriggerInteraction triggers) const {
     switch (triggers) {

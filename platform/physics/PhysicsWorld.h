@@ -46,9 +46,10 @@ public:
     static PhysicsWorld* Current();
 
     /// Sphere of `radius` swept from `origin` along unit `direction` for at most `maxDistance`.
-    /// Skips layers not in `layerMask`; colliders that already overlap the sphere at its start are not reported.
-    bool SphereCast(const Vector3& origin, float radius, const Vector3& direction, RaycastHit& hit, float maxDistance,
-                    std::uint32_t layerMask = ~0u,
+    /// Skips layers not in `layerMask`; colliders that already overlap the sphere at its start are not
+    /// reported.
+    bool SphereCast(const Vector3& origin, float radius, const Vector3& direction, RaycastHit& hit,
+                    float maxDistance, std::uint32_t layerMask = ~0u,
                     QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal) const;
     /// Nearest collider along `ray` within `maxDistance` world units.
     bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, std::uint32_t layerMask = ~0u,

@@ -127,8 +127,8 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
     btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper* a, int, int,
                              const btCollisionObjectWrapper* b, int, int) override {
         if (point.getDistance() <= 0.0f) {
-            const btCollisionObject* other = a->getCollisionObject() == probe ? b->getCollisionObject()
-                                                                                : a->getCollisionObject();
+            const btCollisionObject* other =
+                a->getCollisionObject() == probe ? b->getCollisionObject() : a->getCollisionObject();
             overlapping.insert(other);
         }
         return 0.0f;
@@ -140,7 +140,9 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
 
 }  // namespace
 
-PhysicsWorldImpl::PhysicsWorldImpl() { dynamics_.setGravity(btVector3(0.0f, 0.0f, 0.0f)); }
+PhysicsWorldImpl::PhysicsWorldImpl() {
+    dynamics_.setGravity(btVector3(0.0f, 0.0f, 0.0f));
+}
 
 PhysicsWorldImpl::~PhysicsWorldImpl() {
     for (auto& [id, record] : colliders_) {
@@ -227,7 +229,8 @@ void PhysicsWorldImpl::RebuildShape(ColliderRecord& record) {
     record.posed = false;
     PoseCollider(record);
     if (record.trigger) {
-        sensors_.addCollisionObject(record.sensor.get(), kTriggerGroup, kSolidGroup | kTriggerGroup | kQueryGroup);
+        sensors_.addCollisionObject(record.sensor.get(), kTriggerGroup,
+                                    kSolidGroup | kTriggerGroup | kQueryGroup);
     } else {
         sensors_.addCollisionObject(record.sensor.get(), kSolidGroup, kTriggerGroup | kQueryGroup);
     }
@@ -277,7 +280,8 @@ void PhysicsWorldImpl::SyncBodies(float dt, const Vector3& gravity) {
         Part part;
         part.colliderId = id;
         part.shape = record.shape;
-        PoseInBody(*record.collider, bodies_.at(record.bodyId).body->GetTransform(), part.position, part.rotation);
+        PoseInBody(*record.collider, bodies_.at(record.bodyId).body->GetTransform(), part.position,
+                   part.rotation);
         parts[record.bodyId].push_back(std::move(part));
     }
     for (auto& [id, record] : bodies_) {
@@ -313,7 +317,8 @@ void PhysicsWorldImpl::RebuildBody(BodyRecord& record, std::vector<Part> parts, 
         record.compound = std::make_unique<btCompoundShape>(true, static_cast<int>(record.parts.size()));
         for (const Part& part : record.parts) {
             record.shapes.push_back(part.shape.Build());
-            record.compound->addChildShape(ToBullet(part.position, part.rotation), record.shapes.back().get());
+            record.compound->addChildShape(ToBullet(part.position, part.rotation),
+                                           record.shapes.back().get());
         }
         shape = record.compound.get();
     }
@@ -416,7 +421,8 @@ void PhysicsWorldImpl::WriteBack() {
                     position[axis] = record.syncedPosition[axis];
                 }
             }
-            const Quaternion rotation = rotationFrozen ? record.syncedRotation : FromBullet(pose.getRotation());
+            const Quaternion rotation =
+                rotationFrozen ? record.syncedRotation : FromBullet(pose.getRotation());
             if (position != FromBullet(pose.getOrigin()) || rotationFrozen) {
                 pose.setOrigin(ToBullet(position));
                 if (rotationFrozen) {
@@ -454,7 +460,7 @@ void PhysicsWorldImpl::DetectTriggers() {
         for (int p = 0; p < manifold->getNumContacts(); ++p) {
             touching = touching || manifold->getContactPoint(p).getDistance() <= 0.0f;
         }
-        // Fresh points every step: box pairs otherwise keep stale points after they separate.
+        // Fresh points every step, so no point from an earlier step can count as touching now.
         manifold->clearManifold();
         if (!touching) {
             continue;
@@ -476,8 +482,9 @@ void PhysicsWorldImpl::SyncForQuery() {
     sensors_.updateAabbs();
 }
 
-bool PhysicsWorldImpl::SphereCast(const Vector3& origin, float radius, const Vector3& direction, RaycastHit& hit,
-                                  float maxDistance, std::uint32_t layerMask, bool hitTriggers) {
+bool PhysicsWorldImpl::SphereCast(const Vector3& origin, float radius, const Vector3& direction,
+                                  RaycastHit& hit, float maxDistance, std::uint32_t layerMask,
+                                  bool hitTriggers) {
     if (!(radius > 0.0f) || !(maxDistance > 0.0f)) {
         return false;
     }

@@ -39,9 +39,10 @@ public:
     /// Transforms in, one substep of `dt` seconds, poses out, trigger contacts delivered.
     void Step(float dt, const Vector3& gravity);
 
-    bool SphereCast(const Vector3& origin, float radius, const Vector3& direction, RaycastHit& hit, float maxDistance,
-                    std::uint32_t layerMask, bool hitTriggers);
-    bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, std::uint32_t layerMask, bool hitTriggers);
+    bool SphereCast(const Vector3& origin, float radius, const Vector3& direction, RaycastHit& hit,
+                    float maxDistance, std::uint32_t layerMask, bool hitTriggers);
+    bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, std::uint32_t layerMask,
+                 bool hitTriggers);
 
 private:
     struct ColliderRecord {

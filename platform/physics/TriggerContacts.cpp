@@ -60,7 +60,8 @@ void TriggerContacts::Add(Collider& a, Collider& b) {
     if (second->Sequence() < first->Sequence()) {
         std::swap(first, second);
     }
-    current_.emplace(Key(first->Sequence(), second->Sequence()), std::make_pair(Ref<Collider>(first), Ref<Collider>(second)));
+    current_.emplace(Key(first->Sequence(), second->Sequence()),
+                     std::make_pair(Ref<Collider>(first), Ref<Collider>(second)));
 }
 
 void TriggerContacts::DeliverNew() {

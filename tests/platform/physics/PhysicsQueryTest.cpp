@@ -9,7 +9,7 @@ using engine::QueryTriggerInteraction;
 using engine::RaycastHit;
 using engine::Vector3;
 
-enum class Obstacle { None, OnIgnoreRaycastLayer, EnclosingTheStart, Trigger };
+enum class Obstacle { None, OnIgnoreRaycastLayer, EnclosingTheStart, OverlappingTheStart, Trigger };
 
 struct SweepCase {
     const char* name;
@@ -25,24 +25,26 @@ struct SweepCase {
 
 // The obstacle's top face is at y = 1.1: the sphere touches it after 0.4; the ground after 1.5.
 const SweepCase kSweepCases[] = {
-    {"ground", Obstacle::None, engine::kDefaultRaycastLayers, true, QueryTriggerInteraction::UseGlobal, 5.0f, true,
-     1.5f, "Ground"},
-    {"too short", Obstacle::None, engine::kDefaultRaycastLayers, true, QueryTriggerInteraction::UseGlobal, 1.4f,
-     false, 0.0f, ""},
+    {"ground", Obstacle::None, engine::kDefaultRaycastLayers, true, QueryTriggerInteraction::UseGlobal, 5.0f,
+     true, 1.5f, "Ground"},
+    {"too short", Obstacle::None, engine::kDefaultRaycastLayers, true, QueryTriggerInteraction::UseGlobal,
+     1.4f, false, 0.0f, ""},
     {"ignore-raycast layer skipped", Obstacle::OnIgnoreRaycastLayer, engine::kDefaultRaycastLayers, true,
      QueryTriggerInteraction::UseGlobal, 5.0f, true, 1.5f, "Ground"},
-    {"ignore-raycast layer in mask", Obstacle::OnIgnoreRaycastLayer, ~0u, true, QueryTriggerInteraction::UseGlobal,
-     5.0f, true, 0.4f, "Obstacle"},
-    {"overlapping at start", Obstacle::EnclosingTheStart, engine::kDefaultRaycastLayers, true,
+    {"ignore-raycast layer in mask", Obstacle::OnIgnoreRaycastLayer, ~0u, true,
+     QueryTriggerInteraction::UseGlobal, 5.0f, true, 0.4f, "Obstacle"},
+    {"overlapping at start", Obstacle::OverlappingTheStart, engine::kDefaultRaycastLayers, true,
+     QueryTriggerInteraction::UseGlobal, 5.0f, true, 1.5f, "Ground"},
+    {"enclosing the start", Obstacle::EnclosingTheStart, engine::kDefaultRaycastLayers, true,
      QueryTriggerInteraction::UseGlobal, 5.0f, true, 1.5f, "Ground"},
     {"trigger, global on", Obstacle::Trigger, engine::kDefaultRaycastLayers, true,
      QueryTriggerInteraction::UseGlobal, 5.0f, true, 0.4f, "Obstacle"},
     {"trigger, global off", Obstacle::Trigger, engine::kDefaultRaycastLayers, false,
      QueryTriggerInteraction::UseGlobal, 5.0f, true, 1.5f, "Ground"},
-    {"trigger, ignored", Obstacle::Trigger, engine::kDefaultRaycastLayers, true, QueryTriggerInteraction::Ignore,
-     5.0f, true, 1.5f, "Ground"},
-    {"trigger, forced", Obstacle::Trigger, engine::kDefaultRaycastLayers, false, QueryTriggerInteraction::Collide,
-     5.0f, true, 0.4f, "Obstacle"},
+    {"trigger, ignored", Obstacle::Trigger, engine::kDefaultRaycastLayers, true,
+     QueryTriggerInteraction::Ignore, 5.0f, true, 1.5f, "Ground"},
+    {"trigger, forced", Obstacle::Trigger, engine::kDefaultRaycastLayers, false,
+     QueryTriggerInteraction::Collide, 5.0f, true, 0.4f, "Obstacle"},
 };
 
 class SphereCastTest : public PhysicsTest, public ::testing::WithParamInterface<SweepCase> {};
@@ -52,6 +54,9 @@ TEST_P(SphereCastTest, DownwardSweepFindsTheRightCollider) {
     MakeGround();
     if (c.obstacle == Obstacle::EnclosingTheStart) {
         MakeBox("Obstacle", {0.0f, 2.0f, 0.0f}, Vector3(2.0f));
+    } else if (c.obstacle == Obstacle::OverlappingTheStart) {
+        MakeBox("Obstacle", {0.0f, 1.5f, 0.0f},
+                {1.0f, 0.4f, 1.0f});  // spans y = 1.3..1.7, the sphere 1.5..2.5
     } else if (c.obstacle != Obstacle::None) {
         BoxCollider* obstacle = MakeBox("Obstacle", {0.0f, 1.0f, 0.0f}, {1.0f, 0.2f, 1.0f});
         obstacle->isTrigger = c.obstacle == Obstacle::Trigger;

@@ -119,7 +119,8 @@ struct ConstraintCase {
 
 TEST_F(RigidbodyTest, FrozenAxesStayExactlyPutUnderVelocityGravityAndContacts) {
     const ConstraintCase cases[] = {
-        {"position y and rotation", RigidbodyConstraints::FreezePositionY | RigidbodyConstraints::FreezeRotation,
+        {"position y and rotation",
+         RigidbodyConstraints::FreezePositionY | RigidbodyConstraints::FreezeRotation,
          {false, true, false}},
         {"position x and z and rotation",
          RigidbodyConstraints::FreezePositionX | RigidbodyConstraints::FreezePositionZ |
@@ -180,10 +181,9 @@ TEST_F(RigidbodyTest, CollidersBelowABodyFormOneShapeWithTheirOffsetsAndScales) 
     // A convex hull on the same body, well clear of the ground, must not change where it rests.
     engine::GameObject* head = runtime.CreateObject("Head", body);
     head->GetTransform().SetLocalPosition({0.0f, 1.0f, 0.0f});
-    head->AddComponent<engine::MeshCollider>()->points = {{-0.3f, -0.3f, -0.3f}, {0.3f, -0.3f, -0.3f},
-                                                         {-0.3f, 0.3f, -0.3f},  {0.3f, 0.3f, -0.3f},
-                                                         {-0.3f, -0.3f, 0.3f},  {0.3f, -0.3f, 0.3f},
-                                                         {-0.3f, 0.3f, 0.3f},   {0.3f, 0.3f, 0.3f}};
+    head->AddComponent<engine::MeshCollider>()->points = {
+        {-0.3f, -0.3f, -0.3f}, {0.3f, -0.3f, -0.3f}, {-0.3f, 0.3f, -0.3f}, {0.3f, 0.3f, -0.3f},
+        {-0.3f, -0.3f, 0.3f},  {0.3f, -0.3f, 0.3f},  {-0.3f, 0.3f, 0.3f},  {0.3f, 0.3f, 0.3f}};
     RunFrames(90);
     // Foot box: centre 1.25 below the body, 0.5 tall, so its bottom is 1.5 below the body.
     EXPECT_NEAR(body->GetTransform().Position().y, 1.5f, 0.02f);

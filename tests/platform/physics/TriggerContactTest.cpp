@@ -42,6 +42,30 @@ TEST_F(TriggerContactTest, EnterReachesBothSidesAndTheBodyAboveTheTriggerOncePer
     EXPECT_EQ(log, once);
 }
 
+/// Puts its object at the next of `xs` in each physics step.
+class Track : public engine::ComponentOf<Track> {
+public:
+    std::vector<float> xs;
+    std::size_t next = 0;
+    void FixedUpdate() override {
+        if (next < xs.size()) {
+            GetTransform().SetPosition({xs[next++], 0.0f, 0.0f});
+        }
+    }
+};
+
+TEST_F(TriggerContactTest, SeparatingByAHairForOneStepEntersAgain) {
+    BoxCollider* wall = MakeBox("Wall", {5.0f, 0.0f, 0.0f});
+    BoxCollider* sensor = MakeBox("Sensor", {0.0f, 0.0f, 0.0f});
+    sensor->isTrigger = true;
+    sensor->GetGameObject().AddComponent<Rigidbody>()->SetKinematic(true);
+    // 3.99 leaves a gap of 0.01: inside the distance at which Bullet keeps contact points.
+    sensor->GetGameObject().AddComponent<Track>()->xs = {3.99f, 4.5f, 3.99f, 4.5f, 4.5f, 3.99f, 4.5f};
+    Listen(wall->GetGameObject());
+    RunFrames(6);
+    EXPECT_EQ(log, (std::vector<std::string>(3, "Wall<-Sensor")));
+}
+
 TEST_F(TriggerContactTest, FallingBodyEntersAStaticTriggerOnce) {
     BoxCollider* zone = MakeBox("Zone", {0.0f, 0.0f, 0.0f}, {4.0f, 1.0f, 4.0f});
     zone->isTrigger = true;
