@@ -112,7 +112,14 @@ void GameManager::OnPlayerHitCoin() {
     sound->PlaySound(sound->coin);
 }
 
-void GameManager::OnPlayerStandOnTop() { StartRoutine(WaitToCheckIfPlayerStandOnMidPoint()); }
+void GameManager::OnPlayerStandOnTop() {
+    // A block that comes to rest under the player after the run has ended (the body
+    // tumbling onto it) is no landing of that run and must not add to its score or the best.
+    if (gameState_ != GameState::Playing) {
+        return;
+    }
+    StartRoutine(WaitToCheckIfPlayerStandOnMidPoint());
+}
 
 engine::Routine GameManager::WaitToCheckIfPlayerStandOnMidPoint() {
     co_await engine::WaitForEndOfFrame{};

@@ -88,6 +88,11 @@ GameObject* CoinTemplate(Runtime& runtime) {
     return runtime.Template("Coin", [](GameObject& root) {
         root.AddComponent<CoinScript>();
         root.AddComponent<CoinController>();
+        // A body of its own keeps the coin's contacts from reaching the slider it rides on,
+        // where they would count as a landing while the player is still on the way up.
+        auto* body = root.AddComponent<engine::Rigidbody>();
+        body->isKinematic = true;
+        body->useGravity = false;
         AddBox(root, {0.6f, 0.6f, 0.6f}, {0.0f, tuning::kCoinHeight, 0.0f}, true);
         auto* mesh = root.AddComponent<engine::MeshCollider>();
         mesh->points = CoinHullPoints();
