@@ -59,6 +59,17 @@ TEST_F(GameManagerTest, TwoLandingsInOneFrameScoreBonusThenBase) {
     EXPECT_EQ(log.events, (std::vector<std::string>{"midpoint", "slider"}));
 }
 
+TEST_F(GameManagerTest, ALandingDecidedAfterTheRunEndedScoresNothing) {
+    LoadScene();
+    StartRun();
+    SliderScript::PlayerStandOnTopOfSlider.Raise();
+    GameManager::Instance()->GameOver();  // the landing came first: it still counts
+    SliderScript::PlayerStandOnTopOfSlider.Raise();
+    RunFrames(2);
+    EXPECT_EQ(ScoreManager::Instance()->Score(), 1);
+    EXPECT_EQ(ScoreManager::Instance()->HighScore(), 1);
+}
+
 TEST_F(GameManagerTest, SecondGameOverCountsTwiceButRaisesOneStateEvent) {
     LoadScene();
     StartRun();

@@ -1,0 +1,141 @@
+#include <SDL.h>
+
+#include "flow/GameManager.h"
+#include "game/scene/SceneVisuals.h"
+#include "platform/core/Camera.h"
+#include "platform/core/GameObject.h"
+#include "platform/render/MeshFactory.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Window.h"
+#include "player/CameraController.h"
+#include "player/PlayerController.h"
+#include "tests/support/GameFixture.h"
+
+namespace {
+
+// Keeps the GL driver loaded for the whole process, so the leak checker does not
+// blame the driver's own allocations on whichever test closed the last window.
+class VideoKeptLoaded : public ::testing::Environment {
+public:
+    void SetUp() override {
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        ASSERT_EQ(SDL_GL_LoadLibrary(nullptr), 0) << SDL_GetError();
+    }
+};
+::testing::Environment* const kVideoKeptLoaded = ::testing::AddGlobalTestEnvironment(new VideoKeptLoaded);
+
+constexpr int kWidth = 270;
+constexpr int kHeight = 480;
+
+// Sum of absolute differences between horizontal neighbours: high for sharp detail.
+double Detail(const engine::Image& image) {
+    double sum = 0.0;
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 1; x < image.width; ++x) {
+            for (int c = 0; c < 3; ++c) {
+                sum += std::abs(image.At(x, y)[c] - image.At(x - 1, y)[c]);
+            }
+        }
+    }
+    return sum;
+}
+
+int RedPixels(const engine::Image& image) {
+    int count = 0;
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            const std::uint8_t* p = image.At(x, y);
+            count += (p[0] > 200 && p[1] < 60 && p[2] < 60) ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+class SceneRenderTest : public GameFixture {
+protected:
+    void SetUp() override {
+        engine::WindowSettings settings;
+        settings.width = kWidth;
+        settings.height = kHeight;
+        settings.hidden = true;
+        settings.vsync = false;
+        window = engine::Window::Create(settings);
+        ASSERT_NE(window, nullptr) << "no GL ES 3.0 context: the scene cannot be drawn on this machine";
+        renderer = engine::Renderer::Create();
+        ASSERT_NE(renderer, nullptr);
+        system = std::make_unique<engine::RenderSystem>(*runtime, *renderer, nullptr, kWidth, kHeight);
+        runtime->SetScreenSize(kWidth, kHeight);
+        LoadScene();
+    }
+    void TearDown() override {
+        runtime->DestroyAllObjects();
+        system.reset();
+        renderer.reset();
+        window.reset();
+    }
+
+    std::unique_ptr<engine::Window> window;
+    std::unique_ptr<engine::Renderer> renderer;
+    std::unique_ptr<engine::RenderSystem> system;
+};
+
+TEST_F(SceneRenderTest, TheGameSceneShowsASkyGradientBehindTheStack) {
+    const engine::Image image = system->Capture();
+    ASSERT_EQ(image.width, kWidth);
+    ASSERT_EQ(image.height, kHeight);
+    // The sky's top and bottom differ (a gradient); below the middle, the centre column
+    // shows the ground pillar, unlike the sky at the edge of the same row.
+    const auto rgb = [&](int x, int y) {
+        const std::uint8_t* p = image.At(x, y);
+        return std::vector<int>(p, p + 3);
+    };
+    EXPECT_NE(rgb(5, 5), rgb(5, kHeight - 5));
+    EXPECT_NE(rgb(kWidth / 2, kHeight * 9 / 10), rgb(5, kHeight * 9 / 10));
+}
+
+TEST_F(SceneRenderTest, BlurReducesDetail) {
+    const double sharp = Detail(system->Capture());
+    auto* camera = engine::Camera::Main()->GetGameObject().GetComponent<CameraController>();
+    camera->EnableBlur();
+    const double blurred = Detail(system->Capture());
+    camera->DisableBlur();
+    EXPECT_LT(blurred, 0.5 * sharp);
+    EXPECT_NEAR(Detail(system->Capture()), sharp, 1e-9);
+}
+
+TEST_F(SceneRenderTest, TheCharacterSelectionLayerIsAbsentFromTheMainCamera) {
+    engine::Camera* main = engine::Camera::Main();
+    engine::GameObject* marker = runtime->CreateObject("Red");
+    marker->GetTransform().SetPosition(main->GetTransform().Position() + main->GetTransform().Forward() * 3.0f);
+    auto* renderer = marker->AddComponent<engine::MeshRenderer>();
+    renderer->mesh = std::make_shared<const engine::MeshData>(engine::MakeBox());
+    renderer->SetColor("_Color", {1.0f, 0.0f, 0.0f, 1.0f});
+    renderer->castShadows = false;
+    EXPECT_GT(RedPixels(system->Capture()), 100);
+    marker->SetLayer(kCharacterSelectionLayer);
+    EXPECT_EQ(RedPixels(system->Capture()), 0);
+}
+
+TEST_F(SceneRenderTest, ATallStackKeepsThePlayerInView) {
+    StartRun();
+    int landings = 0;
+    while (landings < 12) {
+        ASSERT_TRUE(JumpOnto(0.0f));
+        ASSERT_TRUE(WaitForOutcome());
+        ASSERT_EQ(GameManager::Instance()->GetGameState(), GameState::Playing);
+        ++landings;
+    }
+    RunFrames(60);
+    engine::Camera* main = engine::Camera::Main();
+    const glm::vec3 feet = PlayerController::Instance()->GetTransform().Position();
+    EXPECT_GT(feet.y, 4.0f);
+    const glm::vec4 clip = main->ProjectionMatrix(static_cast<float>(kWidth) / kHeight) * main->ViewMatrix() *
+                           glm::vec4(feet + glm::vec3(0.0f, 0.4f, 0.0f), 1.0f);
+    const glm::vec3 ndc = glm::vec3(clip) / clip.w;
+    EXPECT_LT(std::abs(ndc.x), 0.8f);
+    EXPECT_LT(std::abs(ndc.y), 0.8f);
+}
+
+}  // namespace
