@@ -9,6 +9,7 @@
 
 #include "app/AutoPlayer.h"
 #include "app/CommandLine.h"
+#include "app/TapToPlay.h"
 #include "game/scene/GameScene.h"
 #include "game/scene/SceneAssets.h"
 #include "platform/audio/AudioDevice.h"
@@ -157,6 +158,11 @@ int RunGame(const Options& options, std::ostream& out) {
                 bot = std::make_unique<AutoPlayer>(runtime, settings, out);
             }
 
+            std::unique_ptr<TapToPlay> tapToPlay;
+            if (windowed && !bot && graphics.window) {
+                tapToPlay = std::make_unique<TapToPlay>(runtime, *graphics.window);
+            }
+
             engine::FixedClockDriver driver(runtime);
             // Real time is kept when the mixer has to line up with the game.
             const bool realTime = windowed || !options.audioOut.empty();
@@ -194,6 +200,9 @@ int RunGame(const Options& options, std::ostream& out) {
                     char name[64];
                     std::snprintf(name, sizeof(name), "/frame_%06lld.png", frame);
                     WriteScreenshot(options.screenshotDir + name, graphics.system->LastFrame());
+                }
+                if (tapToPlay) {
+                    tapToPlay->AfterFrame();
                 }
                 if (bot) {
                     bot->AfterFrame();

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "game/scene/GameScene.h"
 #include "game/scene/SceneTuning.h"
 #include "platform/core/Animator.h"
 #include "platform/core/Camera.h"
@@ -127,9 +128,17 @@ GameObject* ComposeCamera(engine::Runtime& runtime, PlayerController& player) {
     object->GetTransform().SetRotation(glm::quatLookAtLH(glm::normalize(target - position), Vector3(0, 1, 0)));
     auto* camera = object->AddComponent<engine::Camera>();
     camera->fieldOfView = 50.0f;
-    camera->cullingMask = ~engine::Layers::Mask(8);
+    camera->cullingMask = ~engine::Layers::Mask(kCharacterSelectionLayer);
     object->AddComponent<engine::BlurImageEffect>();
     auto* controller = object->AddComponent<CameraController>();
     controller->playerController = &player;
+
+    // Draws the character-selection display over the main camera's picture.
+    GameObject* overlay = GameObject::Create("CharacterSelectionCamera", object);
+    auto* overlayCamera = overlay->AddComponent<engine::Camera>();
+    overlayCamera->fieldOfView = camera->fieldOfView;
+    overlayCamera->cullingMask = engine::Layers::Mask(kCharacterSelectionLayer);
+    overlayCamera->clearMode = engine::Camera::ClearMode::DepthOnly;
+    overlayCamera->depth = 1.0f;
     return object;
 }

@@ -13,6 +13,10 @@
 
 namespace engine {
 
+namespace {
+constexpr float kShadowFocusDistance = 10.0f;
+}  // namespace
+
 RenderSystem::RenderSystem(Runtime& runtime, Renderer& renderer, Window* window, int width, int height)
     : runtime_(runtime), renderer_(renderer), window_(window), width_(width), height_(height) {
     runtime_.AddSystem(this);
@@ -63,11 +67,11 @@ glm::mat4 RenderSystem::DrawMatrix(const GameObject& object) const {
     return world;
 }
 
-RenderFrame RenderSystem::BuildFrame(Runtime& runtime) {
+RenderFrame RenderSystem::BuildFrame(Runtime& runtime, const Camera* only) {
     RenderFrame frame;
     Camera* main = Camera::Main();
     for (Camera* camera : Camera::AllCameras()) {
-        if (!camera->IsActiveAndEnabled()) {
+        if (!camera->IsActiveAndEnabled() || (only != nullptr && camera != only)) {
             continue;
         }
         CameraView view;
@@ -95,12 +99,15 @@ RenderFrame RenderSystem::BuildFrame(Runtime& runtime) {
         view.blur = blur != nullptr && blur->Enabled();
         if (camera == main) {
             frame.mainCamera = static_cast<int>(frame.cameras.size());
-            frame.shadow.focus = camera->GetTransform().Position() + camera->GetTransform().Forward() * 14.0f;
         }
         frame.cameras.push_back(view);
     }
-    if (main == nullptr) {
+    if (main == nullptr || (only != nullptr && only != main)) {
         frame.mainCamera = -1;
+    }
+    if (main != nullptr) {
+        // Shadows are sharpest around what the main camera looks at.
+        frame.shadow.focus = main->GetTransform().Position() + main->GetTransform().Forward() * kShadowFocusDistance;
     }
     frame.shadow.radius = 9.0f;
     for (GameObject* object : runtime.SceneObjects()) {
@@ -127,6 +134,11 @@ Image RenderSystem::Capture() {
     lastFrame_ = renderer_.RenderToImage(frame, width_, height_);
     ++framesDrawn_;
     return lastFrame_;
+}
+
+Image RenderSystem::CaptureCamera(const Camera& camera) {
+    const RenderFrame frame = BuildFrame(runtime_, &camera);
+    return renderer_.RenderToImage(frame, width_, height_);
 }
 
 void RenderSystem::Render(Runtime& runtime) {

@@ -13,6 +13,7 @@
 
 namespace engine {
 
+class Camera;
 class GameObject;
 class Renderer;
 class Window;
@@ -34,8 +35,10 @@ public:
     void SetDrawEveryFrame(bool every) { drawEveryFrame_ = every; }
     /// Draw the next frame, whatever the setting above.
     void RequestFrame() { frameRequested_ = true; }
-    /// Draws the current scene now and returns the picture.
+    /// Draws the current scene now, with every camera, and returns the picture.
     Image Capture();
+    /// Draws what `camera` alone sees now, into an offscreen target, and returns the picture.
+    Image CaptureCamera(const Camera& camera);
     /// The picture of the last drawn frame (empty before the first).
     const Image& LastFrame() const { return lastFrame_; }
     int FramesDrawn() const { return framesDrawn_; }
@@ -43,8 +46,8 @@ public:
 
     void Render(Runtime& runtime) override;
 
-    /// Builds the frame description from the scene (exposed for tests).
-    RenderFrame BuildFrame(Runtime& runtime);
+    /// Builds the frame description from the scene; with `only`, just that camera.
+    RenderFrame BuildFrame(Runtime& runtime, const Camera* only = nullptr);
 
 private:
     MeshHandle HandleFor(const std::shared_ptr<const MeshData>& mesh);

@@ -166,4 +166,6 @@ bool Window::PollEvents(std::vector<WindowEvent>& events) {
     return open;
 }
 
+void Window::SetTitle(const std::string& title) { SDL_SetWindowTitle(window_, title.c_str()); }
+
 }  // namespace engine

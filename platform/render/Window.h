@@ -39,6 +39,8 @@ public:
 
     /// Presents the default framebuffer.
     void SwapBuffers();
+    /// Changes the text in the window's title bar.
+    void SetTitle(const std::string& title);
 
     /// Appends the events that arrived since the last call; false once the user asked to quit.
     bool PollEvents(std::vector<WindowEvent>& events);

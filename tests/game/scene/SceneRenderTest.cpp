@@ -113,9 +113,11 @@ TEST_F(SceneRenderTest, TheCharacterSelectionLayerIsAbsentFromTheMainCamera) {
     renderer->mesh = std::make_shared<const engine::MeshData>(engine::MakeBox());
     renderer->SetColor("_Color", {1.0f, 0.0f, 0.0f, 1.0f});
     renderer->castShadows = false;
-    EXPECT_GT(RedPixels(system->Capture()), 100);
+    EXPECT_GT(RedPixels(system->CaptureCamera(*main)), 100);
     marker->SetLayer(kCharacterSelectionLayer);
-    EXPECT_EQ(RedPixels(system->Capture()), 0);
+    EXPECT_EQ(RedPixels(system->CaptureCamera(*main)), 0);
+    // The selection camera draws it over the main camera's picture.
+    EXPECT_GT(RedPixels(system->Capture()), 100);
 }
 
 TEST_F(SceneRenderTest, ATallStackKeepsThePlayerInView) {
