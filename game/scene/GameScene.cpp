@@ -111,6 +111,7 @@ GameObject* SliderTemplate(Runtime& runtime, const std::string& name, MovingDire
         GameObject* slider = GameObject::Create("Slider", &root);
         slider->GetTransform().SetLocalPosition({0.0f, tuning::kSliderHeight, 0.0f});
         slider->SetTag("SliderTop");
+        slider->SetLayer(kSliderLayer);
         auto* body = slider->AddComponent<engine::Rigidbody>();
         body->mass = 1000.0f;
         body->useGravity = false;
@@ -125,6 +126,7 @@ GameObject* SliderTemplate(Runtime& runtime, const std::string& name, MovingDire
 
         GameObject* solid = GameObject::Create("Body", slider);
         solid->SetTag(kSliderBodyTag);
+        solid->SetLayer(kSliderLayer);
         // A hair shorter than the block, so a moving slider never rubs the one below.
         AddBox(*solid, {tuning::kSliderWidth, tuning::kSliderHeight - 0.02f, tuning::kSliderWidth},
                {0.0f, -tuning::kSliderHeight / 2.0f + 0.01f, 0.0f}, false);
@@ -173,6 +175,9 @@ void ComposeGameScene(Runtime& runtime, const GameSceneAssets& assets) {
     if (engine::PhysicsWorld* world = engine::PhysicsWorld::Current()) {
         world->gravity = {0.0f, tuning::kGravity, 0.0f};
         world->queriesHitTriggers = false;
+        // A missed slider travels on and may meet the next one, coming from the other side:
+        // were they to collide, both would stall and no slider would ever reach the player.
+        world->IgnoreLayerCollision(kSliderLayer, kSliderLayer);
     }
 
     // Persistent managers: each on its own object, so a duplicate removes only itself.
@@ -255,6 +260,7 @@ void ComposeGameScene(Runtime& runtime, const GameSceneAssets& assets) {
 
 void RegisterGameScene(Runtime& runtime, std::shared_ptr<const GameSceneAssets> assets) {
     engine::Layers::Define(kCharacterSelectionLayer, "CharacterSelectionUI");
+    engine::Layers::Define(kSliderLayer, "Slider");
     // The spawner must hear the automatic start of a restarted run.
     engine::ExecutionOrder::Set<SliderSpawner>(-100);
     runtime.RegisterScene(kGameSceneName, [assets](Runtime& rt) { ComposeGameScene(rt, *assets); });

@@ -56,6 +56,9 @@ public:
                  QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal) const;
     /// Rigidbodies taking part in the simulation (for tests and benchmarks).
     std::size_t BodyCount() const;
+    /// Objects on layers `a` and `b` pass through each other and report no trigger contact
+    /// (set before the objects are added). Layers 0..31.
+    void IgnoreLayerCollision(int a, int b, bool ignore = true);
 
     /// Sync transforms in, one simulation substep of `dt` seconds, poses out, trigger contacts.
     void PhysicsStep(Runtime& runtime, float dt) override;

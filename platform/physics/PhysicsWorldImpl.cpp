@@ -142,6 +142,8 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
 
 PhysicsWorldImpl::PhysicsWorldImpl() {
     dynamics_.setGravity(btVector3(0.0f, 0.0f, 0.0f));
+    dynamics_.getPairCache()->setOverlapFilterCallback(&layerFilter_);
+    sensors_.getPairCache()->setOverlapFilterCallback(&layerFilter_);
 }
 
 PhysicsWorldImpl::~PhysicsWorldImpl() {
@@ -209,6 +211,8 @@ void PhysicsWorldImpl::SyncColliders() {
             btRigidBody::btRigidBodyConstructionInfo info(0.0f, nullptr, record.bulletShape.get());
             info.m_startWorldTransform = ToBullet(record.position, record.rotation);
             record.staticBody = std::make_unique<btRigidBody>(info);
+            record.staticBody->setUserPointer(record.collider);
+            record.staticBody->setUserIndex(LayerCollisionFilter::kColliderOwner);
             dynamics_.addRigidBody(record.staticBody.get(), kStaticGroup, kDynamicGroup);
         } else if (!isStatic && record.staticBody) {
             dynamics_.removeRigidBody(record.staticBody.get());
@@ -226,6 +230,7 @@ void PhysicsWorldImpl::RebuildShape(ColliderRecord& record) {
     record.sensor = std::make_unique<btCollisionObject>();
     record.sensor->setCollisionShape(record.bulletShape.get());
     record.sensor->setUserPointer(record.collider);
+    record.sensor->setUserIndex(LayerCollisionFilter::kColliderOwner);
     record.posed = false;
     PoseCollider(record);
     if (record.trigger) {
@@ -330,6 +335,8 @@ void PhysicsWorldImpl::RebuildBody(BodyRecord& record, std::vector<Part> parts, 
     info.m_startWorldTransform = ToBullet(record.syncedPosition, record.syncedRotation);
     record.rigid = std::make_unique<btRigidBody>(info);
     btRigidBody& rigid = *record.rigid;
+    rigid.setUserPointer(record.body);
+    rigid.setUserIndex(LayerCollisionFilter::kBodyOwner);
     rigid.setFlags(rigid.getFlags() | BT_DISABLE_WORLD_GRAVITY);
     int flags = rigid.getCollisionFlags();
     if (kinematic) {

@@ -11,6 +11,7 @@
 #include "platform/core/Camera.h"
 #include "platform/core/Math.h"
 #include "platform/physics/RaycastHit.h"
+#include "platform/physics/LayerCollisionFilter.h"
 #include "platform/physics/ShapeDescription.h"
 #include "platform/physics/TriggerContacts.h"
 
@@ -35,6 +36,7 @@ public:
     void Add(Rigidbody& body);
     void Remove(Rigidbody& body);
     std::size_t BodyCount() const { return bodies_.size(); }
+    void SetLayersCollide(int a, int b, bool collide) { layerFilter_.SetCollides(a, b, collide); }
 
     /// Transforms in, one substep of `dt` seconds, poses out, trigger contacts delivered.
     void Step(float dt, const Vector3& gravity);
@@ -97,6 +99,7 @@ private:
     Collider* ColliderOf(const btCollisionObject* object) const;
 
     // Declared in construction order; the records below go first on destruction.
+    LayerCollisionFilter layerFilter_;
     btDefaultCollisionConfiguration dynamicsConfig_;
     btCollisionDispatcher dynamicsDispatcher_{&dynamicsConfig_};
     btDbvtBroadphase dynamicsBroadphase_;

@@ -1,0 +1,141 @@
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include "app/CommandLine.h"
+#include "app/GameApp.h"
+#include "app/PrefsCommand.h"
+#include "platform/core/StaticState.h"
+#include "platform/store/SettingsStore.h"
+#include "tests/support/GameFixture.h"
+
+namespace {
+
+// Keeps the GL driver loaded for the whole process (see the scene rendering tests).
+class VideoKeptLoaded : public ::testing::Environment {
+public:
+    void SetUp() override {
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        ASSERT_EQ(SDL_GL_LoadLibrary(nullptr), 0) << SDL_GetError();
+    }
+};
+::testing::Environment* const kVideoKeptLoaded = ::testing::AddGlobalTestEnvironment(new VideoKeptLoaded);
+
+class AppTest : public ::testing::Test {
+protected:
+    void SetUp() override { engine::StaticState::ResetAll(); }
+    void TearDown() override { engine::StaticState::ResetAll(); }
+
+    std::string Run(const std::vector<std::string>& args, int* code = nullptr) {
+        Options options;
+        std::string error;
+        EXPECT_TRUE(ParseCommandLine(args, options, error)) << error;
+        std::ostringstream out;
+        const int result = RunGame(options, out);
+        if (code != nullptr) {
+            *code = result;
+        }
+        engine::StaticState::ResetAll();
+        return out.str();
+    }
+    std::string Prefs(const std::vector<std::string>& args) {
+        Options options;
+        std::string error;
+        EXPECT_TRUE(ParseCommandLine(args, options, error)) << error;
+        std::ostringstream out;
+        std::ostringstream err;
+        EXPECT_EQ(RunPrefsCommand(options, out, err), 0) << err.str();
+        return out.str();
+    }
+    static std::vector<std::string> Lines(const std::string& text) {
+        std::vector<std::string> lines;
+        std::istringstream in(text);
+        for (std::string line; std::getline(in, line);) {
+            lines.push_back(line);
+        }
+        return lines;
+    }
+    static int Field(const std::string& json, const std::string& key) {
+        const auto at = json.find("\"" + key + "\":");
+        return at == std::string::npos ? -1 : std::stoi(json.substr(at + key.size() + 3));
+    }
+    TempFolder folder;
+};
+
+TEST_F(AppTest, TheBotPlaysFiveRunsToTheStopScoreTheSameWayEveryTime) {
+    const std::vector<std::string> args = {"--headless", "--autoplay", "--runs", "5", "--stop-at", "15",
+                                           "--seed", "3", "--data-dir", folder.Path() + "/a"};
+    const std::string first = Run(args);
+    const std::vector<std::string> runs = Lines(first);
+    ASSERT_EQ(runs.size(), 5u) << first;
+    int best = 0;
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        SCOPED_TRACE(runs[i]);
+        EXPECT_EQ(Field(runs[i], "run"), static_cast<int>(i) + 1);
+        EXPECT_EQ(Field(runs[i], "seed"), 3);
+        EXPECT_GE(Field(runs[i], "score"), 15);
+        EXPECT_EQ(runs[i].find("\"cause\":\"side\"") != std::string::npos, true);
+        best = std::max(best, Field(runs[i], "score"));
+        EXPECT_EQ(Field(runs[i], "best"), best);
+    }
+    EXPECT_EQ(Prefs({"prefs", "get", "HIGHSCORE", "--data-dir", folder.Path() + "/a"}),
+              "HIGHSCORE=" + std::to_string(best) + "\n");
+
+    std::vector<std::string> again = args;
+    again.back() = folder.Path() + "/b";
+    EXPECT_EQ(Run(again), first);
+}
+
+TEST_F(AppTest, PrefsListsSortedAndSetsWholeNumbersAsIntegers) {
+    const std::string dir = folder.Path() + "/p";
+    Prefs({"prefs", "set", "QUILLO_COINS", "40", "--data-dir", dir});
+    Prefs({"prefs", "set", "NAME", "Blocky", "--data-dir", dir});
+    Prefs({"prefs", "set", "CODE", "007", "--string", "--data-dir", dir});
+    EXPECT_EQ(Prefs({"prefs", "list", "--data-dir", dir}), "CODE=007\nNAME=Blocky\nQUILLO_COINS=40\n");
+    auto store = engine::SettingsStore::Open(dir + "/settings.db");
+    EXPECT_EQ(store->GetInt("QUILLO_COINS", 0), 40);
+    EXPECT_EQ(store->GetString("CODE", ""), "007");
+    store.reset();
+    Prefs({"prefs", "delete", "NAME", "--data-dir", dir});
+    EXPECT_EQ(Prefs({"prefs", "list", "--data-dir", dir}), "CODE=007\nQUILLO_COINS=40\n");
+}
+
+TEST_F(AppTest, AudioOutputHoldsSoundAndTheScreenshotIsAPortraitFrame) {
+    const std::string wav = folder.Path() + "/run.wav";
+    const std::string png = folder.Path() + "/shot.png";
+    int code = -1;
+    Run({"--headless", "--autoplay", "--frames", "45", "--audio-out", wav, "--screenshot", png, "--data-dir",
+         folder.Path() + "/w"},
+        &code);
+    EXPECT_EQ(code, 0);
+    std::ifstream in(wav, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(bytes.size(), 44u + 4000u);
+    EXPECT_EQ(bytes.substr(0, 4), "RIFF");
+    EXPECT_EQ(bytes.substr(8, 4), "WAVE");
+    int loud = 0;
+    for (std::size_t i = 44; i + 1 < bytes.size(); i += 2) {
+        const auto sample = static_cast<std::int16_t>(static_cast<unsigned char>(bytes[i]) |
+                                                     (static_cast<unsigned char>(bytes[i + 1]) << 8));
+        loud += std::abs(sample) > 1000 ? 1 : 0;
+    }
+    EXPECT_GT(loud, 1000);  // the music started with the run
+
+    std::ifstream picture(png, std::ios::binary);
+    std::string header(24, '\0');
+    picture.read(header.data(), 24);
+    ASSERT_EQ(header.substr(1, 3), "PNG");
+    const auto be32 = [&](int at) {
+        return (static_cast<unsigned char>(header[at]) << 24) | (static_cast<unsigned char>(header[at + 1]) << 16) |
+               (static_cast<unsigned char>(header[at + 2]) << 8) | static_cast<unsigned char>(header[at + 3]);
+    };
+    EXPECT_EQ(be32(16), 540);
+    EXPECT_EQ(be32(20), 960);
+}
+
+}  // namespace
