@@ -21,7 +21,8 @@ constexpr float kLandingZoneTop = 0.2f;
 float kLatencyFrames = 1.5f;
 
 bool Playing() {
-    return GameManager::Instance() != nullptr && GameManager::Instance()->GetGameState() == GameState::Playing;
+    return GameManager::Instance() != nullptr &&
+           GameManager::Instance()->GetGameState() == GameState::Playing;
 }
 }  // namespace
 
@@ -68,7 +69,9 @@ void AutoPlayer::OnCoin() {
     }
 }
 
-void AutoPlayer::OnSideHit() { sideHit_ = true; }
+void AutoPlayer::OnSideHit() {
+    sideHit_ = true;
+}
 
 void AutoPlayer::OnPlayerDied() {
     if (!inRun_ || died_) {
@@ -175,7 +178,8 @@ void AutoPlayer::AfterFrame() {
     }
     float slack = 0.0f;
     const float frame = runtime_.FixedClockDelta();
-    if (target != nullptr && TapSlack(runtime_, *target, slack) && slack <= 0.5f * frame && slack > -2.0f * frame) {
+    if (target != nullptr && TapSlack(runtime_, *target, slack) && slack <= 0.5f * frame &&
+        slack > -2.0f * frame) {
         engine::InputEvent tap;
         tap.type = engine::InputEvent::Type::PointerDown;
         tap.x = static_cast<float>(runtime_.ScreenWidth()) / 2.0f;

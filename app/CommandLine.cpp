@@ -61,8 +61,8 @@ bool ParseCommandLine(const std::vector<std::string>& args, Options& options, st
             return false;
         }
         if (!ParseNumber(text, min, max, out)) {
-            error = flag + " needs a whole number from " + std::to_string(min) + " to " + std::to_string(max) +
-                    ", not '" + text + "'";
+            error = flag + " needs a whole number from " + std::to_string(min) + " to " +
+                    std::to_string(max) + ", not '" + text + "'";
             return false;
         }
         return true;
@@ -146,8 +146,8 @@ bool ParseCommandLine(const std::vector<std::string>& args, Options& options, st
     if (options.prefs && !options.help) {
         const std::size_t n = options.prefsArgs.size();
         const std::string verb = n > 0 ? options.prefsArgs[0] : "";
-        const bool ok = (verb == "list" && n == 1) || (verb == "get" && n == 2) || (verb == "set" && n == 3) ||
-                        (verb == "delete" && n == 2);
+        const bool ok = (verb == "list" && n == 1) || (verb == "get" && n == 2) ||
+                        (verb == "set" && n == 3) || (verb == "delete" && n == 2);
         if (!ok) {
             error = "prefs needs one of: list | get KEY | set KEY VALUE | delete KEY";
             return false;

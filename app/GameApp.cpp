@@ -53,9 +53,9 @@ bool OpenGraphics(engine::Runtime& runtime, const Options& options, bool visible
         std::fprintf(stderr, "render: could not start the renderer\n");
         return false;
     }
-    graphics.system = std::make_unique<engine::RenderSystem>(
-        runtime, *graphics.renderer, visible ? graphics.window.get() : nullptr, options.windowWidth,
-        options.windowHeight);
+    graphics.system = std::make_unique<engine::RenderSystem>(runtime, *graphics.renderer,
+                                                             visible ? graphics.window.get() : nullptr,
+                                                             options.windowWidth, options.windowHeight);
     graphics.system->SetPoseProvider([&runtime](const engine::GameObject& object, engine::Vector3& position,
                                                 engine::Quaternion& rotation) {
         auto* body = object.GetComponent<engine::Rigidbody>();
@@ -145,7 +145,8 @@ int RunGame(const Options& options, std::ostream& out) {
         }
 
         if (exitCode == 0) {
-            const std::string assetsFolder = options.assetsDir.empty() ? DefaultAssetsFolder() : options.assetsDir;
+            const std::string assetsFolder =
+                options.assetsDir.empty() ? DefaultAssetsFolder() : options.assetsDir;
             RegisterGameScene(runtime, LoadGameSceneAssets(assetsFolder));
             runtime.LoadSceneNow(kGameSceneName);
 
@@ -183,8 +184,8 @@ int RunGame(const Options& options, std::ostream& out) {
                         }
                     }
                 }
-                const bool dumpThisFrame =
-                    options.screenshotEvery > 0 && (frame + 1) % options.screenshotEvery == 0 && graphics.system;
+                const bool dumpThisFrame = options.screenshotEvery > 0 &&
+                                           (frame + 1) % options.screenshotEvery == 0 && graphics.system;
                 if (dumpThisFrame) {
                     graphics.system->RequestFrame();
                 }

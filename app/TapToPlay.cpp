@@ -44,8 +44,8 @@ void TapToPlay::AfterFrame() {
         default:
             restarting_ = false;
             gameOverAt_ = -1.0;
-            title = "Blockhop - " + std::to_string(score->Score()) + " - best " + std::to_string(score->HighScore()) +
-                    " - coins " + std::to_string(coins->Coins());
+            title = "Blockhop - " + std::to_string(score->Score()) + " - best " +
+                    std::to_string(score->HighScore()) + " - coins " + std::to_string(coins->Coins());
             break;
     }
     if (title != title_) {

@@ -11,7 +11,9 @@ void Character::Awake() {
     }
 }
 
-bool Character::IsUnlocked() const { return isFree || engine::PlayerPrefs::GetInt(characterName, 0) == 1; }
+bool Character::IsUnlocked() const {
+    return isFree || engine::PlayerPrefs::GetInt(characterName, 0) == 1;
+}
 
 bool Character::Unlock() {
     if (isFree) {

@@ -17,7 +17,9 @@ void CoinScript::OnDestroy() {
     }
 }
 
-void CoinScript::OnPlayerOnTopSlider() { GetGameObject().GetRuntime().Destroy(&GetGameObject(), 0.2f); }
+void CoinScript::OnPlayerOnTopSlider() {
+    GetGameObject().GetRuntime().Destroy(&GetGameObject(), 0.2f);
+}
 
 void CoinScript::OnTriggerEnter(engine::Collider& other) {
     PlayerController* player = PlayerController::Instance();

@@ -18,12 +18,15 @@ void MidPointScript::OnDestroy() {
     }
 }
 
-void MidPointScript::OnPlayerOnTopSlider() { GetGameObject().GetRuntime().Destroy(&GetGameObject(), 0.2f); }
+void MidPointScript::OnPlayerOnTopSlider() {
+    GetGameObject().GetRuntime().Destroy(&GetGameObject(), 0.2f);
+}
 
 void MidPointScript::OnTriggerEnter(engine::Collider& other) {
     PlayerController* player = PlayerController::Instance();
     SliderSpawner* spawner = SliderSpawner::Instance();
-    if (player == nullptr || spawner == nullptr || other.GetGameObject().Tag() != player->GetGameObject().Tag()) {
+    if (player == nullptr || spawner == nullptr ||
+        other.GetGameObject().Tag() != player->GetGameObject().Tag()) {
         return;
     }
     const float d = glm::distance(other.GetGameObject().GetTransform().Position(), GetTransform().Position());

@@ -16,7 +16,8 @@ using engine::Vector3;
 
 namespace {
 bool IsPlaying() {
-    return GameManager::Instance() != nullptr && GameManager::Instance()->GetGameState() == GameState::Playing;
+    return GameManager::Instance() != nullptr &&
+           GameManager::Instance()->GetGameState() == GameState::Playing;
 }
 }  // namespace
 
@@ -102,7 +103,8 @@ Vector3 SliderScript::DirectionVelocity() const {
 
 void SliderScript::StartMoving() {
     GameManager* game = GameManager::Instance();
-    const int score = Quillo::ScoreManager::Instance() != nullptr ? Quillo::ScoreManager::Instance()->Score() : 0;
+    const int score =
+        Quillo::ScoreManager::Instance() != nullptr ? Quillo::ScoreManager::Instance()->Score() : 0;
     const int step = game->scoreToIncreaseSpeed;
     if (score >= 1 && step != 0 && score % step == 0) {
         currentSliderSpeed += static_cast<float>(score / step) * game->speedIncreaseAmount;

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "course/MovingDirection.h"
-#include "platform/core/Math.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
+#include "platform/core/Math.h"
 #include "platform/core/Routine.h"
 #include "platform/core/StaticState.h"
 

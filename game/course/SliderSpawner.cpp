@@ -33,7 +33,9 @@ void SliderSpawner::GameManager_GameStateChanged(GameState newState, GameState) 
     Spawn();
 }
 
-void SliderSpawner::OnSliderOutcome() { Spawn(); }
+void SliderSpawner::OnSliderOutcome() {
+    Spawn();
+}
 
 void SliderSpawner::Spawn() {
     GameManager* game = GameManager::Instance();

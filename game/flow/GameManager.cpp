@@ -15,7 +15,9 @@ using Quillo::CoinManager;
 using Quillo::ScoreManager;
 using Quillo::SoundManager;
 
-void GameManager::Awake() { engine::RegisterNewestWins(instance, this); }
+void GameManager::Awake() {
+    engine::RegisterNewestWins(instance, this);
+}
 
 void GameManager::OnDestroy() {
     if (instance.Get() == this) {
@@ -101,9 +103,13 @@ void GameManager::ShowPlayer() {
     }
 }
 
-void GameManager::PlayerController_PlayerDied() { GameOver(); }
+void GameManager::PlayerController_PlayerDied() {
+    GameOver();
+}
 
-void GameManager::OnPlayerStandOnMidPoint() { playerStandOnMidPoint = true; }
+void GameManager::OnPlayerStandOnMidPoint() {
+    playerStandOnMidPoint = true;
+}
 
 void GameManager::OnPlayerHitCoin() {
     CoinManager::Instance()->AddCoins(1);

@@ -24,8 +24,8 @@ void CameraController::Update() {
         return;
     }
     const engine::Vector3 target = playerController->GetTransform().Position() + originalDistance;
-    GetTransform().SetPosition(
-        engine::SmoothDamp(GetTransform().Position(), target, velocity, smoothTime, engine::Time::DeltaTime()));
+    GetTransform().SetPosition(engine::SmoothDamp(GetTransform().Position(), target, velocity, smoothTime,
+                                                  engine::Time::DeltaTime()));
 }
 
 void CameraController::FixPosition() {
@@ -34,7 +34,9 @@ void CameraController::FixPosition() {
     }
 }
 
-void CameraController::ShakeCamera() { StartRoutine(Shake()); }
+void CameraController::ShakeCamera() {
+    StartRoutine(Shake());
+}
 
 engine::Routine CameraController::Shake() {
     originalPos = GetTransform().Position();

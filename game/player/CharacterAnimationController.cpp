@@ -12,7 +12,9 @@ void CharacterAnimationController::OnDisable() {
     PlayerController::PlayerJump.Remove(this, &CharacterAnimationController::OnPlayerJump);
 }
 
-void CharacterAnimationController::Start() { anim = GetGameObject().GetComponent<engine::Animator>(); }
+void CharacterAnimationController::Start() {
+    anim = GetGameObject().GetComponent<engine::Animator>();
+}
 
 void CharacterAnimationController::OnPlayerJump() {
     if (anim && GameManager::Instance() != nullptr &&

@@ -17,7 +17,9 @@
 using engine::GameObject;
 using engine::Vector3;
 
-void PlayerController::Awake() { engine::RegisterSceneBound(instance, this); }
+void PlayerController::Awake() {
+    engine::RegisterSceneBound(instance, this);
+}
 
 void PlayerController::OnEnable() {
     GameManager::GameStateChanged.Add(this, &PlayerController::GameManager_GameStateChanged);
@@ -54,7 +56,9 @@ engine::Rigidbody* PlayerController::Body() {
     return rigidbody_.Get();
 }
 
-void PlayerController::OnMouseDown() { Jump(); }
+void PlayerController::OnMouseDown() {
+    Jump();
+}
 
 void PlayerController::Jump() {
     if (!isGrounded_) {
@@ -85,8 +89,9 @@ void PlayerController::FixedUpdate() {
     const Vector3 origin = transform.Position() + Vector3(center.x, 0.2f, center.z);
     engine::RaycastHit hit;
     engine::PhysicsWorld* world = engine::PhysicsWorld::Current();
-    isGrounded_ = world != nullptr && world->SphereCast(origin, sphereRayCastRadius, Vector3(0.0f, -1.0f, 0.0f),
-                                                        hit, onGroundThreshold, engine::kDefaultRaycastLayers);
+    isGrounded_ =
+        world != nullptr && world->SphereCast(origin, sphereRayCastRadius, Vector3(0.0f, -1.0f, 0.0f), hit,
+                                              onGroundThreshold, engine::kDefaultRaycastLayers);
 
     const Vector3 euler = transform.LocalEulerAngles();
     if ((euler.x > 45.0f && euler.x < 315.0f) || (euler.z > 45.0f && euler.z < 315.0f)) {

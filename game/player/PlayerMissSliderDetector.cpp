@@ -13,7 +13,8 @@ void PlayerMissSliderDetector::Start() {
 
 void PlayerMissSliderDetector::OnDestroy() {
     if (subscribed_) {
-        SliderScript::PlayerStandOnTopOfSlider.Remove(this, &PlayerMissSliderDetector::OnPlayerStandOnTopOfSlider);
+        SliderScript::PlayerStandOnTopOfSlider.Remove(this,
+                                                      &PlayerMissSliderDetector::OnPlayerStandOnTopOfSlider);
     }
 }
 

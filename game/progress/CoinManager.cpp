@@ -4,11 +4,17 @@
 
 namespace Quillo {
 
-void CoinManager::Awake() { engine::RegisterPersistent(instance, this); }
+void CoinManager::Awake() {
+    engine::RegisterPersistent(instance, this);
+}
 
-void CoinManager::Start() { Reset(); }
+void CoinManager::Start() {
+    Reset();
+}
 
-void CoinManager::Reset() { coins_ = engine::PlayerPrefs::GetInt(PPK_COINS, initialCoins); }
+void CoinManager::Reset() {
+    coins_ = engine::PlayerPrefs::GetInt(PPK_COINS, initialCoins);
+}
 
 void CoinManager::AddCoins(int amount) {
     coins_ += amount;

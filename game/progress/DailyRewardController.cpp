@@ -17,7 +17,9 @@ engine::TimeSpan DailyRewardController::TimeUntilReward() const {
     return NextRewardTime() - engine::DateTime::Now();
 }
 
-bool DailyRewardController::CanRewardNow() const { return TimeUntilReward() <= engine::TimeSpan::Zero(); }
+bool DailyRewardController::CanRewardNow() const {
+    return TimeUntilReward() <= engine::TimeSpan::Zero();
+}
 
 int DailyRewardController::GetRandomReward() const {
     // A minimum above the maximum gives the minimum.

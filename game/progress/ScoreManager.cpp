@@ -4,9 +4,13 @@
 
 namespace Quillo {
 
-void ScoreManager::Awake() { engine::RegisterPersistent(instance, this); }
+void ScoreManager::Awake() {
+    engine::RegisterPersistent(instance, this);
+}
 
-void ScoreManager::Start() { Reset(); }
+void ScoreManager::Start() {
+    Reset();
+}
 
 void ScoreManager::Reset() {
     score_ = 0;

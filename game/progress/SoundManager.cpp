@@ -5,7 +5,9 @@
 
 namespace Quillo {
 
-void SoundManager::Awake() { engine::RegisterPersistent(instance, this); }
+void SoundManager::Awake() {
+    engine::RegisterPersistent(instance, this);
+}
 
 void SoundManager::Start() {
     if (engine::AudioSource* source = Source()) {
@@ -83,7 +85,9 @@ void SoundManager::StopMusic() {
     musicState = PlayingState::Stopped;
 }
 
-bool SoundManager::IsMuted() const { return engine::PlayerPrefs::GetInt(MUTE_PREF_KEY, UN_MUTED) == MUTED; }
+bool SoundManager::IsMuted() const {
+    return engine::PlayerPrefs::GetInt(MUTE_PREF_KEY, UN_MUTED) == MUTED;
+}
 
 bool SoundManager::IsMusicOff() const {
     return engine::PlayerPrefs::GetInt(MUSIC_PREF_KEY, MUSIC_ON) == MUSIC_OFF;

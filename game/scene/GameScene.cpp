@@ -115,7 +115,8 @@ GameObject* SliderTemplate(Runtime& runtime, const std::string& name, MovingDire
         auto* body = slider->AddComponent<engine::Rigidbody>();
         body->mass = 1000.0f;
         body->useGravity = false;
-        body->constraints = engine::RigidbodyConstraints::FreezePositionY | engine::RigidbodyConstraints::FreezeRotation;
+        body->constraints =
+            engine::RigidbodyConstraints::FreezePositionY | engine::RigidbodyConstraints::FreezeRotation;
         const float zone = tuning::kSliderWidth - 2.0f * tuning::kLandingZoneInset;
         AddBox(*slider, {zone, tuning::kLandingZoneHeight, zone},
                {0.0f, tuning::kLandingZoneHeight / 2.0f - 0.05f, 0.0f}, true);
@@ -197,7 +198,8 @@ void ComposeGameScene(Runtime& runtime, const GameSceneAssets& assets) {
     sound->addBonusScore.clip = assets.addBonusScore;
     auto* characters = AddManager<CharacterManager>(runtime, "CharacterManager");
     for (std::size_t i = 0; i < assets.characters.size(); ++i) {
-        characters->characters.emplace_back(CharacterTemplate(runtime, assets.characters[i], static_cast<int>(i)));
+        characters->characters.emplace_back(
+            CharacterTemplate(runtime, assets.characters[i], static_cast<int>(i)));
     }
     ComposeServices(runtime);
 

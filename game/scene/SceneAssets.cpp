@@ -67,7 +67,9 @@ CharacterModel StandInCharacter() {
 
 }  // namespace
 
-std::string DefaultAssetsFolder() { return BLOCKHOP_ASSET_DIR; }
+std::string DefaultAssetsFolder() {
+    return BLOCKHOP_ASSET_DIR;
+}
 
 std::shared_ptr<const GameSceneAssets> LoadGameSceneAssets(const std::string& assetsFolder) {
     auto assets = std::make_shared<GameSceneAssets>();

@@ -62,8 +62,8 @@ void SliderPaint::Update() {
     }
     body->SetColor("_Color", glm::mix(baseColor, glm::vec4(1.0f), 0.6f * flash));
     const float bounce = 1.0f + 0.06f * std::sin(3.14159265f * flash);
-    body->GetTransform().SetLocalScale({tuning::kSliderWidth * bounce, tuning::kSliderHeight - 0.02f,
-                                        tuning::kSliderWidth * bounce});
+    body->GetTransform().SetLocalScale(
+        {tuning::kSliderWidth * bounce, tuning::kSliderHeight - 0.02f, tuning::kSliderWidth * bounce});
 }
 
 void SquashStretch::Update() {
@@ -73,7 +73,8 @@ void SquashStretch::Update() {
     if (animator != nullptr && animator->CurrentState() == "Jump") {
         // Stretch on take-off, squash on the way down.
         const float t = animator->NormalizedTime();
-        squash = t < 0.3f ? -std::sin(t / 0.3f * 3.14159265f) : 0.6f * std::sin((t - 0.3f) / 0.7f * 3.14159265f);
+        squash =
+            t < 0.3f ? -std::sin(t / 0.3f * 3.14159265f) : 0.6f * std::sin((t - 0.3f) / 0.7f * 3.14159265f);
     }
     const float y = 1.0f - 0.18f * squash;
     const float xz = 1.0f + 0.1f * squash;
@@ -125,7 +126,8 @@ GameObject* ComposeCamera(engine::Runtime& runtime, PlayerController& player) {
     const Vector3 position(-6.0f, 7.5f, -6.0f);
     const Vector3 target(0.0f, 1.6f, 0.0f);
     object->GetTransform().SetPosition(position);
-    object->GetTransform().SetRotation(glm::quatLookAtLH(glm::normalize(target - position), Vector3(0, 1, 0)));
+    object->GetTransform().SetRotation(
+        glm::quatLookAtLH(glm::normalize(target - position), Vector3(0, 1, 0)));
     auto* camera = object->AddComponent<engine::Camera>();
     camera->fieldOfView = 50.0f;
     camera->cullingMask = ~engine::Layers::Mask(kCharacterSelectionLayer);

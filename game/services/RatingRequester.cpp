@@ -15,7 +15,8 @@ void RatingRequester::OnDisable() {
 }
 
 void RatingRequester::Start() {
-    const engine::DateTime epoch = engine::DateTime::FromCivil(1970, 1, 1, 0, 0, 0, engine::DateTimeKind::Local);
+    const engine::DateTime epoch =
+        engine::DateTime::FromCivil(1970, 1, 1, 0, 0, 0, engine::DateTimeKind::Local);
     const engine::DateTime installed = Utilities::GetTime(INSTALL_TIMESTAMP_KEY, epoch);
     if (installed.Ticks() == epoch.Ticks()) {
         Utilities::StoreTime(INSTALL_TIMESTAMP_KEY, engine::DateTime::Now());

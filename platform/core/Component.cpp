@@ -14,7 +14,9 @@ std::map<std::type_index, int>& Orders() {
 }
 }  // namespace
 
-void ExecutionOrder::Set(std::type_index type, int order) { Orders()[type] = order; }
+void ExecutionOrder::Set(std::type_index type, int order) {
+    Orders()[type] = order;
+}
 
 int ExecutionOrder::Of(std::type_index type) {
     auto it = Orders().find(type);
@@ -23,7 +25,9 @@ int ExecutionOrder::Of(std::type_index type) {
 
 Component::Component(const Component& other) : Object(other), enabled_(other.enabled_) {}
 
-Transform& Component::GetTransform() const { return gameObject_->GetTransform(); }
+Transform& Component::GetTransform() const {
+    return gameObject_->GetTransform();
+}
 
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) {
@@ -47,14 +51,20 @@ std::uint64_t Component::StartRoutine(Routine routine) {
     return gameObject_->GetRuntime().GetScheduler().Start(this, std::move(routine));
 }
 
-void Component::StopRoutine(std::uint64_t id) { gameObject_->GetRuntime().GetScheduler().Stop(id); }
+void Component::StopRoutine(std::uint64_t id) {
+    gameObject_->GetRuntime().GetScheduler().Stop(id);
+}
 
-void Component::StopAllRoutines() { gameObject_->GetRuntime().GetScheduler().StopAllOf(this); }
+void Component::StopAllRoutines() {
+    gameObject_->GetRuntime().GetScheduler().StopAllOf(this);
+}
 
 void Component::Invoke(std::function<void()> call, float delay) {
     gameObject_->GetRuntime().GetScheduler().CallLater(this, delay, std::move(call));
 }
 
-int Component::ExecutionOrder() const { return ExecutionOrder::Of(std::type_index(typeid(*this))); }
+int Component::ExecutionOrder() const {
+    return ExecutionOrder::Of(std::type_index(typeid(*this)));
+}
 
 }  // namespace engine

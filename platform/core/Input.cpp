@@ -13,11 +13,21 @@ struct PointerState {
 PointerState state;
 }  // namespace
 
-bool Input::GetMouseButtonDown() { return state.down; }
-bool Input::GetMouseButton() { return state.held; }
-bool Input::GetMouseButtonUp() { return state.up; }
-Vector3 Input::MousePosition() { return state.position; }
-bool Input::GetBackKeyDown() { return state.back; }
+bool Input::GetMouseButtonDown() {
+    return state.down;
+}
+bool Input::GetMouseButton() {
+    return state.held;
+}
+bool Input::GetMouseButtonUp() {
+    return state.up;
+}
+Vector3 Input::MousePosition() {
+    return state.position;
+}
+bool Input::GetBackKeyDown() {
+    return state.back;
+}
 
 void Input::BeginFrame(const std::vector<InputEvent>& events) {
     state.down = false;
@@ -45,6 +55,8 @@ void Input::BeginFrame(const std::vector<InputEvent>& events) {
     }
 }
 
-void Input::Reset() { state = PointerState{}; }
+void Input::Reset() {
+    state = PointerState{};
+}
 
 }  // namespace engine

@@ -6,7 +6,11 @@ namespace {
 CloneContext* activeContext = nullptr;
 }  // namespace
 
-CloneContext* CloneContext::Active() { return activeContext; }
-void CloneContext::SetActive(CloneContext* context) { activeContext = context; }
+CloneContext* CloneContext::Active() {
+    return activeContext;
+}
+void CloneContext::SetActive(CloneContext* context) {
+    activeContext = context;
+}
 
 }  // namespace engine

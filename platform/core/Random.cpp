@@ -36,16 +36,22 @@ Pcg32& Generator() {
 }
 }  // namespace
 
-void Random::InitState(std::uint64_t seed) { Generator().Seed(seed); }
+void Random::InitState(std::uint64_t seed) {
+    Generator().Seed(seed);
+}
 
-std::uint32_t Random::NextUInt() { return Generator().Next(); }
+std::uint32_t Random::NextUInt() {
+    return Generator().Next();
+}
 
 float Random::Value() {
     // 24 random bits over 2^24 - 1 steps reach both 0 and 1 exactly.
     return static_cast<float>(NextUInt() >> 8) / 16777215.0f;
 }
 
-float Random::Range(float min, float max) { return min + (max - min) * Value(); }
+float Random::Range(float min, float max) {
+    return min + (max - min) * Value();
+}
 
 int Random::Range(int min, int max) {
     if (max <= min) {

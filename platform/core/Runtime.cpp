@@ -45,8 +45,12 @@ void Runtime::DestroyAllObjects() {
     FreeGraveyard();
 }
 
-Runtime& Runtime::Current() { return *current; }
-bool Runtime::HasCurrent() { return current != nullptr; }
+Runtime& Runtime::Current() {
+    return *current;
+}
+bool Runtime::HasCurrent() {
+    return current != nullptr;
+}
 
 float Runtime::FixedClockDelta() const {
     return targetFrameRate_ > 0 ? 1.0f / static_cast<float>(targetFrameRate_) : 1.0f / 60.0f;
@@ -192,8 +196,8 @@ GameObject* Runtime::CloneTree(const GameObject& source, GameObject* parent,
     return copy;
 }
 
-GameObject* Runtime::Instantiate(const GameObject& original, const Vector3& position, const Quaternion& rotation,
-                                 GameObject* parent) {
+GameObject* Runtime::Instantiate(const GameObject& original, const Vector3& position,
+                                 const Quaternion& rotation, GameObject* parent) {
     BeginBatch();
     std::map<const Object*, Object*> map;
     RefRecorder recorder;
@@ -274,8 +278,7 @@ void Runtime::Activate(GameObject& object) {
     }
     for (std::size_t i = 0; i < object.components_.size(); ++i) {
         Component& component = *object.components_[i];
-        if (component.IsAlive() && object.ActiveInHierarchy() &&
-            (batchDepth_ == 0 || component.awoken_)) {
+        if (component.IsAlive() && object.ActiveInHierarchy() && (batchDepth_ == 0 || component.awoken_)) {
             AwakeAndEnable(component);
         }
     }
@@ -428,7 +431,9 @@ void Runtime::RegisterScene(const std::string& name, std::function<void(Runtime&
     scenes_[name] = std::move(compose);
 }
 
-void Runtime::LoadScene(const std::string& name) { pendingScene_ = name; }
+void Runtime::LoadScene(const std::string& name) {
+    pendingScene_ = name;
+}
 
 void Runtime::LoadSceneNow(const std::string& name) {
     auto it = scenes_.find(name);
@@ -492,8 +497,10 @@ void Runtime::FreeGraveyard() {
     somethingDied_ = false;
     auto dead = [](Component* c) { return !c->IsAlive(); };
     behaviours_.erase(std::remove_if(behaviours_.begin(), behaviours_.end(), dead), behaviours_.end());
-    pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(), dead), pendingStart_.end());
-    pendingAwake_.erase(std::remove_if(pendingAwake_.begin(), pendingAwake_.end(), dead), pendingAwake_.end());
+    pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(), dead),
+                        pendingStart_.end());
+    pendingAwake_.erase(std::remove_if(pendingAwake_.begin(), pendingAwake_.end(), dead),
+                        pendingAwake_.end());
 
     std::vector<std::unique_ptr<GameObject>> alive;
     std::vector<std::unique_ptr<GameObject>> freed;

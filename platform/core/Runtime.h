@@ -135,7 +135,8 @@ private:
     void FlushEndOfFrame();
     void FreeGraveyard();
     void CollectSubtree(GameObject& root, std::vector<GameObject*>& out);
-    GameObject* CloneTree(const GameObject& source, GameObject* parent, std::map<const Object*, Object*>& map);
+    GameObject* CloneTree(const GameObject& source, GameObject* parent,
+                          std::map<const Object*, Object*>& map);
 
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<std::unique_ptr<GameObject>> templates_;

@@ -106,9 +106,13 @@ void Scheduler::CallLater(const Object* owner, float delay, std::function<void()
     timed_.push_back(std::move(timed));
 }
 
-void Scheduler::WaitNextFrame(std::uint64_t id) { frameWaiters_.emplace_back(*frame_, id); }
+void Scheduler::WaitNextFrame(std::uint64_t id) {
+    frameWaiters_.emplace_back(*frame_, id);
+}
 
-void Scheduler::WaitEndOfFrame(std::uint64_t id) { endOfFrameWaiters_.push_back(id); }
+void Scheduler::WaitEndOfFrame(std::uint64_t id) {
+    endOfFrameWaiters_.push_back(id);
+}
 
 void Scheduler::WaitSeconds(std::uint64_t id, float seconds) {
     Timed timed;

@@ -4,14 +4,30 @@
 
 namespace engine {
 
-float Time::DeltaTime() { return Runtime::Current().DeltaTime(); }
-double Time::GameTime() { return Runtime::Current().GameTime(); }
-float Time::FixedDeltaTime() { return Runtime::Current().FixedDeltaTime(); }
-float Time::TimeScale() { return Runtime::Current().TimeScale(); }
-void Time::SetTimeScale(float scale) { Runtime::Current().SetTimeScale(scale); }
-std::uint64_t Time::FrameCount() { return Runtime::Current().FrameCount(); }
+float Time::DeltaTime() {
+    return Runtime::Current().DeltaTime();
+}
+double Time::GameTime() {
+    return Runtime::Current().GameTime();
+}
+float Time::FixedDeltaTime() {
+    return Runtime::Current().FixedDeltaTime();
+}
+float Time::TimeScale() {
+    return Runtime::Current().TimeScale();
+}
+void Time::SetTimeScale(float scale) {
+    Runtime::Current().SetTimeScale(scale);
+}
+std::uint64_t Time::FrameCount() {
+    return Runtime::Current().FrameCount();
+}
 
-int Application::TargetFrameRate() { return Runtime::Current().TargetFrameRate(); }
-void Application::SetTargetFrameRate(int rate) { Runtime::Current().SetTargetFrameRate(rate); }
+int Application::TargetFrameRate() {
+    return Runtime::Current().TargetFrameRate();
+}
+void Application::SetTargetFrameRate(int rate) {
+    Runtime::Current().SetTargetFrameRate(rate);
+}
 
 }  // namespace engine

@@ -19,8 +19,7 @@ Quaternion Transform::Rotation() const {
 }
 
 void Transform::SetRotation(const Quaternion& rotation) {
-    const Quaternion local =
-        parent_ != nullptr ? glm::inverse(parent_->Rotation()) * rotation : rotation;
+    const Quaternion local = parent_ != nullptr ? glm::inverse(parent_->Rotation()) * rotation : rotation;
     localRotation_ = glm::normalize(local);
 }
 

@@ -36,7 +36,8 @@ int LayerCollisionFilter::LayerOf(const btCollisionObject* object) {
     }
 }
 
-bool LayerCollisionFilter::needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const {
+bool LayerCollisionFilter::needBroadphaseCollision(btBroadphaseProxy* proxy0,
+                                                   btBroadphaseProxy* proxy1) const {
     const bool groups = (proxy0->m_collisionFilterGroup & proxy1->m_collisionFilterMask) != 0 &&
                         (proxy1->m_collisionFilterGroup & proxy0->m_collisionFilterMask) != 0;
     if (!groups) {

@@ -47,7 +47,9 @@ bool PhysicsWorld::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, s
     return impl_->Raycast(ray, hit, maxDistance, layerMask, HitsTriggers(triggers));
 }
 
-void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) { impl_->SetLayersCollide(a, b, !ignore); }
+void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
+    impl_->SetLayersCollide(a, b, !ignore);
+}
 
 std::size_t PhysicsWorld::BodyCount() const {
     return impl_->BodyCount();

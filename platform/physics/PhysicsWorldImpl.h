@@ -10,8 +10,8 @@
 
 #include "platform/core/Camera.h"
 #include "platform/core/Math.h"
-#include "platform/physics/RaycastHit.h"
 #include "platform/physics/LayerCollisionFilter.h"
+#include "platform/physics/RaycastHit.h"
 #include "platform/physics/ShapeDescription.h"
 #include "platform/physics/TriggerContacts.h"
 

@@ -107,7 +107,8 @@ RenderFrame RenderSystem::BuildFrame(Runtime& runtime, const Camera* only) {
     }
     if (main != nullptr) {
         // Shadows are sharpest around what the main camera looks at.
-        frame.shadow.focus = main->GetTransform().Position() + main->GetTransform().Forward() * kShadowFocusDistance;
+        frame.shadow.focus =
+            main->GetTransform().Position() + main->GetTransform().Forward() * kShadowFocusDistance;
     }
     frame.shadow.radius = 9.0f;
     for (GameObject* object : runtime.SceneObjects()) {

@@ -122,9 +122,9 @@ bool Window::PollEvents(std::vector<WindowEvent>& events) {
                 if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT) {
                     const glm::vec2 p =
                         ToPixels(static_cast<float>(event.button.x), static_cast<float>(event.button.y));
-                    events.push_back(
-                        {event.type == SDL_MOUSEBUTTONDOWN ? WindowEvent::PointerDown : WindowEvent::PointerUp,
-                         p.x, p.y});
+                    events.push_back({event.type == SDL_MOUSEBUTTONDOWN ? WindowEvent::PointerDown
+                                                                        : WindowEvent::PointerUp,
+                                      p.x, p.y});
                 }
                 break;
             case SDL_MOUSEMOTION:
@@ -166,6 +166,8 @@ bool Window::PollEvents(std::vector<WindowEvent>& events) {
     return open;
 }
 
-void Window::SetTitle(const std::string& title) { SDL_SetWindowTitle(window_, title.c_str()); }
+void Window::SetTitle(const std::string& title) {
+    SDL_SetWindowTitle(window_, title.c_str());
+}
 
 }  // namespace engine

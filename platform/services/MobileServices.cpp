@@ -13,6 +13,8 @@ MobileServices& MobileServices::Current() {
     return active != nullptr ? *active : desktop;
 }
 
-void MobileServices::Use(MobileServices* services) { active = services; }
+void MobileServices::Use(MobileServices* services) {
+    active = services;
+}
 
 }  // namespace engine

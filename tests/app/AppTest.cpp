@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include "app/CommandLine.h"
@@ -13,18 +12,9 @@
 #include "platform/core/StaticState.h"
 #include "platform/store/SettingsStore.h"
 #include "tests/support/GameFixture.h"
+#include "tests/support/GlDriverKeptLoaded.h"
 
 namespace {
-
-// Keeps the GL driver loaded for the whole process (see the scene rendering tests).
-class VideoKeptLoaded : public ::testing::Environment {
-public:
-    void SetUp() override {
-        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        ASSERT_EQ(SDL_GL_LoadLibrary(nullptr), 0) << SDL_GetError();
-    }
-};
-::testing::Environment* const kVideoKeptLoaded = ::testing::AddGlobalTestEnvironment(new VideoKeptLoaded);
 
 class AppTest : public ::testing::Test {
 protected:
@@ -68,8 +58,9 @@ protected:
 };
 
 TEST_F(AppTest, TheBotPlaysFiveRunsToTheStopScoreTheSameWayEveryTime) {
-    const std::vector<std::string> args = {"--headless", "--autoplay", "--runs", "5", "--stop-at", "15",
-                                           "--seed", "3", "--data-dir", folder.Path() + "/a"};
+    const std::vector<std::string> args = {
+        "--headless", "--autoplay", "--runs", "5",          "--stop-at",
+        "15",         "--seed",     "3",      "--data-dir", folder.Path() + "/a"};
     const std::string first = Run(args);
     const std::vector<std::string> runs = Lines(first);
     ASSERT_EQ(runs.size(), 5u) << first;
@@ -121,7 +112,7 @@ TEST_F(AppTest, AudioOutputHoldsSoundAndTheScreenshotIsAPortraitFrame) {
     int loud = 0;
     for (std::size_t i = 44; i + 1 < bytes.size(); i += 2) {
         const auto sample = static_cast<std::int16_t>(static_cast<unsigned char>(bytes[i]) |
-                                                     (static_cast<unsigned char>(bytes[i + 1]) << 8));
+                                                      (static_cast<unsigned char>(bytes[i + 1]) << 8));
         loud += std::abs(sample) > 1000 ? 1 : 0;
     }
     EXPECT_GT(loud, 1000);  // the music started with the run
@@ -131,7 +122,8 @@ TEST_F(AppTest, AudioOutputHoldsSoundAndTheScreenshotIsAPortraitFrame) {
     picture.read(header.data(), 24);
     ASSERT_EQ(header.substr(1, 3), "PNG");
     const auto be32 = [&](int at) {
-        return (static_cast<unsigned char>(header[at]) << 24) | (static_cast<unsigned char>(header[at + 1]) << 16) |
+        return (static_cast<unsigned char>(header[at]) << 24) |
+               (static_cast<unsigned char>(header[at + 1]) << 16) |
                (static_cast<unsigned char>(header[at + 2]) << 8) | static_cast<unsigned char>(header[at + 3]);
     };
     EXPECT_EQ(be32(16), 540);

@@ -14,9 +14,10 @@ bool Parse(const std::vector<std::string>& args, Options& options, std::string& 
 TEST(CommandLineTest, ReadsTheGameOptions) {
     Options o;
     std::string error;
-    ASSERT_TRUE(Parse({"--headless", "--frames", "300", "--seed", "3", "--autoplay", "--runs", "5", "--stop-at",
-                       "15", "--data-dir", "/tmp/x", "--window", "720x1280", "--screenshot-every", "10", "shots"},
-                      o, error))
+    ASSERT_TRUE(
+        Parse({"--headless", "--frames", "300", "--seed", "3", "--autoplay", "--runs", "5", "--stop-at", "15",
+               "--data-dir", "/tmp/x", "--window", "720x1280", "--screenshot-every", "10", "shots"},
+              o, error))
         << error;
     EXPECT_TRUE(o.headless);
     EXPECT_EQ(o.frames, 300);
@@ -33,10 +34,20 @@ TEST(CommandLineTest, ReadsTheGameOptions) {
 
 TEST(CommandLineTest, RejectsBadInputWithAReason) {
     const std::vector<std::vector<std::string>> bad = {
-        {"--frames"},         {"--frames", "-1"},      {"--frames", "12x"},   {"--seed", "abc"},
-        {"--window", "big"},  {"--window", "10x10"},   {"--runs", "0"},       {"--nonsense"},
-        {"prefs"},            {"prefs", "get"},         {"prefs", "set", "K"}, {"prefs", "drop", "K"},
-        {"prefs", "list", "--headless"},               {"--screenshot-every", "5"},
+        {"--frames"},
+        {"--frames", "-1"},
+        {"--frames", "12x"},
+        {"--seed", "abc"},
+        {"--window", "big"},
+        {"--window", "10x10"},
+        {"--runs", "0"},
+        {"--nonsense"},
+        {"prefs"},
+        {"prefs", "get"},
+        {"prefs", "set", "K"},
+        {"prefs", "drop", "K"},
+        {"prefs", "list", "--headless"},
+        {"--screenshot-every", "5"},
     };
     for (const auto& args : bad) {
         Options o;

@@ -3,13 +3,13 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "app/AutoPlayer.h"
+#include "flow/GameManager.h"
 #include "game/scene/SceneAssets.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/StaticState.h"
 #include "platform/store/PlayerPrefs.h"
 #include "platform/system/System.h"
-#include "app/AutoPlayer.h"
-#include "flow/GameManager.h"
-#include "platform/core/GameObject.h"
 
 namespace {
 // 2026-06-01 10:00:00 UTC, two hours east of it.

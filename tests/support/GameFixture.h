@@ -40,7 +40,9 @@ protected:
     /// A tap on the tap catcher, read in the next frame.
     void Tap();
     void RunFrames(int frames) { driver->RunFrames(frames); }
-    bool RunUntil(const std::function<bool()>& done, int maxFrames) { return driver->RunUntil(done, maxFrames); }
+    bool RunUntil(const std::function<bool()>& done, int maxFrames) {
+        return driver->RunUntil(done, maxFrames);
+    }
     /// The newest slider still on its way, or null.
     SliderScript* CurrentSlider();
     /// Runs frames until tapping now would bring the player down `offset` seconds after the

@@ -187,9 +187,12 @@ TEST_F(CourseTest, ARestartStartsTheNextRunAtGroundHeight) {
     ASSERT_GT(SliderSpawner::Instance()->spawnPosition.y, 0.1f);
     Game().GameOver();
     Game().RestartGame(0.2f);
-    ASSERT_TRUE(RunUntil([&] { return CurrentSlider() != nullptr && GameManager::GameCount() == 1 &&
-                                      Game().GetGameState() == GameState::Playing; },
-                         60));
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            return CurrentSlider() != nullptr && GameManager::GameCount() == 1 &&
+                   Game().GetGameState() == GameState::Playing;
+        },
+        60));
     EXPECT_FLOAT_EQ(SliderSpawner::Instance()->spawnPosition.y, 0.0f);
 }
 

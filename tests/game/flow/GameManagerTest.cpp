@@ -1,7 +1,7 @@
-#include <csignal>
-#include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <csignal>
+#include <string>
 #include <utility>
 #include <vector>
 

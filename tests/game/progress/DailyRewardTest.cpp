@@ -71,7 +71,8 @@ TEST_F(DailyRewardTest, StoredTimeTextRoundTripsAndBadTextReadsAsTheDefault) {
     Utilities::StoreTime("T", now);
     EXPECT_EQ(Utilities::GetTime("T", engine::DateTime()).Ticks(), now.Ticks());
     EXPECT_LT(std::stoll(engine::PlayerPrefs::GetString("T", "")), 0);  // local times carry bit 63
-    const engine::DateTime fallback = engine::DateTime::FromCivil(2000, 1, 1, 0, 0, 0, engine::DateTimeKind::Local);
+    const engine::DateTime fallback =
+        engine::DateTime::FromCivil(2000, 1, 1, 0, 0, 0, engine::DateTimeKind::Local);
     for (const char* bad : {"", "abc", "12x", "99999999999999999999999"}) {
         engine::PlayerPrefs::SetString("T", bad);
         EXPECT_EQ(Utilities::GetTime("T", fallback).Ticks(), fallback.Ticks()) << bad;

@@ -16,10 +16,11 @@ struct Toggles {
     std::vector<std::string> seen;
     void OnMute(bool muted) {
         // The preference is written before the event, the source muted after it.
-        seen.push_back(std::string("mute:") + (muted ? "1" : "0") + " stored:" +
-                       std::to_string(engine::PlayerPrefs::GetInt(SoundManager::MUTE_PREF_KEY, -1)) + " source:" +
-                       (SoundManager::Instance()->GetGameObject().GetComponent<engine::AudioSource>()->Mute() ? "1"
-                                                                                                             : "0"));
+        seen.push_back(
+            std::string("mute:") + (muted ? "1" : "0") + " stored:" +
+            std::to_string(engine::PlayerPrefs::GetInt(SoundManager::MUTE_PREF_KEY, -1)) + " source:" +
+            (SoundManager::Instance()->GetGameObject().GetComponent<engine::AudioSource>()->Mute() ? "1"
+                                                                                                   : "0"));
     }
 };
 

@@ -1,4 +1,3 @@
-#include <SDL.h>
 
 #include "flow/GameManager.h"
 #include "game/scene/SceneVisuals.h"
@@ -12,19 +11,9 @@
 #include "player/CameraController.h"
 #include "player/PlayerController.h"
 #include "tests/support/GameFixture.h"
+#include "tests/support/GlDriverKeptLoaded.h"
 
 namespace {
-
-// Keeps the GL driver loaded for the whole process, so the leak checker does not
-// blame the driver's own allocations on whichever test closed the last window.
-class VideoKeptLoaded : public ::testing::Environment {
-public:
-    void SetUp() override {
-        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        ASSERT_EQ(SDL_GL_LoadLibrary(nullptr), 0) << SDL_GetError();
-    }
-};
-::testing::Environment* const kVideoKeptLoaded = ::testing::AddGlobalTestEnvironment(new VideoKeptLoaded);
 
 constexpr int kWidth = 270;
 constexpr int kHeight = 480;
@@ -108,7 +97,8 @@ TEST_F(SceneRenderTest, BlurReducesDetail) {
 TEST_F(SceneRenderTest, TheCharacterSelectionLayerIsAbsentFromTheMainCamera) {
     engine::Camera* main = engine::Camera::Main();
     engine::GameObject* marker = runtime->CreateObject("Red");
-    marker->GetTransform().SetPosition(main->GetTransform().Position() + main->GetTransform().Forward() * 3.0f);
+    marker->GetTransform().SetPosition(main->GetTransform().Position() +
+                                       main->GetTransform().Forward() * 3.0f);
     auto* renderer = marker->AddComponent<engine::MeshRenderer>();
     renderer->mesh = std::make_shared<const engine::MeshData>(engine::MakeBox());
     renderer->SetColor("_Color", {1.0f, 0.0f, 0.0f, 1.0f});

@@ -58,8 +58,9 @@ TEST_F(ServicesTest, InstallTimeIsWrittenOnceAndRunsStartedCountEveryRun) {
 }
 
 TEST_F(ServicesTest, AStoredEpochInstallTimeCountsAsMissing) {
-    Quillo::Utilities::StoreTime(RatingRequester::INSTALL_TIMESTAMP_KEY,
-                                 engine::DateTime::FromCivil(1970, 1, 1, 0, 0, 0, engine::DateTimeKind::Local));
+    Quillo::Utilities::StoreTime(
+        RatingRequester::INSTALL_TIMESTAMP_KEY,
+        engine::DateTime::FromCivil(1970, 1, 1, 0, 0, 0, engine::DateTimeKind::Local));
     const std::string epoch = engine::PlayerPrefs::GetString(RatingRequester::INSTALL_TIMESTAMP_KEY, "");
     LoadScene();
     EXPECT_NE(engine::PlayerPrefs::GetString(RatingRequester::INSTALL_TIMESTAMP_KEY, ""), epoch);
@@ -83,8 +84,8 @@ TEST_F(ServicesTest, LinksAreCompletedOnceAndOpenedByPlatform) {
     Quillo::Utilities::RateApp();
     Quillo::Utilities::OpenFacebookPage();
     engine::System::SetPlatformOverride(std::nullopt);
-    EXPECT_EQ(opener.opened, (std::vector<std::string>{info->PLAYSTORE_LINK, info->APPSTORE_LINK,
-                                                       info->FACEBOOK_LINK}));
+    EXPECT_EQ(opener.opened,
+              (std::vector<std::string>{info->PLAYSTORE_LINK, info->APPSTORE_LINK, info->FACEBOOK_LINK}));
 }
 
 TEST_F(ServicesTest, FeatureSwitchStartsTheServicesAtEverySceneLoad) {

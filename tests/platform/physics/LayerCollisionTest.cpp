@@ -22,7 +22,8 @@ TEST_F(LayerCollisionTest, IgnoredLayersPassThroughAndOthersCollide) {
         engine::Rigidbody* b = MakeBody("B", {0.0f, 5.0f, 2.0f});
         for (engine::Rigidbody* body : {a, b}) {
             body->useGravity = false;
-            body->constraints = engine::RigidbodyConstraints::FreezePositionY | engine::RigidbodyConstraints::FreezeRotation;
+            body->constraints =
+                engine::RigidbodyConstraints::FreezePositionY | engine::RigidbodyConstraints::FreezeRotation;
         }
         a->GetGameObject().SetLayer(c.layerA);
         b->GetGameObject().SetLayer(c.layerB);

@@ -73,7 +73,7 @@ TEST_F(WindowTest, LeftMouseButtonDrivesThePointerAndTouchCopiesAreIgnored) {
     std::vector<WindowEvent> events;
     EXPECT_TRUE(window->PollEvents(events));
     const std::vector<WindowEvent> expected = {{WindowEvent::PointerDown, 10, 20},
-                                              {WindowEvent::PointerUp, 11, 21}};
+                                               {WindowEvent::PointerUp, 11, 21}};
     EXPECT_EQ(events, expected);
 }
 
@@ -88,9 +88,9 @@ TEST_F(WindowTest, FirstFingerDrivesThePointerInPixelsAndOthersAreIgnored) {
     std::vector<WindowEvent> events;
     EXPECT_TRUE(window->PollEvents(events));
     const std::vector<WindowEvent> expected = {{WindowEvent::PointerDown, 32, 16},
-                                              {WindowEvent::PointerMove, 48, 32},
-                                              {WindowEvent::PointerUp, 64, 32},
-                                              {WindowEvent::PointerDown, 0, 64}};
+                                               {WindowEvent::PointerMove, 48, 32},
+                                               {WindowEvent::PointerUp, 64, 32},
+                                               {WindowEvent::PointerDown, 0, 64}};
     EXPECT_EQ(events, expected);
 }
 
