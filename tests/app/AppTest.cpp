@@ -1,5 +1,6 @@
 #include <cstdio>
 #include <fstream>
+#include <sys/stat.h>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -128,6 +129,18 @@ TEST_F(AppTest, AudioOutputHoldsSoundAndTheScreenshotIsAPortraitFrame) {
     };
     EXPECT_EQ(be32(16), 540);
     EXPECT_EQ(be32(20), 960);
+}
+
+TEST_F(AppTest, EveryNthFrameIsWrittenWhenAsked) {
+    const std::string dir = folder.Path() + "/frames";
+    ASSERT_EQ(mkdir(dir.c_str(), 0755), 0);
+    Run({"--headless", "--frames", "30", "--screenshot-every", "10", dir, "--data-dir", folder.Path() + "/f"});
+    for (const char* name : {"/frame_000010.png", "/frame_000020.png", "/frame_000030.png"}) {
+        std::ifstream frame(dir + name, std::ios::binary);
+        EXPECT_TRUE(frame.good()) << name;
+    }
+    std::ifstream none(dir + "/frame_000015.png");
+    EXPECT_FALSE(none.good());
 }
 
 }  // namespace
