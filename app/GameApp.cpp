@@ -5,10 +5,9 @@
 #include <ostream>
 #include <thread>
 
-#include <SDL.h>
-
 #include "app/AutoPlayer.h"
 #include "app/CommandLine.h"
+#include "app/GameGraphics.h"
 #include "app/TapToPlay.h"
 #include "game/scene/GameScene.h"
 #include "game/scene/SceneAssets.h"
@@ -18,11 +17,6 @@
 #include "platform/core/Random.h"
 #include "platform/core/Runtime.h"
 #include "platform/physics/PhysicsWorld.h"
-#include "platform/physics/Rigidbody.h"
-#include "platform/render/ImageWriter.h"
-#include "platform/render/RenderSystem.h"
-#include "platform/render/Renderer.h"
-#include "platform/render/Window.h"
 #include "platform/store/DataFolder.h"
 #include "platform/store/PlayerPrefs.h"
 #include "platform/store/SettingsStore.h"
@@ -30,76 +24,7 @@
 #include "platform/system/System.h"
 
 namespace {
-
 using Clock = std::chrono::steady_clock;
-
-struct Graphics {
-    std::unique_ptr<engine::Window> window;
-    std::unique_ptr<engine::Renderer> renderer;
-    std::unique_ptr<engine::RenderSystem> system;
-};
-
-bool OpenGraphics(engine::Runtime& runtime, const Options& options, bool visible, Graphics& graphics) {
-    engine::WindowSettings settings;
-    settings.width = options.windowWidth;
-    settings.height = options.windowHeight;
-    settings.hidden = !visible;
-    graphics.window = engine::Window::Create(settings);
-    if (!graphics.window) {
-        return false;
-    }
-    graphics.renderer = engine::Renderer::Create();
-    if (!graphics.renderer) {
-        std::fprintf(stderr, "render: could not start the renderer\n");
-        return false;
-    }
-    graphics.system = std::make_unique<engine::RenderSystem>(runtime, *graphics.renderer,
-                                                             visible ? graphics.window.get() : nullptr,
-                                                             options.windowWidth, options.windowHeight);
-    graphics.system->SetPoseProvider([&runtime](const engine::GameObject& object, engine::Vector3& position,
-                                                engine::Quaternion& rotation) {
-        auto* body = object.GetComponent<engine::Rigidbody>();
-        return body != nullptr && !body->IsKinematic() &&
-               body->InterpolatedPose(runtime.PhysicsInterpolation(), position, rotation);
-    });
-    const glm::ivec2 size = graphics.window->Size();
-    runtime.SetScreenSize(visible ? size.x : options.windowWidth, visible ? size.y : options.windowHeight);
-    return true;
-}
-
-void WriteScreenshot(const std::string& path, const engine::Image& image) {
-    if (image.rgba.empty()) {
-        std::fprintf(stderr, "render: no frame to write to %s\n", path.c_str());
-        return;
-    }
-    engine::ImageWriter::WritePng(path, image);
-}
-
-engine::InputEvent ToInput(const engine::WindowEvent& event, bool& known) {
-    engine::InputEvent input;
-    input.x = event.x;
-    input.y = event.y;
-    known = true;
-    switch (event.type) {
-        case engine::WindowEvent::Type::PointerDown:
-            input.type = engine::InputEvent::Type::PointerDown;
-            break;
-        case engine::WindowEvent::Type::PointerUp:
-            input.type = engine::InputEvent::Type::PointerUp;
-            break;
-        case engine::WindowEvent::Type::PointerMove:
-            input.type = engine::InputEvent::Type::PointerMove;
-            break;
-        case engine::WindowEvent::Type::Back:
-            input.type = engine::InputEvent::Type::Back;
-            break;
-        default:
-            known = false;
-            break;
-    }
-    return input;
-}
-
 }  // namespace
 
 int RunGame(const Options& options, std::ostream& out) {
@@ -175,9 +100,8 @@ int RunGame(const Options& options, std::ostream& out) {
                     std::vector<engine::WindowEvent> events;
                     running = graphics.window->PollEvents(events);
                     for (const engine::WindowEvent& event : events) {
-                        bool known = false;
-                        const engine::InputEvent input = ToInput(event, known);
-                        if (known) {
+                        engine::InputEvent input;
+                        if (ToInput(event, input)) {
                             runtime.QueueInput(input);
                         } else if (event.type == engine::WindowEvent::Type::Resize) {
                             runtime.SetScreenSize(static_cast<int>(event.x), static_cast<int>(event.y));
