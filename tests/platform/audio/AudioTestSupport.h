@@ -36,16 +36,17 @@ inline std::shared_ptr<const engine::AudioClip> Tone(float seconds, float amplit
     return clip;
 }
 
-/// Polls until the condition holds; gives the mixer thread real time to run. False after the deadline.
+/// Polls until the condition holds, giving the mixer thread real time to run; false once about
+/// `seconds` of polling have gone by. A generous bound, not a timing check.
 inline bool WaitUntil(const std::function<bool()>& condition, double seconds = 5.0) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
+    const int polls = static_cast<int>(seconds / 0.005) + 1;
+    for (int i = 0; i < polls; ++i) {
+        if (condition()) {
+            return true;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    return true;
+    return condition();
 }
 
 inline void Sleep(double seconds) {
