@@ -20,7 +20,13 @@ Quaternion Transform::Rotation() const {
 
 void Transform::SetRotation(const Quaternion& rotation) {
     const Quaternion local = parent_ != nullptr ? glm::inverse(parent_->Rotation()) * rotation : rotation;
-    localRotation_ = glm::normalize(local);
+    SetLocalRotation(local);
+}
+
+void Transform::SetLocalEulerAngles(const Vector3& degrees) {
+    localRotation_ = EulerToQuaternion(degrees);
+    eulerHint_ = {WrapDegrees(degrees.x), WrapDegrees(degrees.y), WrapDegrees(degrees.z)};
+    hasEulerHint_ = true;
 }
 
 Vector3 Transform::LossyScale() const {

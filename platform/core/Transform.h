@@ -21,10 +21,16 @@ public:
     Vector3 LocalPosition() const { return localPosition_; }
     void SetLocalPosition(const Vector3& position) { localPosition_ = position; }
     Quaternion LocalRotation() const { return localRotation_; }
-    void SetLocalRotation(const Quaternion& rotation) { localRotation_ = glm::normalize(rotation); }
-    /// Degrees, each in [0, 360).
-    Vector3 LocalEulerAngles() const { return QuaternionToEuler(localRotation_); }
-    void SetLocalEulerAngles(const Vector3& degrees) { localRotation_ = EulerToQuaternion(degrees); }
+    void SetLocalRotation(const Quaternion& rotation) {
+        localRotation_ = glm::normalize(rotation);
+        hasEulerHint_ = false;
+    }
+    /// Degrees, each in [0, 360). Angles set through SetLocalEulerAngles read back exactly
+    /// until the rotation changes; otherwise they are worked out from the rotation.
+    Vector3 LocalEulerAngles() const {
+        return hasEulerHint_ ? eulerHint_ : QuaternionToEuler(localRotation_);
+    }
+    void SetLocalEulerAngles(const Vector3& degrees);
     Vector3 LocalScale() const { return localScale_; }
     void SetLocalScale(const Vector3& scale) { localScale_ = scale; }
 
@@ -65,6 +71,9 @@ private:
     Vector3 localPosition_{0.0f};
     Quaternion localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     Vector3 localScale_{1.0f};
+    // The conversion back from a quaternion is off by float rounding (45 reads as 45.000004).
+    Vector3 eulerHint_{0.0f};
+    bool hasEulerHint_ = false;
 };
 
 }  // namespace engine

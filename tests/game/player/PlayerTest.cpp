@@ -1,7 +1,7 @@
 #include <cmath>
-#include <string>
 #include <vector>
 
+#include "characters/CharacterManager.h"
 #include "flow/GameManager.h"
 #include "platform/core/Animator.h"
 #include "platform/core/GameObject.h"
@@ -21,7 +21,9 @@ struct PlayerLog {
     int jumps = 0;
     int deaths = 0;
     int sideHits = 0;
+    int taps = 0;
     void OnJump() { ++jumps; }
+    void OnTap() { ++taps; }
     void OnDeath() { ++deaths; }
     void OnSideHit() { ++sideHits; }
 };
@@ -36,6 +38,7 @@ protected:
         PlayerController::PlayerJump.Add(&log, &PlayerLog::OnJump);
         PlayerController::PlayerDied.Add(&log, &PlayerLog::OnDeath);
         PlayerTrigger::Die.Add(&log, &PlayerLog::OnSideHit);
+        MouseDetector::MouseDown.Add(&log, &PlayerLog::OnTap);
     }
 
     PlayerController& Player() { return *PlayerController::Instance(); }
@@ -49,11 +52,12 @@ protected:
         ASSERT_TRUE(RunUntil([&] { return Player().IsGrounded(); }, 30));
     }
 
-    /// Asks for a jump and runs the frame that hears it.
+    /// Asks for a jump; a tap is heard in the next frame, which this runs, the others at once.
     void AskToJump(Ask ask) {
         switch (ask) {
             case Ask::Tap:
                 Tap();
+                RunFrames(1);
                 break;
             case Ask::MouseDownEvent:
                 MouseDetector::MouseDown.Raise();
@@ -62,7 +66,6 @@ protected:
                 runtime->SendMouseDown(Player().GetGameObject());
                 break;
         }
-        RunFrames(1);
     }
 
     /// Keeps physics from turning or moving the body, so a pose set by the test stays as set.
@@ -93,6 +96,7 @@ TEST_F(PlayerTest, NoJumpOutsideARunEvenWhileStanding) {
             const GameState state = State();
             AskToJump(ask);
             RunFrames(2);
+            EXPECT_EQ(log.taps, ask == Ask::MouseDownEvent ? 1 : 0);
             EXPECT_EQ(log.jumps, 0);
             EXPECT_LT(std::abs(Body().Velocity().y), 1.0f);
             EXPECT_EQ(Model().TriggerCount("Jump"), 0);
@@ -114,6 +118,7 @@ TEST_F(PlayerTest, AJumpReplacesTheWholeVelocityAndPlaysTheAnimationOnce) {
     ASSERT_TRUE(Player().IsGrounded());
 
     AskToJump(Ask::Tap);
+    EXPECT_EQ(log.taps, 1);
     EXPECT_EQ(log.jumps, 1);
     EXPECT_EQ(Body().Velocity(), Vector3(0.0f, speed, 0.0f));
     EXPECT_EQ(Model().TriggerCount("Jump"), 1);
@@ -143,29 +148,76 @@ TEST_F(PlayerTest, AJumpReplacesTheWholeVelocityAndPlaysTheAnimationOnce) {
     EXPECT_EQ(Body().Velocity(), Vector3(0.0f, speed, 0.0f));
 }
 
-TEST_F(PlayerTest, TippingOverMoreThanFortyFiveDegreesAboutXOrZEndsTheRun) {
-    struct Case {
-        Vector3 euler;
-        bool ends;
-    };
-    const std::vector<Case> cases = {
-        {{45.0f, 0.0f, 0.0f}, false},   {{46.0f, 0.0f, 0.0f}, true},     {{315.0f, 0.0f, 0.0f}, false},
-        {{314.0f, 0.0f, 0.0f}, true},   {{0.0f, 0.0f, 45.0f}, false},    {{0.0f, 0.0f, 46.0f}, true},
-        {{0.0f, 0.0f, 315.0f}, false},  {{0.0f, 0.0f, 314.0f}, true},    {{0.0f, 90.0f, 0.0f}, false},
-        {{0.0f, 180.0f, 0.0f}, false},  {{0.0f, 225.0f, 0.0f}, false},   {{0.0f, 359.0f, 0.0f}, false},
-        {{30.0f, 135.0f, 0.0f}, false}, {{0.0f, 270.0f, 320.0f}, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "euler " << c.euler.x << ", " << c.euler.y << ", " << c.euler.z);
-        log = PlayerLog{};
-        LoadScene();
-        StartRunStanding();
-        HoldBody();
-        Player().GetTransform().SetLocalEulerAngles(c.euler);
-        RunFrames(2);  // at least one physics step
-        EXPECT_EQ(log.deaths, c.ends ? 1 : 0);
-        EXPECT_EQ(State(), c.ends ? GameState::GameOver : GameState::Playing);
+TEST_F(PlayerTest, AfterAChangeOfCharacterTheNewModelPlaysTheJump) {
+    LoadScene();
+    const auto& catalogue = CharacterManager::Instance()->characters;
+    ASSERT_GE(catalogue.size(), 2u);
+    engine::Ref<engine::Animator> before(&Model());
+    PlayerController::ReplacePlayerMesh(*catalogue[1]);
+    RunFrames(1);
+    EXPECT_FALSE(before);
+    ASSERT_EQ(Player().GetGameObject().GetComponentsInChildren<engine::Animator>().size(), 1u);
+    StartRunStanding();
+    AskToJump(Ask::MouseDownEvent);
+    EXPECT_EQ(log.jumps, 1);
+    EXPECT_EQ(Model().TriggerCount("Jump"), 1);
+}
+
+struct TiltCase {
+    Vector3 euler;
+    bool ends;
+};
+
+class PlayerTiltTest : public PlayerTest {
+protected:
+    void Check(const std::vector<TiltCase>& cases) {
+        for (const TiltCase& c : cases) {
+            SCOPED_TRACE(testing::Message()
+                         << "euler " << c.euler.x << ", " << c.euler.y << ", " << c.euler.z);
+            log = PlayerLog{};
+            LoadScene();
+            StartRunStanding();
+            HoldBody();
+            Player().GetTransform().SetLocalEulerAngles(c.euler);
+            RunFrames(2);  // at least one physics step
+            EXPECT_EQ(log.deaths, c.ends ? 1 : 0);
+            EXPECT_EQ(State(), c.ends ? GameState::GameOver : GameState::Playing);
+        }
     }
+};
+
+TEST_F(PlayerTiltTest, TippingOverMoreThanFortyFiveDegreesAboutXOrZEndsTheRun) {
+    Check({
+        {{46.0f, 0.0f, 0.0f}, true},
+        {{315.0f, 0.0f, 0.0f}, false},
+        {{314.0f, 0.0f, 0.0f}, true},
+        {{90.0f, 0.0f, 0.0f}, true},
+        {{0.0f, 0.0f, 46.0f}, true},
+        {{0.0f, 0.0f, 315.0f}, false},
+        {{0.0f, 0.0f, 314.0f}, true},
+        {{0.0f, 0.0f, 180.0f}, true},
+        {{30.0f, 0.0f, 330.0f}, false},
+    });
+}
+
+TEST_F(PlayerTiltTest, TurningAboutTheVerticalAxisNeverEndsTheRun) {
+    Check({
+        {{0.0f, 90.0f, 0.0f}, false},
+        {{0.0f, 180.0f, 0.0f}, false},
+        {{0.0f, 225.0f, 0.0f}, false},
+        {{0.0f, 359.0f, 0.0f}, false},
+        {{30.0f, 135.0f, 0.0f}, false},
+        {{0.0f, 270.0f, 320.0f}, false},
+    });
+}
+
+// A tilt of exactly 45 degrees is still allowed.
+TEST_F(PlayerTiltTest, ExactlyFortyFiveDegreesKeepsTheRun) {
+    Check({
+        {{45.0f, 0.0f, 0.0f}, false},
+        {{0.0f, 0.0f, 45.0f}, false},
+        {{45.0f, 90.0f, 0.0f}, false},
+    });
 }
 
 TEST_F(PlayerTest, NeitherTheTiltCheckNorTheGroundSweepRunsOutsideARun) {

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "platform/core/GameObject.h"
 #include "platform/core/Math.h"
 #include "platform/core/Random.h"
+#include "platform/core/Runtime.h"
 #include "platform/core/Transform.h"
 
 namespace {
@@ -25,6 +27,16 @@ TEST(MathTest, EulerAppliesZThenXThenY) {
     EXPECT_NEAR(turned.x, 1.0f, 1e-5);
     EXPECT_NEAR(turned.y, 0.0f, 1e-5);
     EXPECT_NEAR(turned.z, 0.0f, 1e-5);
+}
+
+TEST(MathTest, EulerAnglesSetOnATransformReadBackExactlyUntilTheRotationChanges) {
+    engine::Runtime runtime;
+    engine::Transform& t = runtime.CreateObject("t")->GetTransform();
+    t.SetLocalEulerAngles({45.0f, -90.0f, 405.0f});
+    EXPECT_EQ(t.LocalEulerAngles(), Vector3(45.0f, 270.0f, 45.0f));
+    t.Rotate({0.0f, 0.0f, 0.0f});
+    EXPECT_NEAR(t.LocalEulerAngles().x, 45.0f, 1e-3);
+    EXPECT_NEAR(t.LocalEulerAngles().y, 270.0f, 1e-3);
 }
 
 TEST(MathTest, SmoothDampApproachesWithoutOvershoot) {
