@@ -12,27 +12,15 @@
 #include "progress/CoinManager.h"
 #include "progress/ScoreManager.h"
 #include "tests/support/GameFixture.h"
+#include "tests/support/SliderOutcomes.h"
 
 namespace {
 
 using Quillo::ScoreManager;
 
-struct Counter {
-    int landings = 0;
-    int misses = 0;
-    int deaths = 0;
-    void OnLanding() { ++landings; }
-    void OnMiss() { ++misses; }
-    void OnDeath() { ++deaths; }
-};
-
 class CourseTest : public GameFixture {
 protected:
-    CourseTest() {
-        SliderScript::PlayerStandOnTopOfSlider.Add(&count, &Counter::OnLanding);
-        SliderScript::PlayerMissSlider.Add(&count, &Counter::OnMiss);
-        PlayerController::PlayerDied.Add(&count, &Counter::OnDeath);
-    }
+    CourseTest() { count.Listen(); }
     GameManager& Game() { return *GameManager::Instance(); }
     int Score() { return ScoreManager::Instance()->Score(); }
     template <class T>
@@ -43,7 +31,7 @@ protected:
         }
         return n;
     }
-    Counter count;
+    SliderOutcomes count;
 };
 
 TEST_F(CourseTest, AMidpointLandingScoresThreeAndAnOffCentreLandingOne) {
@@ -101,7 +89,7 @@ TEST_F(CourseTest, EachDeathEndsTheRunOnce) {
     enum class Way { Side, Tilt, Floor };
     for (Way way : {Way::Side, Way::Tilt, Way::Floor}) {
         SCOPED_TRACE(static_cast<int>(way));
-        count = Counter{};
+        count.landings = count.misses = count.deaths = 0;
         LoadScene();
         StartRun();
         PlayerController* player = PlayerController::Instance();

@@ -4,28 +4,17 @@
 #include "flow/GameManager.h"
 #include "player/PlayerController.h"
 #include "tests/support/GameFixture.h"
+#include "tests/support/SliderOutcomes.h"
 
 namespace {
-
-struct Outcomes {
-    int landings = 0;
-    int misses = 0;
-    int deaths = 0;
-    void OnLanding() { ++landings; }
-    void OnMiss() { ++misses; }
-    void OnDeath() { ++deaths; }
-    int Total() const { return landings + misses + deaths; }
-};
 
 class SliderOutcomeTest : public GameFixture {};
 
 // Taps early, late and on time: every slider must end in exactly one landing, miss or
 // death. A slider that leaves without one would leave the player waiting for ever.
 TEST_F(SliderOutcomeTest, EverySliderEndsInExactlyOneOutcome) {
-    Outcomes outcomes;
-    SliderScript::PlayerStandOnTopOfSlider.Add(&outcomes, &Outcomes::OnLanding);
-    SliderScript::PlayerMissSlider.Add(&outcomes, &Outcomes::OnMiss);
-    PlayerController::PlayerDied.Add(&outcomes, &Outcomes::OnDeath);
+    SliderOutcomes outcomes;
+    outcomes.Listen();
     std::mt19937 taps(12345);
     std::uniform_real_distribution<float> offset(-0.45f, 0.45f);
     int seen = 0;
@@ -35,7 +24,7 @@ TEST_F(SliderOutcomeTest, EverySliderEndsInExactlyOneOutcome) {
     while (seen < 60) {
         ASSERT_TRUE(RunUntil([&] { return CurrentSlider() != nullptr; }, 120)) << "no slider came";
         engine::Ref<SliderScript> slider(CurrentSlider());
-        const Outcomes before = outcomes;
+        const SliderOutcomes before = outcomes;
         JumpOnto(offset(taps));
         const bool ended = RunUntil(
             [&] {
