@@ -1,5 +1,7 @@
 #include "platform/core/Input.h"
 
+#include "platform/core/StaticState.h"
+
 namespace engine {
 
 namespace {
@@ -11,6 +13,10 @@ struct PointerState {
     Vector3 position{0.0f};
 };
 PointerState state;
+const bool registered = [] {
+    StaticState::Register([] { Input::Reset(); });
+    return true;
+}();
 }  // namespace
 
 bool Input::GetMouseButtonDown() {
