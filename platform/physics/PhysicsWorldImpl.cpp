@@ -91,29 +91,21 @@ struct QueryFilter {
     }
 };
 
-struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
-    RayCallback(const btVector3& from, const btVector3& to, const QueryFilter& f)
-        : ClosestRayResultCallback(from, to), filter(f) {
-        m_collisionFilterGroup = kQueryGroup;
-        m_collisionFilterMask = kSolidGroup | kTriggerGroup;
+// The closest hit of a ray or a sweep, among the objects the filter accepts.
+template <class Closest>
+struct FilteredClosest : Closest {
+    FilteredClosest(const btVector3& from, const btVector3& to, const QueryFilter& f)
+        : Closest(from, to), filter(f) {
+        this->m_collisionFilterGroup = kQueryGroup;
+        this->m_collisionFilterMask = kSolidGroup | kTriggerGroup;
     }
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return ClosestRayResultCallback::needsCollision(proxy) && filter.Accepts(proxy);
+        return Closest::needsCollision(proxy) && filter.Accepts(proxy);
     }
     QueryFilter filter;
 };
-
-struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
-    SweepCallback(const btVector3& from, const btVector3& to, const QueryFilter& f)
-        : ClosestConvexResultCallback(from, to), filter(f) {
-        m_collisionFilterGroup = kQueryGroup;
-        m_collisionFilterMask = kSolidGroup | kTriggerGroup;
-    }
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return ClosestConvexResultCallback::needsCollision(proxy) && filter.Accepts(proxy);
-    }
-    QueryFilter filter;
-};
+using RayCallback = FilteredClosest<btCollisionWorld::ClosestRayResultCallback>;
+using SweepCallback = FilteredClosest<btCollisionWorld::ClosestConvexResultCallback>;
 
 // Collects the objects a probe shape touches or penetrates.
 struct OverlapCallback : btCollisionWorld::ContactResultCallback {
