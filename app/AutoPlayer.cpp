@@ -80,8 +80,8 @@ void AutoPlayer::OnPlayerDied() {
     // The side sensor's own event may reach this bot after the death it caused, so the
     // cause is settled after the frame; the tilt has to be read now, before the body tumbles.
     died_ = true;
-    const engine::Vector3 euler = PlayerController::Instance()->GetTransform().LocalEulerAngles();
-    tiltedAtDeath_ = (euler.x > 45.0f && euler.x < 315.0f) || (euler.z > 45.0f && euler.z < 315.0f);
+    tiltedAtDeath_ =
+        PlayerController::TipsOver(PlayerController::Instance()->GetTransform().LocalEulerAngles());
 }
 
 std::string AutoPlayer::Cause() const {
@@ -89,6 +89,18 @@ std::string AutoPlayer::Cause() const {
         return "ended";
     }
     return sideHit_ ? "side" : tiltedAtDeath_ ? "tilt" : "floor";
+}
+
+SliderScript* ApproachingSlider(const engine::Runtime& runtime) {
+    SliderScript* newest = nullptr;
+    for (engine::GameObject* object : runtime.SceneObjects()) {
+        auto* slider = object->GetComponent<SliderScript>();
+        if (slider != nullptr && slider->IsMoving() && !slider->HasReported() &&
+            (newest == nullptr || slider->Sequence() > newest->Sequence())) {
+            newest = slider;
+        }
+    }
+    return newest;
 }
 
 bool TapSlack(const engine::Runtime& runtime, const SliderScript& slider, float& slack) {
@@ -168,14 +180,7 @@ void AutoPlayer::AfterFrame() {
     if (settings_.stopAt > 0 && score != nullptr && score->Score() >= settings_.stopAt) {
         return;
     }
-    const SliderScript* target = nullptr;
-    for (engine::GameObject* object : runtime_.SceneObjects()) {
-        auto* slider = object->GetComponent<SliderScript>();
-        if (slider != nullptr && slider->IsMoving() && !slider->HasReported() &&
-            (target == nullptr || slider->Sequence() > target->Sequence())) {
-            target = slider;
-        }
-    }
+    const SliderScript* target = ApproachingSlider(runtime_);
     float slack = 0.0f;
     const float frame = runtime_.FixedClockDelta();
     if (target != nullptr && TapSlack(runtime_, *target, slack) && slack <= 0.5f * frame &&

@@ -9,6 +9,9 @@ class Runtime;
 }
 class SliderScript;
 
+/// The newest slider still on its way (moving, outcome not yet decided), or null.
+SliderScript* ApproachingSlider(const engine::Runtime& runtime);
+
 /// Seconds the player can still wait before tapping so that it comes down on the
 /// middle of `slider` (negative: too late); false when it cannot be worked out.
 bool TapSlack(const engine::Runtime& runtime, const SliderScript& slider, float& slack);

@@ -93,8 +93,7 @@ void PlayerController::FixedUpdate() {
         world != nullptr && world->SphereCast(origin, sphereRayCastRadius, Vector3(0.0f, -1.0f, 0.0f), hit,
                                               onGroundThreshold, engine::kDefaultRaycastLayers);
 
-    const Vector3 euler = transform.LocalEulerAngles();
-    if ((euler.x > 45.0f && euler.x < 315.0f) || (euler.z > 45.0f && euler.z < 315.0f)) {
+    if (TipsOver(transform.LocalEulerAngles())) {
         Die();
     }
 }

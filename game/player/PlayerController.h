@@ -3,6 +3,7 @@
 #include "flow/GameState.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
+#include "platform/core/Math.h"
 #include "platform/core/SingleInstance.h"
 
 namespace engine {
@@ -29,6 +30,10 @@ public:
 
     bool IsGrounded() const { return isGrounded_; }
 
+    /// Whether local Euler angles (degrees, each in [0, 360)) lean more than 45 degrees about x or z.
+    static bool TipsOver(const engine::Vector3& euler) {
+        return (euler.x > 45.0f && euler.x < 315.0f) || (euler.z > 45.0f && euler.z < 315.0f);
+    }
     /// Reports the death if a run is in progress.
     void Die();
     /// Replaces the visible character with a copy of `characterTemplate`, aligned on its anchor.

@@ -80,15 +80,7 @@ void GameFixture::ReopenStore() {
 }
 
 SliderScript* GameFixture::CurrentSlider() {
-    SliderScript* newest = nullptr;
-    for (engine::GameObject* object : runtime->SceneObjects()) {
-        auto* slider = object->GetComponent<SliderScript>();
-        if (slider != nullptr && slider->IsMoving() && !slider->HasReported() &&
-            (newest == nullptr || slider->Sequence() > newest->Sequence())) {
-            newest = slider;
-        }
-    }
-    return newest;
+    return ApproachingSlider(*runtime);
 }
 
 bool GameFixture::JumpOnto(float offset) {
