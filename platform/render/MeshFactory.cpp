@@ -27,6 +27,16 @@ void AddQuad(MeshData& mesh, const glm::vec3 (&corners)[4], const glm::vec3& nor
     }
 }
 
+/// AddQuad for corners counter-clockwise seen from +`side`; with `side` -1 they are wound the other way.
+void AddQuadFacing(MeshData& mesh, const glm::vec3 (&corners)[4], float side, const glm::vec3& normal,
+                   const glm::vec4& color) {
+    if (side > 0.0f) {
+        AddQuad(mesh, corners, normal, color);
+    } else {
+        AddQuad(mesh, {corners[0], corners[3], corners[2], corners[1]}, normal, color);
+    }
+}
+
 void AddTriangle(MeshData& mesh, const glm::vec3& a, const glm::vec3& b, const glm::vec3& c,
                  const glm::vec3& normal, const glm::vec4& color) {
     for (const glm::vec3& corner : {a, b, c}) {
@@ -61,16 +71,11 @@ void AddRing(MeshData& mesh, int segments, float inner, float outer, float z, fl
         if (inner <= 0.0f) {
             AddTriangle(mesh, {0.0f, 0.0f, z}, OnCircle(outer, side > 0.0f ? a0 : a1, z),
                         OnCircle(outer, side > 0.0f ? a1 : a0, z), normal, color);
-        } else if (side > 0.0f) {
-            AddQuad(mesh,
-                    {OnCircle(inner, a0, z), OnCircle(outer, a0, z), OnCircle(outer, a1, z),
-                     OnCircle(inner, a1, z)},
-                    normal, color);
         } else {
-            AddQuad(mesh,
-                    {OnCircle(inner, a0, z), OnCircle(inner, a1, z), OnCircle(outer, a1, z),
-                     OnCircle(outer, a0, z)},
-                    normal, color);
+            AddQuadFacing(mesh,
+                          {OnCircle(inner, a0, z), OnCircle(outer, a0, z), OnCircle(outer, a1, z),
+                           OnCircle(inner, a1, z)},
+                          side, normal, color);
         }
     }
 }
@@ -84,17 +89,10 @@ void AddWall(MeshData& mesh, int segments, float radius, float z0, float z1, flo
         const float a0 = step * static_cast<float>(i);
         const float a1 = step * static_cast<float>(i + 1);
         const glm::vec3 normal = side * OnCircle(1.0f, 0.5f * (a0 + a1), 0.0f);
-        if (side > 0.0f) {
-            AddQuad(mesh,
-                    {OnCircle(radius, a0, z0), OnCircle(radius, a1, z0), OnCircle(radius, a1, z1),
-                     OnCircle(radius, a0, z1)},
-                    normal, color);
-        } else {
-            AddQuad(mesh,
-                    {OnCircle(radius, a0, z0), OnCircle(radius, a0, z1), OnCircle(radius, a1, z1),
-                     OnCircle(radius, a1, z0)},
-                    normal, color);
-        }
+        AddQuadFacing(mesh,
+                      {OnCircle(radius, a0, z0), OnCircle(radius, a1, z0), OnCircle(radius, a1, z1),
+                       OnCircle(radius, a0, z1)},
+                      side, normal, color);
     }
 }
 
