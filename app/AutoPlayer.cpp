@@ -3,15 +3,15 @@
 #include <cmath>
 #include <ostream>
 
-#include "course/SliderScript.h"
-#include "flow/GameManager.h"
+#include "game/course/SliderScript.h"
+#include "game/flow/GameManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Runtime.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
-#include "player/PlayerController.h"
-#include "player/PlayerTrigger.h"
-#include "progress/ScoreManager.h"
+#include "game/player/PlayerController.h"
+#include "game/player/PlayerTrigger.h"
+#include "game/progress/ScoreManager.h"
 
 namespace {
 // Seconds the bot waits on the game-over screen before it restarts, as a player would.

@@ -18,7 +18,7 @@
 #include "platform/core/Runtime.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/store/DataFolder.h"
-#include "platform/store/PlayerPrefs.h"
+#include "platform/store/Settings.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/system/SdlUrlOpener.h"
 #include "platform/system/System.h"
@@ -43,7 +43,7 @@ int RunGame(const Options& options, std::ostream& out) {
         std::fprintf(stderr, "store: playing without saved progress\n");
         store = engine::SettingsStore::OpenInMemory();
     }
-    engine::PlayerPrefs::Use(store.get());
+    engine::Settings::Use(store.get());
     engine::SdlUrlOpener urlOpener;
     engine::System::SetUrlOpener(&urlOpener);
 
@@ -160,7 +160,7 @@ int RunGame(const Options& options, std::ostream& out) {
     }
     engine::AudioDevice::Close();
     engine::System::SetUrlOpener(nullptr);
-    engine::PlayerPrefs::Use(nullptr);
+    engine::Settings::Use(nullptr);
     store->Save();
     return exitCode;
 }

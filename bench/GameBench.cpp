@@ -1,7 +1,7 @@
 #include <benchmark/benchmark.h>
 
-#include "course/SliderScript.h"
-#include "flow/GameManager.h"
+#include "game/course/SliderScript.h"
+#include "game/flow/GameManager.h"
 #include "game/scene/GameScene.h"
 #include "game/scene/SceneAssets.h"
 #include "platform/core/Animator.h"
@@ -10,9 +10,9 @@
 #include "platform/core/StaticState.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/store/PlayerPrefs.h"
+#include "platform/store/Settings.h"
 #include "platform/store/SettingsStore.h"
-#include "player/PlayerController.h"
+#include "game/player/PlayerController.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ struct GameWorld {
 
     GameWorld() {
         engine::StaticState::ResetAll();
-        engine::PlayerPrefs::Use(store.get());
+        engine::Settings::Use(store.get());
         runtime.AddSystem(&animation);
         RegisterGameScene(runtime, Assets());
         runtime.LoadSceneNow(kGameSceneName);
@@ -38,7 +38,7 @@ struct GameWorld {
     ~GameWorld() {
         runtime.DestroyAllObjects();
         runtime.RemoveSystem(&animation);
-        engine::PlayerPrefs::Use(nullptr);
+        engine::Settings::Use(nullptr);
         engine::StaticState::ResetAll();
     }
 };

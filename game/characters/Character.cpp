@@ -1,9 +1,9 @@
-#include "characters/Character.h"
+#include "game/characters/Character.h"
 
 #include <cctype>
 
-#include "platform/store/PlayerPrefs.h"
-#include "progress/CoinManager.h"
+#include "platform/store/Settings.h"
+#include "game/progress/CoinManager.h"
 
 void Character::Awake() {
     for (char& c : characterName) {
@@ -12,20 +12,20 @@ void Character::Awake() {
 }
 
 bool Character::IsUnlocked() const {
-    return isFree || engine::PlayerPrefs::GetInt(characterName, 0) == 1;
+    return isFree || engine::Settings::GetInt(characterName, 0) == 1;
 }
 
 bool Character::Unlock() {
     if (isFree) {
         return true;
     }
-    if (engine::PlayerPrefs::GetInt(characterName, 0) == 1) {
+    if (engine::Settings::GetInt(characterName, 0) == 1) {
         return true;
     }
     Quillo::CoinManager* wallet = Quillo::CoinManager::Instance();
     if (wallet != nullptr && wallet->Coins() >= price) {
-        engine::PlayerPrefs::SetInt(characterName, 1);
-        engine::PlayerPrefs::Save();
+        engine::Settings::SetInt(characterName, 1);
+        engine::Settings::Save();
         wallet->RemoveCoins(price);
         return true;
     }

@@ -1,12 +1,12 @@
-#include "characters/CharacterManager.h"
+#include "game/characters/CharacterManager.h"
 
-#include "platform/store/PlayerPrefs.h"
+#include "platform/store/Settings.h"
 
 int CharacterManager::CurrentCharacterIndex() const {
-    return engine::PlayerPrefs::GetInt(CURRENT_CHARACTER_KEY, 0);
+    return engine::Settings::GetInt(CURRENT_CHARACTER_KEY, 0);
 }
 
 void CharacterManager::SetCurrentCharacterIndex(int index) {
-    engine::PlayerPrefs::SetInt(CURRENT_CHARACTER_KEY, index);
-    engine::PlayerPrefs::Save();
+    engine::Settings::SetInt(CURRENT_CHARACTER_KEY, index);
+    engine::Settings::Save();
 }

@@ -1,11 +1,11 @@
-#include "course/CoinController.h"
+#include "game/course/CoinController.h"
 
 #include <algorithm>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/physics/MeshCollider.h"
-#include "progress/CoinManager.h"
+#include "game/progress/CoinManager.h"
 
 void CoinController::Start() {
     StartRoutine(Bounce());

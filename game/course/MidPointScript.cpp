@@ -1,11 +1,11 @@
-#include "course/MidPointScript.h"
+#include "game/course/MidPointScript.h"
 
-#include "course/SliderScript.h"
-#include "course/SliderSpawner.h"
+#include "game/course/SliderScript.h"
+#include "game/course/SliderSpawner.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Runtime.h"
 #include "platform/physics/Collider.h"
-#include "player/PlayerController.h"
+#include "game/player/PlayerController.h"
 
 void MidPointScript::Start() {
     SliderScript::PlayerStandOnTopOfSlider.Add(this, &MidPointScript::OnPlayerOnTopSlider);

@@ -1,16 +1,16 @@
-#include "course/SliderScript.h"
+#include "game/course/SliderScript.h"
 
-#include "course/SliderSpawner.h"
-#include "flow/GameManager.h"
+#include "game/course/SliderSpawner.h"
+#include "game/flow/GameManager.h"
 #include "platform/core/Animator.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
 #include "platform/core/Runtime.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
-#include "player/PlayerController.h"
-#include "player/PlayerMissSliderDetector.h"
-#include "progress/ScoreManager.h"
+#include "game/player/PlayerController.h"
+#include "game/player/PlayerMissSliderDetector.h"
+#include "game/progress/ScoreManager.h"
 
 using engine::Vector3;
 

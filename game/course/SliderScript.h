@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "course/MovingDirection.h"
+#include "game/course/MovingDirection.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/core/Math.h"

@@ -1,11 +1,11 @@
-#include "course/SliderSpawner.h"
+#include "game/course/SliderSpawner.h"
 
-#include "course/SliderScript.h"
-#include "flow/GameManager.h"
+#include "game/course/SliderScript.h"
+#include "game/flow/GameManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
 #include "platform/core/Runtime.h"
-#include "player/GroundScript.h"
+#include "game/player/GroundScript.h"
 
 void SliderSpawner::Start() {
     SliderScript::PlayerStandOnTopOfSlider.Add(this, &SliderSpawner::OnSliderOutcome);

@@ -1,15 +1,15 @@
-#include "flow/GameManager.h"
+#include "game/flow/GameManager.h"
 
-#include "course/CoinScript.h"
-#include "course/MidPointScript.h"
-#include "course/SliderScript.h"
+#include "game/course/CoinScript.h"
+#include "game/course/MidPointScript.h"
+#include "game/course/SliderScript.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Time.h"
-#include "player/PlayerController.h"
-#include "progress/CoinManager.h"
-#include "progress/ScoreManager.h"
-#include "progress/SoundManager.h"
+#include "game/player/PlayerController.h"
+#include "game/progress/CoinManager.h"
+#include "game/progress/ScoreManager.h"
+#include "game/progress/SoundManager.h"
 
 using Quillo::CoinManager;
 using Quillo::ScoreManager;

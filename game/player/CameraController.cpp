@@ -1,11 +1,11 @@
-#include "player/CameraController.h"
+#include "game/player/CameraController.h"
 
-#include "flow/GameManager.h"
+#include "game/flow/GameManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "platform/render/BlurImageEffect.h"
-#include "player/PlayerController.h"
+#include "game/player/PlayerController.h"
 
 void CameraController::Start() {
     blurComp = GetGameObject().GetComponent<engine::BlurImageEffect>();

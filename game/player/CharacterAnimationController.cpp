@@ -1,8 +1,8 @@
-#include "player/CharacterAnimationController.h"
+#include "game/player/CharacterAnimationController.h"
 
-#include "flow/GameManager.h"
+#include "game/flow/GameManager.h"
 #include "platform/core/GameObject.h"
-#include "player/PlayerController.h"
+#include "game/player/PlayerController.h"
 
 void CharacterAnimationController::OnEnable() {
     PlayerController::PlayerJump.Add(this, &CharacterAnimationController::OnPlayerJump);

@@ -1,6 +1,6 @@
-#include "player/MouseDetector.h"
+#include "game/player/MouseDetector.h"
 
-#include "flow/GameManager.h"
+#include "game/flow/GameManager.h"
 
 void MouseDetector::OnMouseDown() {
     if (GameManager::Instance() != nullptr && GameManager::Instance()->GetGameState() == GameState::Playing) {

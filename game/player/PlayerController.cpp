@@ -1,7 +1,7 @@
-#include "player/PlayerController.h"
+#include "game/player/PlayerController.h"
 
-#include "characters/CharacterManager.h"
-#include "flow/GameManager.h"
+#include "game/characters/CharacterManager.h"
+#include "game/flow/GameManager.h"
 #include "platform/core/Animator.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Layers.h"
@@ -9,10 +9,10 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
-#include "player/GameFloor.h"
-#include "player/MouseDetector.h"
-#include "player/PlayerTrigger.h"
-#include "progress/SoundManager.h"
+#include "game/player/GameFloor.h"
+#include "game/player/MouseDetector.h"
+#include "game/player/PlayerTrigger.h"
+#include "game/progress/SoundManager.h"
 
 using engine::GameObject;
 using engine::Vector3;

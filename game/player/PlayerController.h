@@ -1,6 +1,6 @@
 #pragma once
 
-#include "flow/GameState.h"
+#include "game/flow/GameState.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/core/Math.h"

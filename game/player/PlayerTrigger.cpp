@@ -1,6 +1,6 @@
-#include "player/PlayerTrigger.h"
+#include "game/player/PlayerTrigger.h"
 
-#include "course/SliderScript.h"
+#include "game/course/SliderScript.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/Collider.h"
 

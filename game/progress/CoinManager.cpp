@@ -1,6 +1,6 @@
-#include "progress/CoinManager.h"
+#include "game/progress/CoinManager.h"
 
-#include "platform/store/PlayerPrefs.h"
+#include "platform/store/Settings.h"
 
 namespace Quillo {
 
@@ -13,18 +13,18 @@ void CoinManager::Start() {
 }
 
 void CoinManager::Reset() {
-    coins_ = engine::PlayerPrefs::GetInt(PPK_COINS, initialCoins);
+    coins_ = engine::Settings::GetInt(PPK_COINS, initialCoins);
 }
 
 void CoinManager::AddCoins(int amount) {
     coins_ += amount;
-    engine::PlayerPrefs::SetInt(PPK_COINS, coins_);
+    engine::Settings::SetInt(PPK_COINS, coins_);
     CoinsUpdated.Raise(coins_);
 }
 
 void CoinManager::RemoveCoins(int amount) {
     coins_ -= amount;
-    engine::PlayerPrefs::SetInt(PPK_COINS, coins_);
+    engine::Settings::SetInt(PPK_COINS, coins_);
     CoinsUpdated.Raise(coins_);
 }
 

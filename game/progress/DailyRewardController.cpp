@@ -1,7 +1,7 @@
-#include "progress/DailyRewardController.h"
+#include "game/progress/DailyRewardController.h"
 
 #include "platform/core/Random.h"
-#include "progress/Utilities.h"
+#include "game/progress/Utilities.h"
 
 namespace Quillo {
 

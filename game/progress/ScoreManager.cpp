@@ -1,6 +1,6 @@
-#include "progress/ScoreManager.h"
+#include "game/progress/ScoreManager.h"
 
-#include "platform/store/PlayerPrefs.h"
+#include "platform/store/Settings.h"
 
 namespace Quillo {
 
@@ -14,7 +14,7 @@ void ScoreManager::Start() {
 
 void ScoreManager::Reset() {
     score_ = 0;
-    highScore_ = engine::PlayerPrefs::GetInt(HIGHSCORE, 0);
+    highScore_ = engine::Settings::GetInt(HIGHSCORE, 0);
     hasNewHighScore_ = false;
 }
 
@@ -34,7 +34,7 @@ void ScoreManager::UpdateHighScore(int newHighScore) {
         return;
     }
     highScore_ = newHighScore;
-    engine::PlayerPrefs::SetInt(HIGHSCORE, highScore_);
+    engine::Settings::SetInt(HIGHSCORE, highScore_);
     HighscoreUpdated.Raise(highScore_);
 }
 

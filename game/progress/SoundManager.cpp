@@ -1,7 +1,7 @@
-#include "progress/SoundManager.h"
+#include "game/progress/SoundManager.h"
 
 #include "platform/core/GameObject.h"
-#include "platform/store/PlayerPrefs.h"
+#include "platform/store/Settings.h"
 
 namespace Quillo {
 
@@ -86,20 +86,20 @@ void SoundManager::StopMusic() {
 }
 
 bool SoundManager::IsMuted() const {
-    return engine::PlayerPrefs::GetInt(MUTE_PREF_KEY, UN_MUTED) == MUTED;
+    return engine::Settings::GetInt(MUTE_PREF_KEY, UN_MUTED) == MUTED;
 }
 
 bool SoundManager::IsMusicOff() const {
-    return engine::PlayerPrefs::GetInt(MUSIC_PREF_KEY, MUSIC_ON) == MUSIC_OFF;
+    return engine::Settings::GetInt(MUSIC_PREF_KEY, MUSIC_ON) == MUSIC_OFF;
 }
 
 void SoundManager::ToggleMute() {
     const bool muted = IsMuted();
     if (muted) {
-        engine::PlayerPrefs::SetInt(MUTE_PREF_KEY, UN_MUTED);
+        engine::Settings::SetInt(MUTE_PREF_KEY, UN_MUTED);
         MuteStatusChanged.Raise(false);
     } else {
-        engine::PlayerPrefs::SetInt(MUTE_PREF_KEY, MUTED);
+        engine::Settings::SetInt(MUTE_PREF_KEY, MUTED);
         MuteStatusChanged.Raise(true);
     }
     if (engine::AudioSource* source = Source()) {
@@ -109,13 +109,13 @@ void SoundManager::ToggleMute() {
 
 void SoundManager::ToggleMusic() {
     if (IsMusicOff()) {
-        engine::PlayerPrefs::SetInt(MUSIC_PREF_KEY, MUSIC_ON);
+        engine::Settings::SetInt(MUSIC_PREF_KEY, MUSIC_ON);
         if (musicState == PlayingState::Paused) {
             ResumeMusic();
         }
         MusicStatusChanged.Raise(true);
     } else {
-        engine::PlayerPrefs::SetInt(MUSIC_PREF_KEY, MUSIC_OFF);
+        engine::Settings::SetInt(MUSIC_PREF_KEY, MUSIC_OFF);
         if (musicState == PlayingState::Playing) {
             PauseMusic();
         }

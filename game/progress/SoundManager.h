@@ -5,7 +5,7 @@
 #include "platform/core/Event.h"
 #include "platform/core/Routine.h"
 #include "platform/core/SingleInstance.h"
-#include "progress/Sound.h"
+#include "game/progress/Sound.h"
 
 namespace Quillo {
 

@@ -1,10 +1,10 @@
-#include "progress/Utilities.h"
+#include "game/progress/Utilities.h"
 
-#include "platform/store/PlayerPrefs.h"
+#include "platform/store/Settings.h"
 #include "platform/system/StoredTime.h"
 #include "platform/system/System.h"
-#include "progress/SoundManager.h"
-#include "services/AppInfo.h"
+#include "game/progress/SoundManager.h"
+#include "game/services/AppInfo.h"
 
 namespace Quillo {
 
@@ -44,12 +44,12 @@ void Utilities::OpenTwitterPage() {
 }
 
 void Utilities::StoreTime(const std::string& ppkey, const engine::DateTime& time) {
-    engine::PlayerPrefs::SetString(ppkey, engine::ToStoredTimeText(time));
-    engine::PlayerPrefs::Save();
+    engine::Settings::SetString(ppkey, engine::ToStoredTimeText(time));
+    engine::Settings::Save();
 }
 
 engine::DateTime Utilities::GetTime(const std::string& ppkey, const engine::DateTime& defaultTime) {
-    const std::string text = engine::PlayerPrefs::GetString(ppkey, "");
+    const std::string text = engine::Settings::GetString(ppkey, "");
     engine::DateTime stored;
     // Text that is not a valid stored time (hand-edited, truncated) reads as nothing stored.
     if (text.empty() || !engine::ParseStoredTimeText(text, stored)) {

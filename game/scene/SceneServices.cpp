@@ -2,10 +2,10 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Runtime.h"
-#include "progress/DailyRewardController.h"
-#include "services/AppInfo.h"
-#include "services/PremiumFeaturesManager.h"
-#include "services/RatingRequester.h"
+#include "game/progress/DailyRewardController.h"
+#include "game/services/AppInfo.h"
+#include "game/services/PremiumFeaturesManager.h"
+#include "game/services/RatingRequester.h"
 
 void ComposeServices(engine::Runtime& runtime) {
     runtime.CreateObject("DailyRewardController")->AddComponent<Quillo::DailyRewardController>();

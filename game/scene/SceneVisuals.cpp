@@ -13,8 +13,8 @@
 #include "platform/render/ColorRamp.h"
 #include "platform/render/MeshFactory.h"
 #include "platform/render/MeshRenderer.h"
-#include "player/CameraController.h"
-#include "player/PlayerController.h"
+#include "game/player/CameraController.h"
+#include "game/player/PlayerController.h"
 
 using engine::GameObject;
 using engine::Vector3;

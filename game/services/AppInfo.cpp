@@ -1,4 +1,4 @@
-#include "services/AppInfo.h"
+#include "game/services/AppInfo.h"
 
 void AppInfo::Start() {
     APPSTORE_LINK += APPSTORE_ID;

@@ -1,4 +1,4 @@
-#include "services/PremiumFeaturesManager.h"
+#include "game/services/PremiumFeaturesManager.h"
 
 #include "platform/services/MobileServices.h"
 

@@ -1,8 +1,8 @@
-#include "services/RatingRequester.h"
+#include "game/services/RatingRequester.h"
 
-#include "flow/GameManager.h"
-#include "platform/store/PlayerPrefs.h"
-#include "progress/Utilities.h"
+#include "game/flow/GameManager.h"
+#include "platform/store/Settings.h"
+#include "game/progress/Utilities.h"
 
 namespace Quillo {
 
@@ -25,7 +25,7 @@ void RatingRequester::Start() {
 
 void RatingRequester::GameManager_GameStateChanged(GameState newState, GameState) {
     if (newState == GameState::Playing) {
-        engine::PlayerPrefs::SetInt(GAMES_PLAYED_KEY, engine::PlayerPrefs::GetInt(GAMES_PLAYED_KEY, 0) + 1);
+        engine::Settings::SetInt(GAMES_PLAYED_KEY, engine::Settings::GetInt(GAMES_PLAYED_KEY, 0) + 1);
     }
 }
 

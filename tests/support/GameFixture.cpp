@@ -4,11 +4,11 @@
 #include <filesystem>
 
 #include "app/AutoPlayer.h"
-#include "flow/GameManager.h"
+#include "game/flow/GameManager.h"
 #include "game/scene/SceneAssets.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/StaticState.h"
-#include "platform/store/PlayerPrefs.h"
+#include "platform/store/Settings.h"
 #include "platform/system/System.h"
 
 namespace {
@@ -30,7 +30,7 @@ TempFolder::~TempFolder() {
 GameFixture::GameFixture() : clock(kStartTicks, kTwoHours) {
     engine::StaticState::ResetAll();
     store = engine::SettingsStore::Open(folder.Path() + "/settings.db");
-    engine::PlayerPrefs::Use(store.get());
+    engine::Settings::Use(store.get());
     engine::System::SetClock(&clock);
     runtime = std::make_unique<engine::Runtime>();
     physics = std::make_unique<engine::PhysicsWorld>(*runtime);
@@ -45,7 +45,7 @@ GameFixture::~GameFixture() {
     physics.reset();
     runtime.reset();
     engine::System::SetClock(nullptr);
-    engine::PlayerPrefs::Use(nullptr);
+    engine::Settings::Use(nullptr);
     engine::StaticState::ResetAll();
 }
 
@@ -73,10 +73,10 @@ void GameFixture::Tap() {
 }
 
 void GameFixture::ReopenStore() {
-    engine::PlayerPrefs::Use(nullptr);
+    engine::Settings::Use(nullptr);
     store.reset();
     store = engine::SettingsStore::Open(folder.Path() + "/settings.db");
-    engine::PlayerPrefs::Use(store.get());
+    engine::Settings::Use(store.get());
 }
 
 SliderScript* GameFixture::CurrentSlider() {

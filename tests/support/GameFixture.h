@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "course/SliderScript.h"
+#include "game/course/SliderScript.h"
 #include "game/scene/GameScene.h"
 #include "platform/core/Animator.h"
 #include "platform/core/FixedClockDriver.h"

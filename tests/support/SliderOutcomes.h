@@ -1,7 +1,7 @@
 #pragma once
 
-#include "course/SliderScript.h"
-#include "player/PlayerController.h"
+#include "game/course/SliderScript.h"
+#include "game/player/PlayerController.h"
 
 /// Counts how sliders end: landings, misses and the player's deaths.
 struct SliderOutcomes {

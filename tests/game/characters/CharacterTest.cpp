@@ -1,18 +1,18 @@
 #include <string>
 #include <vector>
 
-#include "characters/Character.h"
-#include "characters/CharacterManager.h"
+#include "game/characters/Character.h"
+#include "game/characters/CharacterManager.h"
 #include "platform/core/GameObject.h"
-#include "platform/store/PlayerPrefs.h"
-#include "player/PlayerController.h"
-#include "progress/CoinManager.h"
+#include "platform/store/Settings.h"
+#include "game/player/PlayerController.h"
+#include "game/progress/CoinManager.h"
 #include "tests/support/GameFixture.h"
 
 namespace {
 
 using engine::GameObject;
-using engine::PlayerPrefs;
+using engine::Settings;
 using Quillo::CoinManager;
 
 class CharacterTest : public GameFixture {
@@ -62,13 +62,13 @@ TEST_F(CharacterTest, AFreshInstallWearsTheFirstAndUnlocksOnlyTheFreeOnes) {
     LoadScene();
     RunFrames(1);
     EXPECT_EQ(Manager().CurrentCharacterIndex(), 0);
-    EXPECT_FALSE(PlayerPrefs::HasKey(CharacterManager::CURRENT_CHARACTER_KEY));
+    EXPECT_FALSE(Settings::HasKey(CharacterManager::CURRENT_CHARACTER_KEY));
     ASSERT_GE(Manager().characters.size(), 2u);
     ASSERT_GE(FirstPaid(), 0);
     for (int i = 0; i < static_cast<int>(Manager().characters.size()); ++i) {
         Character& character = Copy(i);
         SCOPED_TRACE(character.characterName);
-        EXPECT_FALSE(PlayerPrefs::HasKey(character.characterName));
+        EXPECT_FALSE(Settings::HasKey(character.characterName));
         EXPECT_EQ(character.IsUnlocked(), character.isFree);
     }
     EXPECT_EQ(WornIndex(), 0);
@@ -82,7 +82,7 @@ TEST_F(CharacterTest, UnlockingNeedsTheWholePriceAndHappensOnce) {
     for (const Case c : {Case{0, true}, Case{-1, false}, Case{25, true}}) {
         SCOPED_TRACE(c.balanceOverPrice);
         ReopenStore();
-        PlayerPrefs::DeleteAll();
+        Settings::DeleteAll();
         LoadScene();
         Wallet().Reset();
         Character& character = Copy(FirstPaid());
@@ -92,7 +92,7 @@ TEST_F(CharacterTest, UnlockingNeedsTheWholePriceAndHappensOnce) {
 
         EXPECT_EQ(character.Unlock(), c.unlocks);
         EXPECT_EQ(character.IsUnlocked(), c.unlocks);
-        EXPECT_EQ(PlayerPrefs::HasKey(key), c.unlocks);
+        EXPECT_EQ(Settings::HasKey(key), c.unlocks);
         EXPECT_EQ(Wallet().Coins(), c.unlocks ? c.balanceOverPrice : character.price + c.balanceOverPrice);
         if (!c.unlocks) {
             continue;
@@ -107,7 +107,7 @@ TEST_F(CharacterTest, UnlockingNeedsTheWholePriceAndHappensOnce) {
 
         // The flag is on disk, not only in this process.
         ReopenStore();
-        EXPECT_EQ(PlayerPrefs::GetInt(key, 0), 1);
+        EXPECT_EQ(Settings::GetInt(key, 0), 1);
         EXPECT_TRUE(Copy(FirstPaid()).IsUnlocked());
     }
 }
@@ -120,8 +120,8 @@ TEST_F(CharacterTest, TheUnlockFlagIsTheUpperCasedName) {
     EXPECT_EQ(mixed.characterName, "SPARKLE");
     SetBalance(40);
     ASSERT_TRUE(lower.Unlock());
-    EXPECT_EQ(PlayerPrefs::GetInt("SPARKLE", 0), 1);
-    EXPECT_FALSE(PlayerPrefs::HasKey("sparkle"));
+    EXPECT_EQ(Settings::GetInt("SPARKLE", 0), 1);
+    EXPECT_FALSE(Settings::HasKey("sparkle"));
     EXPECT_TRUE(mixed.IsUnlocked());
     SetBalance(100);
     EXPECT_TRUE(mixed.Unlock());
@@ -136,7 +136,7 @@ TEST_F(CharacterTest, AFreeCharacterStoresNothingAndCostsNothing) {
     EXPECT_TRUE(free.IsUnlocked());
     EXPECT_TRUE(free.Unlock());
     EXPECT_EQ(Wallet().Coins(), 3);
-    EXPECT_FALSE(PlayerPrefs::HasKey("FREEBIE"));
+    EXPECT_FALSE(Settings::HasKey("FREEBIE"));
 }
 
 TEST_F(CharacterTest, TheSelectionIsStoredAndWornAfterAReload) {
@@ -159,7 +159,7 @@ TEST_F(CharacterTest, AStoredIndexOutsideTheCatalogueStillWearsACharacter) {
     };
     for (const Case c : {Case{99, count - 1}, Case{count, count - 1}, Case{-3, 0}, Case{-1, 0}}) {
         SCOPED_TRACE(c.stored);
-        PlayerPrefs::SetInt(CharacterManager::CURRENT_CHARACTER_KEY, c.stored);
+        Settings::SetInt(CharacterManager::CURRENT_CHARACTER_KEY, c.stored);
         LoadScene();
         RunFrames(1);
         EXPECT_EQ(WornIndex(), c.worn);

@@ -1,8 +1,8 @@
 #include <random>
 
-#include "course/SliderScript.h"
-#include "flow/GameManager.h"
-#include "player/PlayerController.h"
+#include "game/course/SliderScript.h"
+#include "game/flow/GameManager.h"
+#include "game/player/PlayerController.h"
 #include "tests/support/GameFixture.h"
 #include "tests/support/SliderOutcomes.h"
 

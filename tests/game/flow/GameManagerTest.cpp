@@ -5,14 +5,14 @@
 #include <utility>
 #include <vector>
 
-#include "course/MidPointScript.h"
-#include "course/SliderScript.h"
-#include "flow/GameManager.h"
+#include "game/course/MidPointScript.h"
+#include "game/course/SliderScript.h"
+#include "game/flow/GameManager.h"
 #include "platform/core/GameObject.h"
-#include "platform/store/PlayerPrefs.h"
-#include "progress/CoinManager.h"
-#include "progress/ScoreManager.h"
-#include "progress/SoundManager.h"
+#include "platform/store/Settings.h"
+#include "game/progress/CoinManager.h"
+#include "game/progress/ScoreManager.h"
+#include "game/progress/SoundManager.h"
 #include "tests/support/GameFixture.h"
 
 namespace {
@@ -117,7 +117,7 @@ TEST_F(GameManagerTest, ANewerControllerReplacesTheOlderOne) {
 
 TEST_F(GameManagerTest, BestScoreAndCoinsSurviveAKilledProcess) {
     // A database connection must not cross a fork: each process opens its own.
-    engine::PlayerPrefs::Use(nullptr);
+    engine::Settings::Use(nullptr);
     store.reset();
     const pid_t child = fork();
     ASSERT_GE(child, 0);

@@ -3,13 +3,13 @@
 
 #include <glm/geometric.hpp>
 
-#include "course/SliderScript.h"
-#include "flow/GameManager.h"
+#include "game/course/SliderScript.h"
+#include "game/flow/GameManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/BlurImageEffect.h"
-#include "player/CameraController.h"
-#include "player/PlayerController.h"
+#include "game/player/CameraController.h"
+#include "game/player/PlayerController.h"
 #include "tests/support/GameFixture.h"
 
 namespace {

@@ -1,15 +1,15 @@
 #include <cmath>
 #include <vector>
 
-#include "characters/CharacterManager.h"
-#include "flow/GameManager.h"
+#include "game/characters/CharacterManager.h"
+#include "game/flow/GameManager.h"
 #include "platform/core/Animator.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Layers.h"
 #include "platform/physics/Rigidbody.h"
-#include "player/MouseDetector.h"
-#include "player/PlayerController.h"
-#include "player/PlayerTrigger.h"
+#include "game/player/MouseDetector.h"
+#include "game/player/PlayerController.h"
+#include "game/player/PlayerTrigger.h"
 #include "tests/support/GameFixture.h"
 
 namespace {

@@ -1,7 +1,7 @@
-#include "platform/store/PlayerPrefs.h"
+#include "platform/store/Settings.h"
 #include "platform/system/DateTime.h"
-#include "progress/DailyRewardController.h"
-#include "progress/Utilities.h"
+#include "game/progress/DailyRewardController.h"
+#include "game/progress/Utilities.h"
 #include "tests/support/GameFixture.h"
 
 namespace {
@@ -70,11 +70,11 @@ TEST_F(DailyRewardTest, StoredTimeTextRoundTripsAndBadTextReadsAsTheDefault) {
     const engine::DateTime now = engine::DateTime::Now();
     Utilities::StoreTime("T", now);
     EXPECT_EQ(Utilities::GetTime("T", engine::DateTime()).Ticks(), now.Ticks());
-    EXPECT_LT(std::stoll(engine::PlayerPrefs::GetString("T", "")), 0);  // local times carry bit 63
+    EXPECT_LT(std::stoll(engine::Settings::GetString("T", "")), 0);  // local times carry bit 63
     const engine::DateTime fallback =
         engine::DateTime::FromCivil(2000, 1, 1, 0, 0, 0, engine::DateTimeKind::Local);
     for (const char* bad : {"", "abc", "12x", "99999999999999999999999"}) {
-        engine::PlayerPrefs::SetString("T", bad);
+        engine::Settings::SetString("T", bad);
         EXPECT_EQ(Utilities::GetTime("T", fallback).Ticks(), fallback.Ticks()) << bad;
     }
     EXPECT_EQ(Utilities::GetTime("absent", fallback).Ticks(), fallback.Ticks());

@@ -2,9 +2,9 @@
 #include <vector>
 
 #include "platform/core/GameObject.h"
-#include "platform/store/PlayerPrefs.h"
-#include "progress/CoinManager.h"
-#include "progress/ScoreManager.h"
+#include "platform/store/Settings.h"
+#include "game/progress/CoinManager.h"
+#include "game/progress/ScoreManager.h"
 #include "tests/support/GameFixture.h"
 
 namespace {
@@ -16,12 +16,12 @@ struct Log {
     std::vector<std::string> seen;
     void OnScore(int score) {
         seen.push_back("score " + std::to_string(score) + " stored " +
-                       std::to_string(engine::PlayerPrefs::GetInt(ScoreManager::HIGHSCORE, -1)));
+                       std::to_string(engine::Settings::GetInt(ScoreManager::HIGHSCORE, -1)));
     }
     void OnBest(int best) { seen.push_back("best " + std::to_string(best)); }
     void OnCoins(int coins) {
         seen.push_back("coins " + std::to_string(coins) + " stored " +
-                       std::to_string(engine::PlayerPrefs::GetInt(CoinManager::PPK_COINS, -1)));
+                       std::to_string(engine::Settings::GetInt(CoinManager::PPK_COINS, -1)));
     }
 };
 
@@ -48,11 +48,11 @@ TEST_F(ScoreAndCoinsTest, FirstPointRaisesTheScoreBeforeTheBestIsStored) {
 }
 
 TEST_F(ScoreAndCoinsTest, BestMovesWithTheScoreOnceItIsPassed) {
-    engine::PlayerPrefs::SetInt(ScoreManager::HIGHSCORE, 10);
+    engine::Settings::SetInt(ScoreManager::HIGHSCORE, 10);
     LoadScene();
     Score().AddScore(10);
     EXPECT_FALSE(Score().HasNewHighScore());
-    EXPECT_EQ(engine::PlayerPrefs::GetInt(ScoreManager::HIGHSCORE, 0), 10);
+    EXPECT_EQ(engine::Settings::GetInt(ScoreManager::HIGHSCORE, 0), 10);
     Score().AddScore(1);
     Score().AddScore(3);
     EXPECT_TRUE(Score().HasNewHighScore());
@@ -68,7 +68,7 @@ TEST_F(ScoreAndCoinsTest, BestMovesWithTheScoreOnceItIsPassed) {
 }
 
 TEST_F(ScoreAndCoinsTest, CoinChangesAreWrittenBeforeTheyAreAnnounced) {
-    engine::PlayerPrefs::SetInt(CoinManager::PPK_COINS, 10);
+    engine::Settings::SetInt(CoinManager::PPK_COINS, 10);
     LoadScene();
     Coins().AddCoins(5);
     Coins().RemoveCoins(3);
@@ -87,19 +87,19 @@ TEST_F(ScoreAndCoinsTest, InitialCoinsApplyOnlyWhileNothingIsStored) {
         SCOPED_TRACE(c.expected);
         runtime->DestroyAllObjects();
         engine::StaticState::ResetAll();
-        engine::PlayerPrefs::Use(store.get());
-        engine::PlayerPrefs::DeleteAll();
+        engine::Settings::Use(store.get());
+        engine::Settings::DeleteAll();
         if (c.stored) {
-            engine::PlayerPrefs::SetInt(CoinManager::PPK_COINS, c.storedValue);
+            engine::Settings::SetInt(CoinManager::PPK_COINS, c.storedValue);
         }
         runtime->LoadSceneNow(kGameSceneName);
         Coins().initialCoins = c.initial;
         RunFrames(1);
         EXPECT_EQ(Coins().Coins(), c.expected);
-        EXPECT_EQ(engine::PlayerPrefs::HasKey(CoinManager::PPK_COINS), c.stored);
+        EXPECT_EQ(engine::Settings::HasKey(CoinManager::PPK_COINS), c.stored);
     }
     Coins().AddCoins(1);
-    EXPECT_EQ(engine::PlayerPrefs::GetInt(CoinManager::PPK_COINS, 0), 8);
+    EXPECT_EQ(engine::Settings::GetInt(CoinManager::PPK_COINS, 0), 8);
 }
 
 TEST_F(ScoreAndCoinsTest, TheCopiesAReloadBringsLeaveTheSurvivorsAlone) {
@@ -108,7 +108,7 @@ TEST_F(ScoreAndCoinsTest, TheCopiesAReloadBringsLeaveTheSurvivorsAlone) {
     CoinManager* coins = &Coins();
     Score().AddScore(4);
     Coins().AddCoins(2);
-    engine::PlayerPrefs::SetInt(CoinManager::PPK_COINS, 50);  // a copy that reloaded would show this
+    engine::Settings::SetInt(CoinManager::PPK_COINS, 50);  // a copy that reloaded would show this
     runtime->LoadScene(kGameSceneName);
     RunFrames(2);
     EXPECT_EQ(&Score(), score);

@@ -4,8 +4,8 @@
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/GameObject.h"
-#include "platform/store/PlayerPrefs.h"
-#include "progress/SoundManager.h"
+#include "platform/store/Settings.h"
+#include "game/progress/SoundManager.h"
 #include "tests/support/GameFixture.h"
 
 namespace {
@@ -18,7 +18,7 @@ struct Toggles {
         // The preference is written before the event, the source muted after it.
         seen.push_back(
             std::string("mute:") + (muted ? "1" : "0") + " stored:" +
-            std::to_string(engine::PlayerPrefs::GetInt(SoundManager::MUTE_PREF_KEY, -1)) + " source:" +
+            std::to_string(engine::Settings::GetInt(SoundManager::MUTE_PREF_KEY, -1)) + " source:" +
             (SoundManager::Instance()->GetGameObject().GetComponent<engine::AudioSource>()->Mute() ? "1"
                                                                                                    : "0"));
     }
@@ -58,20 +58,20 @@ TEST_F(SoundManagerTest, PreferencesStartUnsetAndSurviveAProcessRestart) {
     LoadScene();
     EXPECT_FALSE(Sound().IsMuted());
     EXPECT_FALSE(Sound().IsMusicOff());
-    EXPECT_FALSE(engine::PlayerPrefs::HasKey(SoundManager::MUTE_PREF_KEY));
-    EXPECT_FALSE(engine::PlayerPrefs::HasKey(SoundManager::MUSIC_PREF_KEY));
+    EXPECT_FALSE(engine::Settings::HasKey(SoundManager::MUTE_PREF_KEY));
+    EXPECT_FALSE(engine::Settings::HasKey(SoundManager::MUSIC_PREF_KEY));
     Toggles toggles;
     SoundManager::MuteStatusChanged.Add(&toggles, &Toggles::OnMute);
     Sound().ToggleMute();
     Sound().ToggleMusic();
     EXPECT_EQ(toggles.seen, (std::vector<std::string>{"mute:1 stored:1 source:0"}));
-    EXPECT_EQ(engine::PlayerPrefs::GetInt(SoundManager::MUTE_PREF_KEY, -1), 1);
-    EXPECT_EQ(engine::PlayerPrefs::GetInt(SoundManager::MUSIC_PREF_KEY, -1), 0);
+    EXPECT_EQ(engine::Settings::GetInt(SoundManager::MUTE_PREF_KEY, -1), 1);
+    EXPECT_EQ(engine::Settings::GetInt(SoundManager::MUSIC_PREF_KEY, -1), 0);
 
     ReopenStore();
     runtime->DestroyAllObjects();
     engine::StaticState::ResetAll();
-    engine::PlayerPrefs::Use(store.get());
+    engine::Settings::Use(store.get());
     LoadScene();
     EXPECT_TRUE(Sound().IsMuted());
     EXPECT_TRUE(Sound().IsMusicOff());

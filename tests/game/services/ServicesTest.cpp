@@ -1,11 +1,11 @@
-#include "flow/GameManager.h"
+#include "game/flow/GameManager.h"
 #include "platform/services/DesktopMobileServices.h"
-#include "platform/store/PlayerPrefs.h"
+#include "platform/store/Settings.h"
 #include "platform/system/System.h"
 #include "platform/system/UrlOpener.h"
-#include "progress/Utilities.h"
-#include "services/AppInfo.h"
-#include "services/RatingRequester.h"
+#include "game/progress/Utilities.h"
+#include "game/services/AppInfo.h"
+#include "game/services/RatingRequester.h"
 #include "tests/support/GameFixture.h"
 
 namespace {
@@ -33,9 +33,9 @@ protected:
 
 TEST_F(ServicesTest, InstallTimeIsWrittenOnceAndRunsStartedCountEveryRun) {
     LoadScene();
-    const std::string installed = engine::PlayerPrefs::GetString(RatingRequester::INSTALL_TIMESTAMP_KEY, "");
+    const std::string installed = engine::Settings::GetString(RatingRequester::INSTALL_TIMESTAMP_KEY, "");
     ASSERT_FALSE(installed.empty());
-    EXPECT_EQ(engine::PlayerPrefs::GetInt(RatingRequester::GAMES_PLAYED_KEY, 0), 0);
+    EXPECT_EQ(engine::Settings::GetInt(RatingRequester::GAMES_PLAYED_KEY, 0), 0);
 
     StartRun();
     GameManager::Instance()->GameOver();
@@ -45,25 +45,25 @@ TEST_F(ServicesTest, InstallTimeIsWrittenOnceAndRunsStartedCountEveryRun) {
     GameManager::Instance()->GameOver();
     GameManager::Instance()->RestartGame(0.0f);
     RunFrames(3);
-    EXPECT_EQ(engine::PlayerPrefs::GetInt(RatingRequester::GAMES_PLAYED_KEY, 0), 3);
+    EXPECT_EQ(engine::Settings::GetInt(RatingRequester::GAMES_PLAYED_KEY, 0), 3);
 
     clock.Advance(3600.0);
     ReopenStore();
     runtime->DestroyAllObjects();
     engine::StaticState::ResetAll();
-    engine::PlayerPrefs::Use(store.get());
+    engine::Settings::Use(store.get());
     engine::System::SetUrlOpener(&opener);
     LoadScene();
-    EXPECT_EQ(engine::PlayerPrefs::GetString(RatingRequester::INSTALL_TIMESTAMP_KEY, ""), installed);
+    EXPECT_EQ(engine::Settings::GetString(RatingRequester::INSTALL_TIMESTAMP_KEY, ""), installed);
 }
 
 TEST_F(ServicesTest, AStoredEpochInstallTimeCountsAsMissing) {
     Quillo::Utilities::StoreTime(
         RatingRequester::INSTALL_TIMESTAMP_KEY,
         engine::DateTime::FromCivil(1970, 1, 1, 0, 0, 0, engine::DateTimeKind::Local));
-    const std::string epoch = engine::PlayerPrefs::GetString(RatingRequester::INSTALL_TIMESTAMP_KEY, "");
+    const std::string epoch = engine::Settings::GetString(RatingRequester::INSTALL_TIMESTAMP_KEY, "");
     LoadScene();
-    EXPECT_NE(engine::PlayerPrefs::GetString(RatingRequester::INSTALL_TIMESTAMP_KEY, ""), epoch);
+    EXPECT_NE(engine::Settings::GetString(RatingRequester::INSTALL_TIMESTAMP_KEY, ""), epoch);
 }
 
 TEST_F(ServicesTest, LinksAreCompletedOnceAndOpenedByPlatform) {

@@ -1,7 +1,7 @@
 #include <string>
 #include <vector>
 
-#include "CoreTestSupport.h"
+#include "tests/platform/core/CoreTestSupport.h"
 #include "platform/core/Routine.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "PhysicsTestSupport.h"
+#include "tests/platform/physics/PhysicsTestSupport.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/Rigidbody.h"
 

@@ -1,4 +1,4 @@
-#include "PhysicsTestSupport.h"
+#include "tests/platform/physics/PhysicsTestSupport.h"
 #include "platform/core/Camera.h"
 #include "platform/core/Layers.h"
 

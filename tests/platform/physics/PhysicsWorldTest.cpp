@@ -1,7 +1,7 @@
 #include <cstring>
 #include <memory>
 
-#include "PhysicsTestSupport.h"
+#include "tests/platform/physics/PhysicsTestSupport.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <cmath>
 
-#include "PhysicsTestSupport.h"
+#include "tests/platform/physics/PhysicsTestSupport.h"
 #include "platform/physics/MeshCollider.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <glm/geometric.hpp>
-#include "MeshChecks.h"
+#include "tests/platform/render/MeshChecks.h"
 
 namespace engine {
 namespace {

@@ -14,7 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <glm/geometric.hpp>
-#include "MeshChecks.h"
+#include "tests/platform/render/MeshChecks.h"
 
 #include "platform/render/VoxelModel.h"
 

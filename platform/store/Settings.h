@@ -8,7 +8,7 @@ namespace engine {
 
 /// The process-wide settings store the game reads and writes. Until Use() is given one, an in-memory
 /// store stands in, so game code always has somewhere to keep its settings.
-class PlayerPrefs {
+class Settings {
 public:
     /// Puts `store` (not owned; it must outlive its use here) behind the facade; nullptr goes back to the
     /// in-memory stand-in.

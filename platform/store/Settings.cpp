@@ -1,4 +1,4 @@
-#include "platform/store/PlayerPrefs.h"
+#include "platform/store/Settings.h"
 
 namespace engine {
 namespace {
@@ -15,43 +15,43 @@ SettingsStore& StandIn() {
 
 }  // namespace
 
-void PlayerPrefs::Use(SettingsStore* store) {
+void Settings::Use(SettingsStore* store) {
     Installed() = store;
 }
 
-SettingsStore& PlayerPrefs::Current() {
+SettingsStore& Settings::Current() {
     return Installed() != nullptr ? *Installed() : StandIn();
 }
 
-int PlayerPrefs::GetInt(const std::string& key, int defaultValue) {
+int Settings::GetInt(const std::string& key, int defaultValue) {
     return Current().GetInt(key, defaultValue);
 }
 
-void PlayerPrefs::SetInt(const std::string& key, int value) {
+void Settings::SetInt(const std::string& key, int value) {
     Current().SetInt(key, value);
 }
 
-std::string PlayerPrefs::GetString(const std::string& key, const std::string& defaultValue) {
+std::string Settings::GetString(const std::string& key, const std::string& defaultValue) {
     return Current().GetString(key, defaultValue);
 }
 
-void PlayerPrefs::SetString(const std::string& key, const std::string& value) {
+void Settings::SetString(const std::string& key, const std::string& value) {
     Current().SetString(key, value);
 }
 
-bool PlayerPrefs::HasKey(const std::string& key) {
+bool Settings::HasKey(const std::string& key) {
     return Current().HasKey(key);
 }
 
-void PlayerPrefs::DeleteKey(const std::string& key) {
+void Settings::DeleteKey(const std::string& key) {
     Current().DeleteKey(key);
 }
 
-void PlayerPrefs::DeleteAll() {
+void Settings::DeleteAll() {
     Current().DeleteAll();
 }
 
-void PlayerPrefs::Save() {
+void Settings::Save() {
     Current().Save();
 }
 
