@@ -5,13 +5,13 @@
 
 #include "game/course/SliderScript.h"
 #include "game/flow/GameManager.h"
+#include "game/player/PlayerController.h"
+#include "game/player/PlayerTrigger.h"
+#include "game/progress/ScoreManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Runtime.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
-#include "game/player/PlayerController.h"
-#include "game/player/PlayerTrigger.h"
-#include "game/progress/ScoreManager.h"
 
 namespace {
 // Seconds the bot waits on the game-over screen before it restarts, as a player would.

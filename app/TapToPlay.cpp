@@ -1,11 +1,11 @@
 #include "app/TapToPlay.h"
 
 #include "game/flow/GameManager.h"
+#include "game/progress/CoinManager.h"
+#include "game/progress/ScoreManager.h"
 #include "platform/core/Input.h"
 #include "platform/core/Runtime.h"
 #include "platform/render/Window.h"
-#include "game/progress/CoinManager.h"
-#include "game/progress/ScoreManager.h"
 
 namespace {
 // A tap right after the fall would restart before the player has seen the result.

@@ -2,6 +2,7 @@
 
 #include "game/course/SliderScript.h"
 #include "game/flow/GameManager.h"
+#include "game/player/PlayerController.h"
 #include "game/scene/GameScene.h"
 #include "game/scene/SceneAssets.h"
 #include "platform/core/Animator.h"
@@ -12,7 +13,6 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/store/Settings.h"
 #include "platform/store/SettingsStore.h"
-#include "game/player/PlayerController.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <cctype>
 
-#include "platform/store/Settings.h"
 #include "game/progress/CoinManager.h"
+#include "platform/store/Settings.h"
 
 void Character::Awake() {
     for (char& c : characterName) {

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "game/progress/CoinManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/physics/MeshCollider.h"
-#include "game/progress/CoinManager.h"
 
 void CoinController::Start() {
     StartRoutine(Bounce());

@@ -1,10 +1,10 @@
 #include "game/course/CoinScript.h"
 
 #include "game/course/SliderScript.h"
+#include "game/player/PlayerController.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Runtime.h"
 #include "platform/physics/Collider.h"
-#include "game/player/PlayerController.h"
 
 void CoinScript::Start() {
     SliderScript::PlayerStandOnTopOfSlider.Add(this, &CoinScript::OnPlayerOnTopSlider);

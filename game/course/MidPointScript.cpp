@@ -2,10 +2,10 @@
 
 #include "game/course/SliderScript.h"
 #include "game/course/SliderSpawner.h"
+#include "game/player/PlayerController.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Runtime.h"
 #include "platform/physics/Collider.h"
-#include "game/player/PlayerController.h"
 
 void MidPointScript::Start() {
     SliderScript::PlayerStandOnTopOfSlider.Add(this, &MidPointScript::OnPlayerOnTopSlider);

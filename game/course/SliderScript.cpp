@@ -2,15 +2,15 @@
 
 #include "game/course/SliderSpawner.h"
 #include "game/flow/GameManager.h"
+#include "game/player/PlayerController.h"
+#include "game/player/PlayerMissSliderDetector.h"
+#include "game/progress/ScoreManager.h"
 #include "platform/core/Animator.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
 #include "platform/core/Runtime.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
-#include "game/player/PlayerController.h"
-#include "game/player/PlayerMissSliderDetector.h"
-#include "game/progress/ScoreManager.h"
 
 using engine::Vector3;
 

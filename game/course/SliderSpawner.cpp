@@ -2,10 +2,10 @@
 
 #include "game/course/SliderScript.h"
 #include "game/flow/GameManager.h"
+#include "game/player/GroundScript.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
 #include "platform/core/Runtime.h"
-#include "game/player/GroundScript.h"
 
 void SliderSpawner::Start() {
     SliderScript::PlayerStandOnTopOfSlider.Add(this, &SliderSpawner::OnSliderOutcome);

@@ -3,13 +3,13 @@
 #include "game/course/CoinScript.h"
 #include "game/course/MidPointScript.h"
 #include "game/course/SliderScript.h"
-#include "platform/core/GameObject.h"
-#include "platform/core/Runtime.h"
-#include "platform/core/Time.h"
 #include "game/player/PlayerController.h"
 #include "game/progress/CoinManager.h"
 #include "game/progress/ScoreManager.h"
 #include "game/progress/SoundManager.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Runtime.h"
+#include "platform/core/Time.h"
 
 using Quillo::CoinManager;
 using Quillo::ScoreManager;

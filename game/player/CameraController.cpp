@@ -1,11 +1,11 @@
 #include "game/player/CameraController.h"
 
 #include "game/flow/GameManager.h"
+#include "game/player/PlayerController.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "platform/render/BlurImageEffect.h"
-#include "game/player/PlayerController.h"
 
 void CameraController::Start() {
     blurComp = GetGameObject().GetComponent<engine::BlurImageEffect>();

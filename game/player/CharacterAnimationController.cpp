@@ -1,8 +1,8 @@
 #include "game/player/CharacterAnimationController.h"
 
 #include "game/flow/GameManager.h"
-#include "platform/core/GameObject.h"
 #include "game/player/PlayerController.h"
+#include "platform/core/GameObject.h"
 
 void CharacterAnimationController::OnEnable() {
     PlayerController::PlayerJump.Add(this, &CharacterAnimationController::OnPlayerJump);

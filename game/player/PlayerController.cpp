@@ -2,6 +2,10 @@
 
 #include "game/characters/CharacterManager.h"
 #include "game/flow/GameManager.h"
+#include "game/player/GameFloor.h"
+#include "game/player/MouseDetector.h"
+#include "game/player/PlayerTrigger.h"
+#include "game/progress/SoundManager.h"
 #include "platform/core/Animator.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Layers.h"
@@ -9,10 +13,6 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
-#include "game/player/GameFloor.h"
-#include "game/player/MouseDetector.h"
-#include "game/player/PlayerTrigger.h"
-#include "game/progress/SoundManager.h"
 
 using engine::GameObject;
 using engine::Vector3;

@@ -1,10 +1,10 @@
 #include "game/player/PlayerMissSliderDetector.h"
 
 #include "game/course/SliderScript.h"
+#include "game/player/PlayerController.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Runtime.h"
 #include "platform/physics/Collider.h"
-#include "game/player/PlayerController.h"
 
 void PlayerMissSliderDetector::Start() {
     SliderScript::PlayerStandOnTopOfSlider.Add(this, &PlayerMissSliderDetector::OnPlayerStandOnTopOfSlider);

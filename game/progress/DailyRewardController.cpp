@@ -1,7 +1,7 @@
 #include "game/progress/DailyRewardController.h"
 
-#include "platform/core/Random.h"
 #include "game/progress/Utilities.h"
+#include "platform/core/Random.h"
 
 namespace Quillo {
 

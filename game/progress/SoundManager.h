@@ -1,11 +1,11 @@
 #pragma once
 
+#include "game/progress/Sound.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/core/Routine.h"
 #include "platform/core/SingleInstance.h"
-#include "game/progress/Sound.h"
 
 namespace Quillo {
 

@@ -1,10 +1,10 @@
 #include "game/progress/Utilities.h"
 
+#include "game/progress/SoundManager.h"
+#include "game/services/AppInfo.h"
 #include "platform/store/Settings.h"
 #include "platform/system/StoredTime.h"
 #include "platform/system/System.h"
-#include "game/progress/SoundManager.h"
-#include "game/services/AppInfo.h"
 
 namespace Quillo {
 

@@ -1,11 +1,11 @@
 #include "game/scene/SceneServices.h"
 
-#include "platform/core/GameObject.h"
-#include "platform/core/Runtime.h"
 #include "game/progress/DailyRewardController.h"
 #include "game/services/AppInfo.h"
 #include "game/services/PremiumFeaturesManager.h"
 #include "game/services/RatingRequester.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Runtime.h"
 
 void ComposeServices(engine::Runtime& runtime) {
     runtime.CreateObject("DailyRewardController")->AddComponent<Quillo::DailyRewardController>();

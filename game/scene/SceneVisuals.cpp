@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "game/player/CameraController.h"
+#include "game/player/PlayerController.h"
 #include "game/scene/GameScene.h"
 #include "game/scene/SceneTuning.h"
 #include "platform/core/Animator.h"
@@ -13,8 +15,6 @@
 #include "platform/render/ColorRamp.h"
 #include "platform/render/MeshFactory.h"
 #include "platform/render/MeshRenderer.h"
-#include "game/player/CameraController.h"
-#include "game/player/PlayerController.h"
 
 using engine::GameObject;
 using engine::Vector3;

@@ -1,8 +1,8 @@
 #include "game/services/RatingRequester.h"
 
 #include "game/flow/GameManager.h"
-#include "platform/store/Settings.h"
 #include "game/progress/Utilities.h"
+#include "platform/store/Settings.h"
 
 namespace Quillo {
 

@@ -1,6 +1,6 @@
+#include <sys/stat.h>
 #include <cstdio>
 #include <fstream>
-#include <sys/stat.h>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -134,7 +134,8 @@ TEST_F(AppTest, AudioOutputHoldsSoundAndTheScreenshotIsAPortraitFrame) {
 TEST_F(AppTest, EveryNthFrameIsWrittenWhenAsked) {
     const std::string dir = folder.Path() + "/frames";
     ASSERT_EQ(mkdir(dir.c_str(), 0755), 0);
-    Run({"--headless", "--frames", "30", "--screenshot-every", "10", dir, "--data-dir", folder.Path() + "/f"});
+    Run({"--headless", "--frames", "30", "--screenshot-every", "10", dir, "--data-dir",
+         folder.Path() + "/f"});
     for (const char* name : {"/frame_000010.png", "/frame_000020.png", "/frame_000030.png"}) {
         std::ifstream frame(dir + name, std::ios::binary);
         EXPECT_TRUE(frame.good()) << name;

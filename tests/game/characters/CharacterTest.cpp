@@ -3,10 +3,10 @@
 
 #include "game/characters/Character.h"
 #include "game/characters/CharacterManager.h"
-#include "platform/core/GameObject.h"
-#include "platform/store/Settings.h"
 #include "game/player/PlayerController.h"
 #include "game/progress/CoinManager.h"
+#include "platform/core/GameObject.h"
+#include "platform/store/Settings.h"
 #include "tests/support/GameFixture.h"
 
 namespace {

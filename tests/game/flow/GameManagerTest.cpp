@@ -8,11 +8,11 @@
 #include "game/course/MidPointScript.h"
 #include "game/course/SliderScript.h"
 #include "game/flow/GameManager.h"
-#include "platform/core/GameObject.h"
-#include "platform/store/Settings.h"
 #include "game/progress/CoinManager.h"
 #include "game/progress/ScoreManager.h"
 #include "game/progress/SoundManager.h"
+#include "platform/core/GameObject.h"
+#include "platform/store/Settings.h"
 #include "tests/support/GameFixture.h"
 
 namespace {

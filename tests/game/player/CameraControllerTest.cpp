@@ -5,11 +5,11 @@
 
 #include "game/course/SliderScript.h"
 #include "game/flow/GameManager.h"
+#include "game/player/CameraController.h"
+#include "game/player/PlayerController.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/BlurImageEffect.h"
-#include "game/player/CameraController.h"
-#include "game/player/PlayerController.h"
 #include "tests/support/GameFixture.h"
 
 namespace {

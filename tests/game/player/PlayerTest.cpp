@@ -3,13 +3,13 @@
 
 #include "game/characters/CharacterManager.h"
 #include "game/flow/GameManager.h"
+#include "game/player/MouseDetector.h"
+#include "game/player/PlayerController.h"
+#include "game/player/PlayerTrigger.h"
 #include "platform/core/Animator.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Layers.h"
 #include "platform/physics/Rigidbody.h"
-#include "game/player/MouseDetector.h"
-#include "game/player/PlayerController.h"
-#include "game/player/PlayerTrigger.h"
 #include "tests/support/GameFixture.h"
 
 namespace {

@@ -1,7 +1,7 @@
-#include "platform/store/Settings.h"
-#include "platform/system/DateTime.h"
 #include "game/progress/DailyRewardController.h"
 #include "game/progress/Utilities.h"
+#include "platform/store/Settings.h"
+#include "platform/system/DateTime.h"
 #include "tests/support/GameFixture.h"
 
 namespace {

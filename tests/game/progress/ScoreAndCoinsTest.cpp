@@ -1,10 +1,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/GameObject.h"
-#include "platform/store/Settings.h"
 #include "game/progress/CoinManager.h"
 #include "game/progress/ScoreManager.h"
+#include "platform/core/GameObject.h"
+#include "platform/store/Settings.h"
 #include "tests/support/GameFixture.h"
 
 namespace {

@@ -1,11 +1,11 @@
 #include <chrono>
 #include <thread>
 
+#include "game/progress/SoundManager.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/GameObject.h"
 #include "platform/store/Settings.h"
-#include "game/progress/SoundManager.h"
 #include "tests/support/GameFixture.h"
 
 namespace {

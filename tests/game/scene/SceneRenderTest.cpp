@@ -1,5 +1,7 @@
 
 #include "game/flow/GameManager.h"
+#include "game/player/CameraController.h"
+#include "game/player/PlayerController.h"
 #include "game/scene/SceneVisuals.h"
 #include "platform/core/Camera.h"
 #include "platform/core/GameObject.h"
@@ -8,8 +10,6 @@
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
-#include "game/player/CameraController.h"
-#include "game/player/PlayerController.h"
 #include "tests/support/GameFixture.h"
 #include "tests/support/GlDriverKeptLoaded.h"
 

@@ -1,11 +1,11 @@
 #include "game/flow/GameManager.h"
+#include "game/progress/Utilities.h"
+#include "game/services/AppInfo.h"
+#include "game/services/RatingRequester.h"
 #include "platform/services/DesktopMobileServices.h"
 #include "platform/store/Settings.h"
 #include "platform/system/System.h"
 #include "platform/system/UrlOpener.h"
-#include "game/progress/Utilities.h"
-#include "game/services/AppInfo.h"
-#include "game/services/RatingRequester.h"
 #include "tests/support/GameFixture.h"
 
 namespace {

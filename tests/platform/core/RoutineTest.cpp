@@ -1,8 +1,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/platform/core/CoreTestSupport.h"
 #include "platform/core/Routine.h"
+#include "tests/platform/core/CoreTestSupport.h"
 
 namespace {
 

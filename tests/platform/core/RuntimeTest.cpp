@@ -1,9 +1,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/platform/core/CoreTestSupport.h"
 #include "platform/core/Event.h"
 #include "platform/core/SingleInstance.h"
+#include "tests/platform/core/CoreTestSupport.h"
 
 namespace {
 

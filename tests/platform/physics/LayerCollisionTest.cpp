@@ -1,6 +1,6 @@
-#include "tests/platform/physics/PhysicsTestSupport.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/Rigidbody.h"
+#include "tests/platform/physics/PhysicsTestSupport.h"
 
 namespace {
 

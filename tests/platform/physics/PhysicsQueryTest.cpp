@@ -1,6 +1,6 @@
-#include "tests/platform/physics/PhysicsTestSupport.h"
 #include "platform/core/Camera.h"
 #include "platform/core/Layers.h"
+#include "tests/platform/physics/PhysicsTestSupport.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <cmath>
 
-#include "tests/platform/physics/PhysicsTestSupport.h"
 #include "platform/physics/MeshCollider.h"
+#include "tests/platform/physics/PhysicsTestSupport.h"
 
 namespace {
 
