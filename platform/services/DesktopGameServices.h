@@ -1,0 +1,66 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/services/GameServices.h"
+#include "platform/services/LocalGameRecords.h"
+
+namespace engine {
+
+/// Game services kept on this machine: the player is signed in at Init() (the sign-in succeeds in the
+/// next frame), reports and unlocks go to LocalGameRecords, and the leaderboard and achievements are
+/// shown as in-game panels. As with a store's services, reports and unlocks made before the sign-in
+/// are dropped and a score load then answers nullopt.
+class DesktopGameServices : public GameServices {
+public:
+    /// A leaderboard or achievement as the game presents it.
+    struct Definition {
+        std::string name;
+        std::string title;
+        std::string description;
+    };
+
+    bool IsInitialized() const override { return signedIn_; }
+    void Init() override;
+    void ShowLeaderboardUI() override;
+    void ShowAchievementsUI() override;
+    void ReportScore(std::int64_t score, const std::string& leaderboardName) override;
+    void LoadLocalUserScore(
+        const std::string& leaderboardName,
+        std::function<void(const std::string& leaderboardName, std::optional<std::int64_t> score)> callback)
+        override;
+    void UnlockAchievement(const std::string& achievementName) override;
+
+    /// Keeps the records in `records` (not owned; it must outlive its use here); nullptr goes back to
+    /// records in memory.
+    void UseRecords(LocalGameRecords* records);
+    LocalGameRecords& Records();
+
+    /// Names a leaderboard for the leaderboard panel, which shows the defined ones in this order.
+    void DefineLeaderboard(const std::string& name, const std::string& title);
+    /// Adds an achievement to the achievements panel, in this order; a second definition of the same
+    /// name replaces the first.
+    void DefineAchievement(const std::string& name, const std::string& title, const std::string& description);
+    const std::vector<Definition>& Leaderboards() const { return leaderboards_; }
+    const std::vector<Definition>& Achievements() const { return achievements_; }
+
+    /// Signed out, no definitions, records in memory.
+    void Reset();
+
+    /// The built-in instance that GameServices::Current() returns unless Use set another.
+    static DesktopGameServices& Default();
+
+private:
+    static void Define(std::vector<Definition>& list, Definition definition);
+
+    bool signedIn_ = false;
+    bool signInPending_ = false;
+    LocalGameRecords* records_ = nullptr;
+    std::unique_ptr<LocalGameRecords> memoryRecords_;
+    std::vector<Definition> leaderboards_;
+    std::vector<Definition> achievements_;
+};
+
+}  // namespace engine

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/system/DateTime.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace engine {
+
+/// The desktop game services' leaderboards and achievements, in tables of their own inside the game's
+/// settings file (a second connection to it). Everything is held in memory; every record is written
+/// as its own committed transaction, synced before the call returns. A write the disk refuses stays
+/// in memory, is logged once per streak of failures and is tried again at the next write.
+class LocalGameRecords {
+public:
+    /// One reported score.
+    struct Score {
+        std::string leaderboard;
+        std::int64_t value = 0;
+        /// UTC.
+        DateTime reportedAt;
+    };
+    /// One unlocked achievement.
+    struct Unlock {
+        std::string achievement;
+        /// UTC, the first unlock.
+        DateTime unlockedAt;
+    };
+
+    /// Opens the records in the SQLite file at `path` (normally the settings file), creating the tables
+    /// if needed. Returns nullptr (with one log line) if they cannot be read or made there.
+    static std::unique_ptr<LocalGameRecords> Open(const std::string& path);
+    /// Records that last for the life of the object only.
+    static std::unique_ptr<LocalGameRecords> OpenInMemory();
+
+    ~LocalGameRecords();
+    LocalGameRecords(const LocalGameRecords&) = delete;
+    LocalGameRecords& operator=(const LocalGameRecords&) = delete;
+
+    /// Keeps one more report.
+    void AddScore(const std::string& leaderboard, std::int64_t value, const DateTime& reportedAtUtc);
+    /// The highest value reported on `leaderboard`, or nullopt when none was.
+    std::optional<std::int64_t> BestScore(const std::string& leaderboard) const;
+    /// Every report on `leaderboard`, in the order reported.
+    std::vector<Score> Scores(const std::string& leaderboard) const;
+    /// The `count` highest reports on `leaderboard`, highest first; equal values earliest first.
+    std::vector<Score> TopScores(const std::string& leaderboard, std::size_t count) const;
+    /// The leaderboards reported on, by name.
+    std::vector<std::string> Leaderboards() const;
+
+    /// Unlocks `achievement` at `unlockedAtUtc` unless it already is; true if this call unlocked it.
+    bool UnlockAchievement(const std::string& achievement, const DateTime& unlockedAtUtc);
+    /// When `achievement` was first unlocked, or nullopt while it is locked.
+    std::optional<DateTime> UnlockedAt(const std::string& achievement) const;
+
+private:
+    LocalGameRecords() = default;
+
+    bool Connect(const std::string& path, std::string& reason);
+    bool Load(std::string& reason);
+    void Flush();
+    bool Run(sqlite3_stmt* statement);
+
+    std::string path_;
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* insertScore_ = nullptr;
+    sqlite3_stmt* insertUnlock_ = nullptr;
+    std::vector<Score> scores_;
+    std::map<std::string, DateTime> unlocks_;
+    // Records not on the disk yet, oldest first.
+    std::vector<Score> pendingScores_;
+    std::vector<Unlock> pendingUnlocks_;
+    std::string lastError_;
+    bool writeFailing_ = false;
+};
+
+}  // namespace engine
