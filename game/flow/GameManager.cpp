@@ -5,6 +5,7 @@
 #include "game/course/SliderScript.h"
 #include "game/player/PlayerController.h"
 #include "game/progress/CoinManager.h"
+#include "game/progress/Saturating.h"
 #include "game/progress/ScoreManager.h"
 #include "game/progress/SoundManager.h"
 #include "platform/core/GameObject.h"
@@ -77,7 +78,7 @@ void GameManager::GameOver() {
     }
     sound->PlaySound(sound->gameOver);
     SetGameState(GameState::GameOver);
-    gameCount = gameCount + 1;
+    gameCount = Quillo::SaturatingAdd(gameCount, 1);
 }
 
 void GameManager::RestartGame(float delay) {

@@ -1,5 +1,6 @@
 #include "game/progress/CoinManager.h"
 
+#include "game/progress/Saturating.h"
 #include "platform/store/Settings.h"
 
 namespace Quillo {
@@ -17,13 +18,13 @@ void CoinManager::Reset() {
 }
 
 void CoinManager::AddCoins(int amount) {
-    coins_ += amount;
+    coins_ = SaturatingAdd(coins_, amount);
     engine::Settings::SetInt(PPK_COINS, coins_);
     CoinsUpdated.Raise(coins_);
 }
 
 void CoinManager::RemoveCoins(int amount) {
-    coins_ -= amount;
+    coins_ = SaturatingSubtract(coins_, amount);
     engine::Settings::SetInt(PPK_COINS, coins_);
     CoinsUpdated.Raise(coins_);
 }

@@ -1,5 +1,7 @@
 #include "game/progress/DailyRewardController.h"
 
+#include <limits>
+
 #include "game/progress/Utilities.h"
 #include "platform/core/Random.h"
 
@@ -22,8 +24,18 @@ bool DailyRewardController::CanRewardNow() const {
 }
 
 int DailyRewardController::GetRandomReward() const {
-    // A minimum above the maximum gives the minimum.
-    return engine::Random::Range(minRewardValue, maxRewardValue + 1);
+    // The draw excludes its upper end, so the inclusive maximum needs one more, which the 32-bit
+    // range may not hold: then the whole range is shifted down by one. A minimum above the maximum
+    // gives the minimum.
+    constexpr int kMax = std::numeric_limits<int>::max();
+    constexpr int kMin = std::numeric_limits<int>::min();
+    if (maxRewardValue < kMax) {
+        return engine::Random::Range(minRewardValue, maxRewardValue + 1);
+    }
+    if (minRewardValue > kMin) {
+        return engine::Random::Range(minRewardValue - 1, maxRewardValue) + 1;
+    }
+    return static_cast<int>(engine::Random::NextUInt());
 }
 
 void DailyRewardController::ResetNextRewardTime() {

@@ -1,5 +1,6 @@
 #include "game/progress/ScoreManager.h"
 
+#include "game/progress/Saturating.h"
 #include "platform/store/Settings.h"
 
 namespace Quillo {
@@ -19,7 +20,7 @@ void ScoreManager::Reset() {
 }
 
 void ScoreManager::AddScore(int amount) {
-    score_ += amount;
+    score_ = SaturatingAdd(score_, amount);
     ScoreUpdated.Raise(score_);
     if (score_ > highScore_) {
         UpdateHighScore(score_);

@@ -1,6 +1,7 @@
 #include "game/services/RatingRequester.h"
 
 #include "game/flow/GameManager.h"
+#include "game/progress/Saturating.h"
 #include "game/progress/Utilities.h"
 #include "platform/store/Settings.h"
 
@@ -25,7 +26,8 @@ void RatingRequester::Start() {
 
 void RatingRequester::GameManager_GameStateChanged(GameState newState, GameState) {
     if (newState == GameState::Playing) {
-        engine::Settings::SetInt(GAMES_PLAYED_KEY, engine::Settings::GetInt(GAMES_PLAYED_KEY, 0) + 1);
+        engine::Settings::SetInt(GAMES_PLAYED_KEY,
+                                 SaturatingAdd(engine::Settings::GetInt(GAMES_PLAYED_KEY, 0), 1));
     }
 }
 

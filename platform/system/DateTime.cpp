@@ -52,11 +52,23 @@ CivilTime CivilFromDays(std::int64_t days) {
     return civil;
 }
 
-// The offset belongs to the UTC instant, so a local time needs one refinement step to find it.
+// The offset belongs to the UTC instant, and around a change of offset a wall-clock time has none
+// (clocks went forward) or two (clocks went back). Either way the offset in force before the change
+// wins: a skipped time lands as far after the change as it would have been without it, and a repeated
+// time means its first occurrence, so a wall-clock deadline set before a change falls due on time.
 std::int64_t LocalToUtcTicks(std::int64_t localTicks) {
     Clock& clock = System::GetClock();
-    const std::int64_t guess = localTicks - clock.UtcOffsetTicks(localTicks);
-    return localTicks - clock.UtcOffsetTicks(guess);
+    // Offsets a day either side, well clear of the change (zones change at most a few times a year).
+    const std::int64_t before = clock.UtcOffsetTicks(ClampTicks(localTicks - TimeSpan::kTicksPerDay));
+    const std::int64_t after = clock.UtcOffsetTicks(ClampTicks(localTicks + TimeSpan::kTicksPerDay));
+    const auto names = [&](std::int64_t offset) {
+        const std::int64_t utc = localTicks - offset;
+        return utc + clock.UtcOffsetTicks(ClampTicks(utc)) == localTicks;
+    };
+    if (!names(before) && names(after)) {
+        return localTicks - after;
+    }
+    return localTicks - before;
 }
 
 }  // namespace

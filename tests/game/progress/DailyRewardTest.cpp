@@ -1,7 +1,14 @@
+#include <cstdlib>
+#include <ctime>
+#include <optional>
+#include <string>
+
 #include "game/progress/DailyRewardController.h"
 #include "game/progress/Utilities.h"
 #include "platform/store/Settings.h"
 #include "platform/system/DateTime.h"
+#include "platform/system/System.h"
+#include "platform/system/SystemClock.h"
 #include "tests/support/GameFixture.h"
 
 namespace {
@@ -78,6 +85,56 @@ TEST_F(DailyRewardTest, StoredTimeTextRoundTripsAndBadTextReadsAsTheDefault) {
         EXPECT_EQ(Utilities::GetTime("T", fallback).Ticks(), fallback.Ticks()) << bad;
     }
     EXPECT_EQ(Utilities::GetTime("absent", fallback).Ticks(), fallback.Ticks());
+}
+
+// New York's real zone rules behind a clock the test moves: clocks go forward at 2026-03-08 02:00.
+class NewYorkClock : public engine::Clock {
+public:
+    std::int64_t utcNow = 0;
+    std::int64_t UtcNowTicks() override { return utcNow; }
+    std::int64_t UtcOffsetTicks(std::int64_t utcTicks) override { return zone.UtcOffsetTicks(utcTicks); }
+    engine::SystemClock zone;
+};
+
+class DailyRewardAcrossAClockChangeTest : public DailyRewardTest {
+protected:
+    DailyRewardAcrossAClockChangeTest() {
+        if (const char* tz = std::getenv("TZ")) {
+            savedTz = tz;
+        }
+        setenv("TZ", "America/New_York", 1);
+        tzset();
+        engine::System::SetClock(&newYork);
+    }
+    ~DailyRewardAcrossAClockChangeTest() override {
+        engine::System::SetClock(&clock);
+        if (savedTz) {
+            setenv("TZ", savedTz->c_str(), 1);
+        } else {
+            unsetenv("TZ");
+        }
+        tzset();
+    }
+    void SetUtc(int day, int hour, int minute, int second) {
+        newYork.utcNow =
+            engine::DateTime::FromCivil(2026, 3, day, hour, minute, second, engine::DateTimeKind::Utc)
+                .Ticks();
+    }
+    NewYorkClock newYork;
+    std::optional<std::string> savedTz;
+};
+
+TEST_F(DailyRewardAcrossAClockChangeTest, ARewardTakenTheEveningBeforeFallsDueSixRealHoursLater) {
+    LoadScene();
+    SetUtc(8, 1, 30, 0);  // 20:30 on the evening of the 7th, eastern standard time
+    Reward().ResetNextRewardTime();
+    SetUtc(8, 6, 30, 0);  // five hours on: 01:30, still standard time
+    EXPECT_FALSE(Reward().CanRewardNow());
+    SetUtc(8, 7, 29, 59);  // 03:29:59 daylight time, a second short of six hours
+    EXPECT_FALSE(Reward().CanRewardNow());
+    EXPECT_EQ(Reward().TimeUntilReward().Ticks(), kSecond);
+    SetUtc(8, 7, 30, 0);
+    EXPECT_TRUE(Reward().CanRewardNow());
 }
 
 }  // namespace

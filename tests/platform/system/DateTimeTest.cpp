@@ -1,4 +1,8 @@
 #include <cstdint>
+#include <cstdlib>
+#include <ctime>
+#include <optional>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -201,6 +205,72 @@ TEST(DateTimeZoneChangeTest, LocalTimesUseTheOffsetInForceAtTheirInstant) {
         EXPECT_EQ(back.Ticks(), local.Ticks());
     }
     System::SetClock(nullptr);
+}
+
+// The system clock in New York's zone, with its real rules: clocks went forward at 2026-03-08 02:00
+// (-5 h to -4 h) and go back at 2026-11-01 02:00 (-4 h to -5 h).
+class NewYorkTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (const char* tz = std::getenv("TZ")) {
+            savedTz = tz;
+        }
+        setenv("TZ", "America/New_York", 1);
+        tzset();
+        System::SetClock(nullptr);
+    }
+    void TearDown() override {
+        if (savedTz) {
+            setenv("TZ", savedTz->c_str(), 1);
+        } else {
+            unsetenv("TZ");
+        }
+        tzset();
+    }
+    std::optional<std::string> savedTz;
+};
+
+TEST_F(NewYorkTest, ASkippedOrRepeatedWallClockTimeTakesTheOffsetFromBeforeTheChange) {
+    ASSERT_EQ(System::GetClock().UtcOffsetTicks(
+                  DateTime::FromCivil(2026, 7, 1, 12, 0, 0, DateTimeKind::Utc).Ticks()),
+              -4 * kHour)
+        << "no zone data for America/New_York";
+    const struct {
+        const char* name;
+        CivilTime local;
+        CivilTime utc;
+        CivilTime readBack;
+    } cases[] = {
+        {"last second before the gap",
+         {2026, 3, 8, 1, 59, 59},
+         {2026, 3, 8, 6, 59, 59},
+         {2026, 3, 8, 1, 59, 59}},
+        {"inside the gap", {2026, 3, 8, 2, 30, 0}, {2026, 3, 8, 7, 30, 0}, {2026, 3, 8, 3, 30, 0}},
+        {"end of the gap", {2026, 3, 8, 3, 0, 0}, {2026, 3, 8, 7, 0, 0}, {2026, 3, 8, 3, 0, 0}},
+        {"the evening after the gap", {2026, 3, 8, 20, 0, 0}, {2026, 3, 9, 0, 0, 0}, {2026, 3, 8, 20, 0, 0}},
+        {"the repeated hour, first time round",
+         {2026, 11, 1, 1, 30, 0},
+         {2026, 11, 1, 5, 30, 0},
+         {2026, 11, 1, 1, 30, 0}},
+        {"after the repeated hour", {2026, 11, 1, 2, 0, 0}, {2026, 11, 1, 7, 0, 0}, {2026, 11, 1, 2, 0, 0}},
+    };
+    const auto local = [](const CivilTime& c) {
+        return DateTime::FromCivil(c.year, c.month, c.day, c.hour, c.minute, c.second, DateTimeKind::Local);
+    };
+    const auto utc = [](const CivilTime& c) {
+        return DateTime::FromCivil(c.year, c.month, c.day, c.hour, c.minute, c.second, DateTimeKind::Utc);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(local(c.local).ToUniversalTime().Ticks(), utc(c.utc).Ticks());
+        DateTime back;
+        ASSERT_TRUE(DateTime::FromBinary(local(c.local).ToBinary(), back));
+        EXPECT_EQ(back.Ticks(), local(c.readBack).Ticks());
+    }
+    // Six wall-clock hours after 20:30 the evening before the gap are six real hours.
+    const DateTime evening = local({2026, 3, 7, 20, 30, 0});
+    EXPECT_EQ((evening.AddSeconds(6 * 3600.0).ToUniversalTime() - evening.ToUniversalTime()).Ticks(),
+              6 * kHour);
 }
 
 TEST_F(DateTimeTest, BinaryWithTicksOutOfRangeIsRejected) {
