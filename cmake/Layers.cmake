@@ -1,0 +1,42 @@
+# Which module may include which. A module includes its own headers and those of the modules named
+# here: PUBLIC ones from anywhere (they are linked PUBLIC), PRIVATE ones from its sources only.
+# The build checks every include against this table (cmake/CheckLayers.cmake); docs/architecture.md
+# draws the same graph. A new module is one line here plus its folder.
+
+# platform/: the engine; it never includes game/ or app/.
+blockhop_layer(platform_core)
+blockhop_layer(platform_system)
+blockhop_layer(platform_store PRIVATE platform_system)
+blockhop_layer(platform_audio PUBLIC platform_core)
+blockhop_layer(platform_physics PUBLIC platform_core)
+blockhop_layer(platform_render PUBLIC platform_core)
+blockhop_layer(platform_ui PUBLIC platform_core platform_render PRIVATE platform_system)
+blockhop_layer(platform_services PUBLIC platform_core PRIVATE platform_render platform_store platform_system)
+
+# game/: one module per subsystem; it never includes app/. Game flow, player and course are the
+# rules of play and call each other; the progress and service libraries never call into them,
+# except that services follow the game state.
+blockhop_layer(game_progress PUBLIC platform_core platform_audio platform_system
+               PRIVATE game_services platform_store)
+blockhop_layer(game_services PUBLIC game_flow platform_core
+               PRIVATE game_progress platform_services platform_store platform_system)
+blockhop_layer(game_characters PUBLIC platform_core PRIVATE game_progress platform_store)
+blockhop_layer(game_flow PUBLIC platform_core PRIVATE game_course game_player game_progress)
+blockhop_layer(game_course PUBLIC game_flow platform_core PRIVATE game_player game_progress platform_physics)
+blockhop_layer(game_player PUBLIC game_flow platform_core
+               PRIVATE game_characters game_course game_progress platform_physics platform_render)
+blockhop_layer(game_sharing PUBLIC game_flow platform_core platform_render platform_services
+               PRIVATE game_progress platform_store platform_system)
+blockhop_layer(game_screens PUBLIC game_flow platform_core platform_ui
+               PRIVATE game_characters game_course game_player game_progress game_services game_sharing
+                       platform_audio platform_render platform_services platform_store platform_system)
+# The scene composes every subsystem.
+blockhop_layer(game_scene PUBLIC platform_audio platform_core platform_render
+               PRIVATE game_characters game_course game_flow game_player game_progress game_screens game_services
+                       game_sharing platform_physics platform_services platform_store platform_system platform_ui)
+
+# app/: main, the command line and the loops, over everything.
+blockhop_layer(app PUBLIC platform_core platform_render
+               PRIVATE game_characters game_course game_flow game_player game_progress game_scene game_screens
+                       game_services game_sharing platform_audio platform_physics platform_services platform_store
+                       platform_system platform_ui)
