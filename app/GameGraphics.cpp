@@ -60,6 +60,9 @@ bool ToInput(const engine::WindowEvent& event, engine::InputEvent& input) {
         case engine::WindowEvent::Type::Back:
             input.type = engine::InputEvent::Type::Back;
             break;
+        case engine::WindowEvent::Type::BackUp:
+            input.type = engine::InputEvent::Type::BackUp;
+            break;
         default:
             return false;
     }

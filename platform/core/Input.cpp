@@ -10,6 +10,7 @@ struct PointerState {
     bool held = false;
     bool up = false;
     bool back = false;
+    bool backUp = false;
     Vector3 position{0.0f};
 };
 PointerState state;
@@ -34,11 +35,15 @@ Vector3 Input::MousePosition() {
 bool Input::GetBackKeyDown() {
     return state.back;
 }
+bool Input::GetBackKeyUp() {
+    return state.backUp;
+}
 
 void Input::BeginFrame(const std::vector<InputEvent>& events) {
     state.down = false;
     state.up = false;
     state.back = false;
+    state.backUp = false;
     for (const InputEvent& event : events) {
         switch (event.type) {
             case InputEvent::Type::PointerDown:
@@ -56,6 +61,9 @@ void Input::BeginFrame(const std::vector<InputEvent>& events) {
                 break;
             case InputEvent::Type::Back:
                 state.back = true;
+                break;
+            case InputEvent::Type::BackUp:
+                state.backUp = true;
                 break;
         }
     }

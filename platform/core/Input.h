@@ -8,7 +8,8 @@ namespace engine {
 
 /// An input event from the platform, in window pixels with the origin top-left.
 struct InputEvent {
-    enum class Type { PointerDown, PointerUp, PointerMove, Back };
+    /// `Back`: the back key went down; `BackUp`: it was released.
+    enum class Type { PointerDown, PointerUp, PointerMove, Back, BackUp };
     Type type = Type::PointerDown;
     float x = 0.0f;
     float y = 0.0f;
@@ -27,6 +28,8 @@ public:
     static Vector3 MousePosition();
     /// The back key (Escape on the desktop) went down in this frame.
     static bool GetBackKeyDown();
+    /// The back key (Escape on the desktop) was released in this frame.
+    static bool GetBackKeyUp();
 
     // Used by the runtime once per frame.
     static void BeginFrame(const std::vector<InputEvent>& events);

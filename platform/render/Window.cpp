@@ -106,9 +106,11 @@ bool Window::PollEvents(std::vector<WindowEvent>& events) {
                 open = false;
                 break;
             case SDL_KEYDOWN:
+            case SDL_KEYUP:
                 if (event.key.repeat == 0 &&
                     (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_AC_BACK)) {
-                    events.push_back({WindowEvent::Back, 0.0f, 0.0f});
+                    events.push_back(
+                        {event.type == SDL_KEYDOWN ? WindowEvent::Back : WindowEvent::BackUp, 0.0f, 0.0f});
                 }
                 break;
             case SDL_WINDOWEVENT:

@@ -49,9 +49,9 @@ protected:
         return e;
     }
 
-    static SDL_Event Key(SDL_Keycode key, Uint8 repeat = 0) {
+    static SDL_Event Key(SDL_Keycode key, Uint8 repeat = 0, Uint32 type = SDL_KEYDOWN) {
         SDL_Event e{};
-        e.type = SDL_KEYDOWN;
+        e.type = type;
         e.key.keysym.sym = key;
         e.key.repeat = repeat;
         return e;
@@ -102,6 +102,19 @@ TEST_F(WindowTest, EscapeAndTheAndroidBackKeyAreBackButRepeatsAreNot) {
     std::vector<WindowEvent> events;
     EXPECT_TRUE(window->PollEvents(events));
     const std::vector<WindowEvent> expected = {{WindowEvent::Back, 0, 0}, {WindowEvent::Back, 0, 0}};
+    EXPECT_EQ(events, expected);
+}
+
+TEST_F(WindowTest, ReleasingEscapeOrTheAndroidBackKeyIsBackUp) {
+    Push(Key(SDLK_ESCAPE));
+    Push(Key(SDLK_ESCAPE, 1));
+    Push(Key(SDLK_ESCAPE, 0, SDL_KEYUP));
+    Push(Key(SDLK_AC_BACK, 0, SDL_KEYUP));
+    Push(Key(SDLK_SPACE, 0, SDL_KEYUP));
+    std::vector<WindowEvent> events;
+    EXPECT_TRUE(window->PollEvents(events));
+    const std::vector<WindowEvent> expected = {
+        {WindowEvent::Back, 0, 0}, {WindowEvent::BackUp, 0, 0}, {WindowEvent::BackUp, 0, 0}};
     EXPECT_EQ(events, expected);
 }
 
