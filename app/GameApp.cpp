@@ -17,6 +17,8 @@
 #include "platform/core/Random.h"
 #include "platform/core/Runtime.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/services/DesktopGameServices.h"
+#include "platform/services/LocalGameRecords.h"
 #include "platform/store/DataFolder.h"
 #include "platform/store/Settings.h"
 #include "platform/store/SettingsStore.h"
@@ -44,6 +46,10 @@ int RunGame(const Options& options, std::ostream& out) {
         store = engine::SettingsStore::OpenInMemory();
     }
     engine::Settings::Use(store.get());
+    // The local leaderboard and achievements live in the same file, in tables of their own.
+    std::unique_ptr<engine::LocalGameRecords> records =
+        store->Path().empty() ? nullptr : engine::LocalGameRecords::Open(store->Path());
+    engine::DesktopGameServices::Default().UseRecords(records.get());
     engine::SdlUrlOpener urlOpener;
     engine::System::SetUrlOpener(&urlOpener);
 
@@ -161,6 +167,7 @@ int RunGame(const Options& options, std::ostream& out) {
     engine::AudioDevice::Close();
     engine::System::SetUrlOpener(nullptr);
     engine::Settings::Use(nullptr);
+    engine::DesktopGameServices::Default().UseRecords(nullptr);
     store->Save();
     return exitCode;
 }

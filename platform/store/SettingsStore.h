@@ -48,6 +48,8 @@ public:
     void Save();
     /// Every entry, sorted by key.
     std::vector<Entry> List() const;
+    /// The file behind the store; empty for a store in memory.
+    const std::string& Path() const { return path_; }
 
 private:
     SettingsStore() = default;

@@ -68,6 +68,11 @@ TEST_F(SettingsStoreTest, TypedReadsGiveTheValueOrTheDefaultInMemoryAndOnDisk) {
     }
 }
 
+TEST_F(SettingsStoreTest, KnowsTheFileBehindIt) {
+    EXPECT_EQ(SettingsStore::Open(path)->Path(), path);
+    EXPECT_EQ(SettingsStore::OpenInMemory()->Path(), "");
+}
+
 TEST_F(SettingsStoreTest, EntriesSurviveClosingAndReopening) {
     {
         auto store = SettingsStore::Open(path);
