@@ -3,7 +3,8 @@
 #include <string>
 #include <vector>
 
-/// What the command line asked for.
+/// What the command line asked for. A new option is a field here and one row in the flag table of
+/// CommandLine.cpp (its name, what it takes, its help line and how it is read).
 struct Options {
     bool headless = false;
     /// Stop after this many frames; 0 runs until the window closes (or the bot is done).
@@ -31,8 +32,13 @@ struct Options {
     bool help = false;
 };
 
-/// Parses the arguments after the program name; false with `error` set on bad input.
+/// Parses the arguments after the program name; false with `error` set on bad input. Every value must be
+/// present and non-empty; numbers are canonical decimals. After `prefs`, `--` ends the options.
 bool ParseCommandLine(const std::vector<std::string>& args, Options& options, std::string& error);
 
-/// The usage text.
-const char* UsageText();
+/// `text` as a whole number in [min, max], written the way it prints: an optional '-', then digits with
+/// no leading zero (so not "+1", " 1", "01" or "-0").
+bool ParseCanonicalInteger(const std::string& text, long long min, long long max, long long& out);
+
+/// The usage text, built from the flag table.
+std::string UsageText();

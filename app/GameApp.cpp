@@ -2,21 +2,23 @@
 
 #include <chrono>
 #include <cstdio>
+#include <memory>
 #include <ostream>
-#include <thread>
 
 #include "app/AutoPlayer.h"
 #include "app/CommandLine.h"
 #include "app/GameGraphics.h"
+#include "app/GameLoop.h"
 #include "app/TapToPlay.h"
 #include "game/scene/GameScene.h"
 #include "game/scene/SceneAssets.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/core/Animator.h"
-#include "platform/core/FixedClockDriver.h"
 #include "platform/core/Random.h"
 #include "platform/core/Runtime.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/services/DesktopGameServices.h"
+#include "platform/services/LocalGameRecords.h"
 #include "platform/services/DesktopGameServices.h"
 #include "platform/services/LocalGameRecords.h"
 #include "platform/store/DataFolder.h"
@@ -26,18 +28,17 @@
 #include "platform/system/System.h"
 
 namespace {
-using Clock = std::chrono::steady_clock;
-}  // namespace
 
-int RunGame(const Options& options, std::ostream& out) {
-    const bool windowed = !options.headless;
-    unsigned long long seed = options.seed;
-    if (!options.seedGiven && windowed) {
-        // A played game differs each time; --seed makes it repeatable.
-        seed = static_cast<unsigned long long>(Clock::now().time_since_epoch().count()) & 0xffffffffULL;
+unsigned long long ChooseSeed(const Options& options) {
+    if (options.seedGiven || options.headless) {
+        return options.seed;
     }
-    engine::Random::InitState(seed);
+    // A played game differs each time; --seed makes it repeatable.
+    return static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count()) &
+           0xffffffffULL;
+}
 
+std::unique_ptr<engine::SettingsStore> OpenStore(const Options& options) {
     const std::string folder = engine::DataFolder::Resolve(options.dataDir);
     std::unique_ptr<engine::SettingsStore> store =
         engine::SettingsStore::Open(folder + "/" + engine::DataFolder::kStoreFileName);
@@ -45,6 +46,97 @@ int RunGame(const Options& options, std::ostream& out) {
         std::fprintf(stderr, "store: playing without saved progress\n");
         store = engine::SettingsStore::OpenInMemory();
     }
+    return store;
+}
+
+void OpenAudio(const Options& options) {
+    engine::AudioDeviceSettings audio;
+    audio.forceDummy = options.headless;
+    audio.wavOutPath = options.audioOut;
+    engine::AudioDevice::Open(audio);
+}
+
+// A window always; a hidden one when only pictures are wanted; none otherwise.
+bool OpenGraphicsIfWanted(engine::Runtime& runtime, const Options& options, Graphics& graphics) {
+    const bool windowed = !options.headless;
+    const bool wantsPictures = !options.screenshot.empty() || options.screenshotEvery > 0;
+    if (!windowed && !wantsPictures) {
+        return true;
+    }
+    if (!OpenGraphics(runtime, options, windowed, graphics)) {
+        if (windowed) {
+            std::fprintf(stderr, "blockhop: no window could be opened; try --headless\n");
+            return false;
+        }
+    }
+    return true;
+}
+
+void WriteFinalScreenshot(const Options& options, Graphics& graphics) {
+    if (options.screenshot.empty() || !graphics.system) {
+        return;
+    }
+    WriteScreenshot(options.screenshot,
+                    options.headless ? graphics.system->Capture() : graphics.renderer->ReadBackbuffer());
+}
+
+// Loads the scene, lets the bot or the player's taps drive it, and runs the frame loop.
+void PlayScene(engine::Runtime& runtime, Graphics& graphics, const Options& options, unsigned long long seed,
+               std::ostream& out) {
+    RegisterGameScene(
+        runtime, LoadGameSceneAssets(options.assetsDir.empty() ? DefaultAssetsFolder() : options.assetsDir));
+    runtime.LoadSceneNow(kGameSceneName);
+
+    std::unique_ptr<AutoPlayer> bot;
+    if (options.autoplay) {
+        AutoPlayer::Settings settings;
+        settings.runs = options.runs;
+        settings.stopAt = options.stopAt;
+        settings.seed = seed;
+        bot = std::make_unique<AutoPlayer>(runtime, settings, out);
+    }
+    std::unique_ptr<TapToPlay> tapToPlay;
+    if (!options.headless && !bot && graphics.window) {
+        tapToPlay = std::make_unique<TapToPlay>(runtime, *graphics.window);
+    }
+
+    GameLoop(options, runtime, graphics, bot.get(), tapToPlay.get()).Run();
+
+    if (bot) {
+        bot->Finish();
+    }
+    WriteFinalScreenshot(options, graphics);
+}
+
+// The runtime with its systems, the graphics, the scene; everything is torn down before returning.
+int RunWorld(const Options& options, unsigned long long seed, std::ostream& out) {
+    engine::Runtime runtime;
+    engine::PhysicsWorld physics(runtime);
+    engine::AnimatorSystem animation;
+    runtime.AddSystem(&animation);
+    runtime.SetScreenSize(options.windowWidth, options.windowHeight);
+
+    int exitCode = 0;
+    {
+        Graphics graphics;
+        if (OpenGraphicsIfWanted(runtime, options, graphics)) {
+            PlayScene(runtime, graphics, options, seed, out);
+        } else {
+            exitCode = 1;
+        }
+        runtime.DestroyAllObjects();
+    }
+    runtime.RemoveSystem(&animation);
+    return exitCode;
+}
+
+}  // namespace
+
+int RunGame(const Options& options, std::ostream& out) {
+    const unsigned long long seed = ChooseSeed(options);
+    engine::Random::InitState(seed);
+
+    std::unique_ptr<engine::SettingsStore> store = OpenStore(options);
     engine::Settings::Use(store.get());
     // The local leaderboard and achievements live in the same file, in tables of their own.
     std::unique_ptr<engine::LocalGameRecords> records =
@@ -52,118 +144,10 @@ int RunGame(const Options& options, std::ostream& out) {
     engine::DesktopGameServices::Default().UseRecords(records.get());
     engine::SdlUrlOpener urlOpener;
     engine::System::SetUrlOpener(&urlOpener);
+    OpenAudio(options);
 
-    engine::AudioDeviceSettings audio;
-    audio.forceDummy = options.headless;
-    audio.wavOutPath = options.audioOut;
-    engine::AudioDevice::Open(audio);
+    const int exitCode = RunWorld(options, seed, out);
 
-    int exitCode = 0;
-    {
-        engine::Runtime runtime;
-        engine::PhysicsWorld physics(runtime);
-        engine::AnimatorSystem animation;
-        runtime.AddSystem(&animation);
-        runtime.SetScreenSize(options.windowWidth, options.windowHeight);
-
-        Graphics graphics;
-        const bool wantsPictures = !options.screenshot.empty() || options.screenshotEvery > 0;
-        if ((windowed || wantsPictures) && !OpenGraphics(runtime, options, windowed, graphics)) {
-            if (windowed) {
-                std::fprintf(stderr, "blockhop: no window could be opened; try --headless\n");
-                exitCode = 1;
-            }
-        }
-
-        if (exitCode == 0) {
-            const std::string assetsFolder =
-                options.assetsDir.empty() ? DefaultAssetsFolder() : options.assetsDir;
-            RegisterGameScene(runtime, LoadGameSceneAssets(assetsFolder));
-            runtime.LoadSceneNow(kGameSceneName);
-
-            std::unique_ptr<AutoPlayer> bot;
-            if (options.autoplay) {
-                AutoPlayer::Settings settings;
-                settings.runs = options.runs;
-                settings.stopAt = options.stopAt;
-                settings.seed = seed;
-                bot = std::make_unique<AutoPlayer>(runtime, settings, out);
-            }
-
-            std::unique_ptr<TapToPlay> tapToPlay;
-            if (windowed && !bot && graphics.window) {
-                tapToPlay = std::make_unique<TapToPlay>(runtime, *graphics.window);
-            }
-
-            engine::FixedClockDriver driver(runtime);
-            // Real time is kept when the mixer has to line up with the game.
-            const bool realTime = windowed || !options.audioOut.empty();
-            auto last = Clock::now();
-            long long frame = 0;
-            bool running = true;
-            while (running) {
-                if (graphics.window && windowed) {
-                    std::vector<engine::WindowEvent> events;
-                    running = graphics.window->PollEvents(events);
-                    for (const engine::WindowEvent& event : events) {
-                        engine::InputEvent input;
-                        if (ToInput(event, input)) {
-                            runtime.QueueInput(input);
-                        } else if (event.type == engine::WindowEvent::Type::Resize) {
-                            runtime.SetScreenSize(static_cast<int>(event.x), static_cast<int>(event.y));
-                        }
-                    }
-                }
-                const bool dumpThisFrame = options.screenshotEvery > 0 &&
-                                           (frame + 1) % options.screenshotEvery == 0 && graphics.system;
-                if (dumpThisFrame) {
-                    graphics.system->RequestFrame();
-                }
-                if (windowed) {
-                    const auto now = Clock::now();
-                    runtime.Step(std::chrono::duration<float>(now - last).count());
-                    last = now;
-                } else {
-                    driver.RunFrame();
-                }
-                ++frame;
-                if (dumpThisFrame) {
-                    char name[64];
-                    std::snprintf(name, sizeof(name), "/frame_%06lld.png", frame);
-                    WriteScreenshot(options.screenshotDir + name, graphics.system->LastFrame());
-                }
-                if (tapToPlay) {
-                    tapToPlay->AfterFrame();
-                }
-                if (bot) {
-                    bot->AfterFrame();
-                    if (bot->Done()) {
-                        running = false;
-                    }
-                }
-                if ((options.frames > 0 && frame >= options.frames) || engine::System::QuitRequested()) {
-                    running = false;
-                }
-                if (realTime && running) {
-                    const auto target = last + std::chrono::duration_cast<Clock::duration>(
-                                                   std::chrono::duration<float>(runtime.FixedClockDelta()));
-                    std::this_thread::sleep_until(target);
-                    if (!windowed) {
-                        last = target;
-                    }
-                }
-            }
-            if (bot) {
-                bot->Finish();
-            }
-            if (!options.screenshot.empty() && graphics.system) {
-                WriteScreenshot(options.screenshot,
-                                windowed ? graphics.renderer->ReadBackbuffer() : graphics.system->Capture());
-            }
-        }
-        runtime.DestroyAllObjects();
-        runtime.RemoveSystem(&animation);
-    }
     engine::AudioDevice::Close();
     engine::System::SetUrlOpener(nullptr);
     engine::Settings::Use(nullptr);

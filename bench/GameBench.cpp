@@ -17,7 +17,7 @@
 namespace {
 
 std::shared_ptr<const GameSceneAssets> Assets() {
-    static const auto assets = LoadGameSceneAssets(DefaultAssetsFolder());
+    static const auto assets = LoadGameSceneAssets(BLOCKHOP_BENCH_ASSETS);
     return assets;
 }
 

@@ -68,7 +68,10 @@ CharacterModel StandInCharacter() {
 }  // namespace
 
 std::string DefaultAssetsFolder() {
-    return BLOCKHOP_ASSET_DIR;
+    const std::string beside = engine::FileSystem::ExecutableFolder();
+    // An installed tree keeps the data under share/; a build tree copies it beside the executable.
+    const std::string installed = beside + "/../share/blockhop/assets";
+    return engine::FileSystem::IsDirectory(installed) ? installed : beside + "/assets";
 }
 
 std::shared_ptr<const GameSceneAssets> LoadGameSceneAssets(const std::string& assetsFolder) {

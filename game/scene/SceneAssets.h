@@ -5,7 +5,8 @@
 
 #include "game/scene/GameScene.h"
 
-/// The folder the game reads its data files from when none is given.
+/// The folder the game reads its data files from when none is given: `../share/blockhop/assets` from the
+/// executable's folder when that exists (an installed tree), else `assets` beside the executable.
 std::string DefaultAssetsFolder();
 
 /// Loads the character catalogue and models from `assetsFolder` and synthesises the

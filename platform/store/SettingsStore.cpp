@@ -269,9 +269,12 @@ void SettingsStore::DeleteAll() {
     FlushPending();
 }
 
-void SettingsStore::Save() {
-    if (db_ == nullptr || !FlushPending()) {
-        return;
+bool SettingsStore::Save() {
+    if (db_ == nullptr) {
+        return true;
+    }
+    if (!FlushPending()) {
+        return false;
     }
     const int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_FULL, nullptr, nullptr);
     if (rc != SQLITE_OK) {
@@ -279,9 +282,10 @@ void SettingsStore::Save() {
             std::fprintf(stderr, "store: could not save %s: %s\n", path_.c_str(), sqlite3_errmsg(db_));
         }
         saveFailing_ = true;
-        return;
+        return false;
     }
     saveFailing_ = false;
+    return true;
 }
 
 std::vector<SettingsStore::Entry> SettingsStore::List() const {

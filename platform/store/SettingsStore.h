@@ -45,7 +45,8 @@ public:
     void DeleteKey(const std::string& key);
     void DeleteAll();
     /// Retries failed writes, then makes everything written so far durable against power loss (fsync).
-    void Save();
+    /// False when something could not be written or made durable.
+    bool Save();
     /// Every entry, sorted by key.
     std::vector<Entry> List() const;
     /// The file behind the store; empty for a store in memory.

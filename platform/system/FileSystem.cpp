@@ -133,6 +133,17 @@ bool FileSystem::Rename(const std::string& from, const std::string& to) {
     return true;
 }
 
+bool FileSystem::IsDirectory(const std::string& path) {
+    std::error_code error;
+    return std::filesystem::is_directory(path, error) && !error;
+}
+
+std::string FileSystem::ExecutableFolder() {
+    std::error_code error;
+    const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::string() : executable.parent_path().string();
+}
+
 std::string FileSystem::ParentPath(const std::string& path) {
     return std::filesystem::path(path).parent_path().string();
 }

@@ -19,6 +19,10 @@ public:
     static bool Exists(const std::string& path);
     /// Moves `from` to `to`, replacing a file already at `to`.
     static bool Rename(const std::string& from, const std::string& to);
+    /// True if `path` is a folder (or a link to one).
+    static bool IsDirectory(const std::string& path);
+    /// The folder holding the running executable; "" if the system cannot say.
+    static std::string ExecutableFolder();
     /// The folder part of `path` ("" when it has none).
     static std::string ParentPath(const std::string& path);
     /// Why the last failing call on this thread failed.

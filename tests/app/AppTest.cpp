@@ -34,13 +34,20 @@ protected:
         engine::StaticState::ResetAll();
         return out.str();
     }
-    std::string Prefs(const std::vector<std::string>& args) {
+    std::string Prefs(const std::vector<std::string>& args, int expectedCode = 0,
+                      std::string* errors = nullptr) {
         Options options;
         std::string error;
         EXPECT_TRUE(ParseCommandLine(args, options, error)) << error;
         std::ostringstream out;
         std::ostringstream err;
-        EXPECT_EQ(RunPrefsCommand(options, out, err), 0) << err.str();
+        const int code = RunPrefsCommand(options, out, err);
+        if (expectedCode >= 0) {
+            EXPECT_EQ(code, expectedCode) << err.str();
+        }
+        if (errors != nullptr) {
+            *errors = err.str();
+        }
         return out.str();
     }
     static std::vector<std::string> Lines(const std::string& text) {
@@ -76,7 +83,7 @@ TEST_F(AppTest, TheBotPlaysFiveRunsToTheStopScoreTheSameWayEveryTime) {
         EXPECT_EQ(Field(runs[i], "best"), best);
     }
     EXPECT_EQ(Prefs({"prefs", "get", "HIGHSCORE", "--data-dir", folder.Path() + "/a"}),
-              "HIGHSCORE=" + std::to_string(best) + "\n");
+              std::to_string(best) + "\n");
 
     std::vector<std::string> again = args;
     again.back() = folder.Path() + "/b";
@@ -88,13 +95,75 @@ TEST_F(AppTest, PrefsListsSortedAndSetsWholeNumbersAsIntegers) {
     Prefs({"prefs", "set", "QUILLO_COINS", "40", "--data-dir", dir});
     Prefs({"prefs", "set", "NAME", "Blocky", "--data-dir", dir});
     Prefs({"prefs", "set", "CODE", "007", "--string", "--data-dir", dir});
-    EXPECT_EQ(Prefs({"prefs", "list", "--data-dir", dir}), "CODE=007\nNAME=Blocky\nQUILLO_COINS=40\n");
+    EXPECT_EQ(Prefs({"prefs", "list", "--data-dir", dir}),
+              "CODE=\"007\"\nNAME=\"Blocky\"\nQUILLO_COINS=40\n");
     auto store = engine::SettingsStore::Open(dir + "/settings.db");
     EXPECT_EQ(store->GetInt("QUILLO_COINS", 0), 40);
     EXPECT_EQ(store->GetString("CODE", ""), "007");
     store.reset();
     Prefs({"prefs", "delete", "NAME", "--data-dir", dir});
-    EXPECT_EQ(Prefs({"prefs", "list", "--data-dir", dir}), "CODE=007\nQUILLO_COINS=40\n");
+    EXPECT_EQ(Prefs({"prefs", "list", "--data-dir", dir}), "CODE=\"007\"\nQUILLO_COINS=40\n");
+}
+
+TEST_F(AppTest, PrefsGetPrintsTheBareValueAndAMissingKeyFails) {
+    const std::string dir = folder.Path() + "/g";
+    Prefs({"prefs", "set", "NAME", "two words", "--data-dir", dir});
+    Prefs({"prefs", "set", "QUILLO_COINS", "-7", "--data-dir", dir});
+    EXPECT_EQ(Prefs({"prefs", "get", "NAME", "--data-dir", dir}), "two words\n");
+    EXPECT_EQ(Prefs({"prefs", "get", "QUILLO_COINS", "--data-dir", dir}), "-7\n");
+    for (const char* verb : {"get", "delete"}) {
+        std::string errors;
+        EXPECT_EQ(Prefs({"prefs", verb, "HIGHSCORE", "--data-dir", dir}, 1, &errors), "");
+        EXPECT_NE(errors.find("no entry \"HIGHSCORE\""), std::string::npos) << errors;
+    }
+}
+
+TEST_F(AppTest, PrefsStoresCanonical32BitNumbersAsIntegersAndRefusesLookAlikes) {
+    const std::string dir = folder.Path() + "/n";
+    const struct {
+        std::vector<std::string> set;
+        int code;
+        std::string listed;  // what `list` shows for K afterwards; "" when nothing was stored
+    } cases[] = {
+        {{"42"}, 0, "K=42"},
+        {{"-2147483648"}, 0, "K=-2147483648"},
+        {{"2147483647"}, 0, "K=2147483647"},
+        {{"2147483648"}, 2, ""},
+        {{"-2147483649"}, 2, ""},
+        {{"99999999999999999999"}, 2, ""},
+        {{" 42"}, 2, ""},
+        {{"+42"}, 2, ""},
+        {{"007"}, 2, ""},
+        {{"-0"}, 2, ""},
+        {{"007", "--string"}, 0, "K=\"007\""},
+        {{"--", "--frames"}, 0, "K=\"--frames\""},
+        {{"forty two"}, 0, "K=\"forty two\""},
+        {{"a=b\nK=1"}, 0, "K=\"a=b\\nK=1\""},
+        {{"say \"hi\" \\o/"}, 0, "K=\"say \\\"hi\\\" \\\\o/\""},
+        {{"\x1b[2J\x9b\xff"}, 0, "K=\"\\x1b[2J\\x9b\\xff\""},
+        {{"caf\xc3\xa9 \xc2\x9b"}, 0, "K=\"caf\xc3\xa9 \\xc2\\x9b\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.set.front());
+        Prefs({"prefs", "delete", "K", "--data-dir", dir}, -1);
+        std::vector<std::string> args = {"prefs", "--data-dir", dir, "set", "K"};
+        if (c.set.front() == "--") {
+            args = {"prefs", "--data-dir", dir, "set", "--", "K", c.set[1]};
+        } else {
+            args.insert(args.end(), c.set.begin(), c.set.end());
+        }
+        std::string errors;
+        Prefs(args, c.code, &errors);
+        EXPECT_EQ(c.code == 0, errors.empty()) << errors;
+        EXPECT_EQ(Prefs({"prefs", "list", "--data-dir", dir}), c.listed.empty() ? "" : c.listed + "\n");
+    }
+}
+
+TEST_F(AppTest, PrefsListQuotesKeysThatCouldBeMisread) {
+    const std::string dir = folder.Path() + "/k";
+    Prefs({"prefs", "--data-dir", dir, "set", "--", "a=b", "1"});
+    Prefs({"prefs", "set", "line\nbreak", "x", "--data-dir", dir});
+    EXPECT_EQ(Prefs({"prefs", "list", "--data-dir", dir}), "\"a=b\"=1\n\"line\\nbreak\"=\"x\"\n");
 }
 
 TEST_F(AppTest, AudioOutputHoldsSoundAndTheScreenshotIsAPortraitFrame) {

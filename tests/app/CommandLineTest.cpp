@@ -48,6 +48,17 @@ TEST(CommandLineTest, RejectsBadInputWithAReason) {
         {"prefs", "drop", "K"},
         {"prefs", "list", "--headless"},
         {"--screenshot-every", "5"},
+        {"--screenshot-every", "5", ""},
+        {"--data-dir", ""},
+        {"--screenshot", ""},
+        {"--audio-out", ""},
+        {"--assets", ""},
+        {"--frames", "+5"},
+        {"--frames", " 5"},
+        {"--frames", "05"},
+        {"--seed", "4294967296"},
+        {"prefs", "list", "--data-dir", ""},
+        {"prefs", "set", "K", "--frames"},
     };
     for (const auto& args : bad) {
         Options o;
@@ -65,6 +76,26 @@ TEST(CommandLineTest, ReadsThePrefsSubcommand) {
     EXPECT_TRUE(o.prefsForceString);
     EXPECT_EQ(o.prefsArgs, (std::vector<std::string>{"set", "NAME", "007"}));
     EXPECT_EQ(o.dataDir, "d");
+}
+
+TEST(CommandLineTest, DoubleDashEndsThePrefsOptions) {
+    Options o;
+    std::string error;
+    ASSERT_TRUE(Parse({"prefs", "--data-dir", "d", "set", "--", "--KEY", "--string"}, o, error)) << error;
+    EXPECT_FALSE(o.prefsForceString);
+    EXPECT_EQ(o.prefsArgs, (std::vector<std::string>{"set", "--KEY", "--string"}));
+    Options plain;
+    ASSERT_TRUE(Parse({"prefs", "set", "K", "-5"}, plain, error)) << error;
+    EXPECT_EQ(plain.prefsArgs, (std::vector<std::string>{"set", "K", "-5"}));
+}
+
+TEST(CommandLineTest, TheUsageTextNamesEveryOption) {
+    for (const char* flag :
+         {"--headless", "--frames N", "--seed N", "--data-dir DIR", "--window WxH", "--autoplay", "--runs N",
+          "--stop-at SCORE", "--audio-out FILE.wav", "--screenshot FILE.png", "--screenshot-every N DIR",
+          "--assets DIR", "--string", "--"}) {
+        EXPECT_NE(UsageText().find(flag), std::string::npos) << flag;
+    }
 }
 
 }  // namespace

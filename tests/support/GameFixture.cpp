@@ -50,7 +50,7 @@ GameFixture::~GameFixture() {
 }
 
 std::shared_ptr<const GameSceneAssets> GameFixture::Assets() {
-    static const std::shared_ptr<const GameSceneAssets> assets = LoadGameSceneAssets(DefaultAssetsFolder());
+    static const std::shared_ptr<const GameSceneAssets> assets = LoadGameSceneAssets(BLOCKHOP_TEST_ASSETS);
     return assets;
 }
 

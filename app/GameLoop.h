@@ -1,0 +1,45 @@
+#pragma once
+
+#include <chrono>
+
+struct Options;
+struct Graphics;
+class AutoPlayer;
+class TapToPlay;
+
+namespace engine {
+class Runtime;
+}
+
+/// The frame loop: window events in, one frame (real time in a window or with recorded audio, the fixed
+/// clock otherwise), frame dumps, then the bot or tap-to-play look at the result. Each step is one member.
+class GameLoop {
+public:
+    /// `bot` and `tapToPlay` may be null; everything must outlive the loop.
+    GameLoop(const Options& options, engine::Runtime& runtime, Graphics& graphics, AutoPlayer* bot,
+             TapToPlay* tapToPlay);
+
+    /// Runs frames until the window closes, the bot is done, the frame limit is reached or a quit is asked.
+    void Run();
+
+private:
+    using Clock = std::chrono::steady_clock;
+
+    bool PollWindow();
+    void Advance();
+    void DumpFrame();
+    bool AfterFrame();
+    void WaitForNextFrame();
+    bool DumpsThisFrame() const;
+
+    const Options& options_;
+    engine::Runtime& runtime_;
+    Graphics& graphics_;
+    AutoPlayer* bot_;
+    TapToPlay* tapToPlay_;
+    const bool windowed_;
+    // Real time is kept when the mixer has to line up with the game.
+    const bool realTime_;
+    Clock::time_point last_;
+    long long frame_ = 0;
+};
