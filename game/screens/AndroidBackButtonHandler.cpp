@@ -1,0 +1,24 @@
+#include "game/screens/AndroidBackButtonHandler.h"
+
+#include "platform/core/Input.h"
+#include "platform/services/Alerts.h"
+#include "platform/store/Settings.h"
+#include "platform/system/System.h"
+
+void AndroidBackButtonHandler::Update() {
+    if (!engine::Input::GetBackKeyUp()) {
+        return;
+    }
+    const auto alert = engine::Alerts::Current().ShowTwoButtonsAlert(title, message, yesButton, noButton);
+    if (!alert) {
+        return;
+    }
+    alert->OnComplete([](int buttonIndex) {
+        if (buttonIndex != 0) {
+            return;
+        }
+        // A phone may end the process as soon as it is asked to quit: make every write durable first.
+        engine::Settings::Save();
+        engine::System::Quit();
+    });
+}

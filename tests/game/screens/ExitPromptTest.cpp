@@ -1,0 +1,89 @@
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/progress/CoinManager.h"
+#include "game/screens/AndroidBackButtonHandler.h"
+#include "platform/core/GameObject.h"
+#include "platform/services/DesktopAlerts.h"
+#include "platform/store/Settings.h"
+#include "platform/store/SettingsStore.h"
+#include "platform/system/System.h"
+#include "tests/support/GameFixture.h"
+#include "tests/support/RecordingServices.h"
+
+namespace {
+
+using engine::DesktopAlerts;
+using engine::InputEvent;
+
+class ExitPromptTest : public GameFixture {
+protected:
+    ExitPromptTest() {
+        engine::System::SetQuitHandler([this] { ++quits; });
+        LoadScene();
+        runtime->CreateObject("Exit prompt")->AddComponent<AndroidBackButtonHandler>();
+    }
+    ~ExitPromptTest() override {
+        engine::System::SetQuitHandler(nullptr);
+        engine::Alerts::Use(nullptr);
+    }
+    void Back(InputEvent::Type type) {
+        InputEvent event;
+        event.type = type;
+        runtime->QueueInput(event);
+        RunFrames(1);
+    }
+    DesktopAlerts& Alerts() { return DesktopAlerts::Default(); }
+    int quits = 0;
+};
+
+TEST_F(ExitPromptTest, TheReleaseOpensTheDialogAndOnlyItsFirstButtonQuits) {
+    Back(InputEvent::Type::Back);
+    RunFrames(10);  // held
+    EXPECT_EQ(Alerts().Showing(), nullptr);
+    Back(InputEvent::Type::BackUp);
+    ASSERT_NE(Alerts().Showing(), nullptr);
+    EXPECT_EQ(Alerts().Showing()->title, "Exit Game");
+    EXPECT_EQ(Alerts().Showing()->message, "Are you sure you want to exit?");
+    EXPECT_EQ(Alerts().Showing()->buttons, (std::vector<std::string>{"Yes", "No"}));
+    RunFrames(5);
+    EXPECT_EQ(Alerts().WaitingCount(), 0u);  // one release, one dialog
+
+    Alerts().Press(1);
+    RunFrames(3);
+    EXPECT_EQ(quits, 0);
+    EXPECT_EQ(Alerts().Showing(), nullptr);
+
+    // A second release while a dialog is open asks for another, which comes up behind it.
+    Back(InputEvent::Type::Back);
+    Back(InputEvent::Type::BackUp);
+    Back(InputEvent::Type::Back);
+    Back(InputEvent::Type::BackUp);
+    EXPECT_EQ(Alerts().WaitingCount(), 1u);
+    Alerts().Press(1);
+    EXPECT_EQ(quits, 0);
+    Quillo::CoinManager::Instance()->AddCoins(7);
+    Alerts().Press(0);
+    EXPECT_EQ(quits, 1);
+    EXPECT_TRUE(engine::System::QuitRequested());
+
+    // Everything written before the quit is in the file, as a second reader sees it.
+    auto reader = engine::SettingsStore::Open(folder.Path() + "/settings.db");
+    ASSERT_TRUE(reader);
+    EXPECT_EQ(reader->GetInt(Quillo::CoinManager::PPK_COINS, -1), 7);
+}
+
+TEST_F(ExitPromptTest, NoDialogFromThePackageMeansNothingHappens) {
+    RecordingAlerts refusing;
+    refusing.canShow = false;
+    engine::Alerts::Use(&refusing);
+    Back(InputEvent::Type::Back);
+    Back(InputEvent::Type::BackUp);
+    ASSERT_EQ(refusing.requests.size(), 1u);
+    EXPECT_EQ(refusing.requests[0].buttons, (std::vector<std::string>{"Yes", "No"}));
+    RunFrames(3);
+    EXPECT_EQ(quits, 0);
+}
+
+}  // namespace
