@@ -18,6 +18,7 @@ test: build
 	@ctest --preset default
 
 bench: build
+	@./scripts/setup --bench
 	@./build/default/bench/blockhop_bench --benchmark_format=console
 
 asan: setup

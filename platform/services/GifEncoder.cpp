@@ -1,0 +1,504 @@
+#include "platform/services/GifEncoder.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <unordered_map>
+
+#include <gif_lib.h>
+
+extern "C" {
+#include <libimagequant.h>
+}
+
+#include "platform/services/ParallelFor.h"
+
+// Steps, each spread over the worker threads:
+//  1. histogram of every third frame, counted run by run
+//  2. one palette for the clip (libimagequant)
+//  3. per 16-row band, frame after frame: find the pixels that changed since their last change,
+//     remap the band's changed box (dithered), and mark as transparent what already shows
+//  4. crop each frame to what it writes and LZW-compress it into its own giflib stream
+//  5. splice the streams behind one header, loop block and frame control blocks
+
+namespace engine {
+
+namespace {
+
+constexpr int kBandRows = 16;
+constexpr int kHistogramStride = 3;
+constexpr int kTransparent = 255;
+constexpr int kPaletteColors = 255;
+constexpr int kSpeed = 7;
+constexpr float kDither = 0.5f;
+// A source pixel counts as changed once it moves this far from its value at its last change.
+constexpr int kChangeThreshold = 2;
+// A remapped pixel is left transparent when its colour is this close to what already shows.
+constexpr int kShownThreshold = 4;
+// Bytes before a one-frame giflib stream's image descriptor: header, screen descriptor, global map.
+constexpr std::size_t kStreamPrefix = 6 + 7 + 3 * 256;
+
+struct Box {
+    int x0 = 0;
+    int y0 = 0;
+    int x1 = -1;  // inclusive; x1 < x0 means empty
+    int y1 = -1;
+    bool Empty() const { return x1 < x0; }
+    void Add(int x, int y) {
+        if (Empty()) {
+            x0 = x1 = x;
+            y0 = y1 = y;
+            return;
+        }
+        x0 = std::min(x0, x);
+        x1 = std::max(x1, x);
+        y0 = std::min(y0, y);
+        y1 = std::max(y1, y);
+    }
+    void Add(const Box& other) {
+        if (!other.Empty()) {
+            Add(other.x0, other.y0);
+            Add(other.x1, other.y1);
+        }
+    }
+};
+
+struct AttrDeleter {
+    void operator()(liq_attr* attr) const { liq_attr_destroy(attr); }
+};
+struct HistogramDeleter {
+    void operator()(liq_histogram* histogram) const { liq_histogram_destroy(histogram); }
+};
+struct ResultDeleter {
+    void operator()(liq_result* result) const { liq_result_destroy(result); }
+};
+struct ImageDeleter {
+    void operator()(liq_image* image) const { liq_image_destroy(image); }
+};
+using AttrPtr = std::unique_ptr<liq_attr, AttrDeleter>;
+using HistogramPtr = std::unique_ptr<liq_histogram, HistogramDeleter>;
+using ResultPtr = std::unique_ptr<liq_result, ResultDeleter>;
+using ImagePtr = std::unique_ptr<liq_image, ImageDeleter>;
+
+std::uint32_t Pack(const std::uint8_t* p) {
+    return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+           (static_cast<std::uint32_t>(p[2]) << 16);
+}
+
+int MaxDifference(const std::uint8_t* a, const std::uint8_t* b) {
+    return std::max({std::abs(a[0] - b[0]), std::abs(a[1] - b[1]), std::abs(a[2] - b[2])});
+}
+
+int AppendToVector(GifFileType* gif, const GifByteType* bytes, int length) {
+    auto* out = static_cast<std::vector<std::uint8_t>*>(gif->UserData);
+    out->insert(out->end(), bytes, bytes + length);
+    return length;
+}
+
+/// A liq_result may not be shared between threads and cannot be copied: each worker rebuilds one
+/// whose palette holds exactly the clip's colours, and maps its indices onto the clip's order.
+struct WorkerRemapper {
+    AttrPtr attr;
+    ResultPtr result;
+    std::uint8_t toClipIndex[256] = {};
+
+    bool Build(const liq_attr& clipAttr, const liq_palette& palette) {
+        attr.reset(liq_attr_copy(&clipAttr));
+        HistogramPtr histogram(liq_histogram_create(attr.get()));
+        if (!attr || !histogram) {
+            return false;
+        }
+        std::vector<liq_histogram_entry> entries(palette.count);
+        for (unsigned i = 0; i < palette.count; ++i) {
+            entries[i].color = palette.entries[i];
+            entries[i].count = 1;
+            // Fixed colours alone are refused; as entries too they are kept exactly.
+            liq_histogram_add_fixed_color(histogram.get(), palette.entries[i], 0.0);
+        }
+        liq_histogram_add_colors(histogram.get(), attr.get(), entries.data(),
+                                 static_cast<int>(entries.size()), 0.0);
+        liq_result* raw = nullptr;
+        if (liq_histogram_quantize(histogram.get(), attr.get(), &raw) != LIQ_OK) {
+            return false;
+        }
+        result.reset(raw);
+        liq_set_dithering_level(result.get(), kDither);
+        const liq_palette* own = liq_get_palette(result.get());
+        for (unsigned i = 0; i < own->count; ++i) {
+            int best = 0;
+            int bestDistance = 1 << 30;
+            for (unsigned j = 0; j < palette.count; ++j) {
+                const liq_color& a = own->entries[i];
+                const liq_color& b = palette.entries[j];
+                const int d =
+                    (a.r - b.r) * (a.r - b.r) + (a.g - b.g) * (a.g - b.g) + (a.b - b.b) * (a.b - b.b);
+                if (d < bestDistance) {
+                    bestDistance = d;
+                    best = static_cast<int>(j);
+                }
+            }
+            toClipIndex[i] = static_cast<std::uint8_t>(best);
+        }
+        return true;
+    }
+};
+
+class Encoding {
+public:
+    Encoding(const ClipFrames& frames, int frameRate, const GifEncodeSettings& settings,
+             const GifEncoder::Progress& progress)
+        : frames_(frames),
+          frameRate_(frameRate),
+          settings_(settings),
+          progress_(progress),
+          width_(frames.front().width),
+          height_(frames.front().height),
+          workers_(WorkerCount(settings.threads)) {}
+
+    bool Run(std::vector<std::uint8_t>& gif, std::string& error) {
+        if (!BuildPalette(error)) {
+            return false;
+        }
+        Report(0.15f);
+        if (!RemapBands(error)) {
+            return false;
+        }
+        CompressFrames();
+        if (!Assemble(gif, error)) {
+            return false;
+        }
+        return true;
+    }
+
+private:
+    void Report(float fraction) {
+        if (progress_) {
+            const std::lock_guard lock(progressMutex_);
+            if (fraction > reported_) {
+                reported_ = fraction;
+                progress_(fraction);
+            }
+        }
+    }
+
+    bool BuildPalette(std::string& error) {
+        attr_.reset(liq_attr_create());
+        if (!attr_) {
+            error = "the palette library could not start";
+            return false;
+        }
+        liq_set_speed(attr_.get(), kSpeed);
+        liq_set_max_colors(attr_.get(), kPaletteColors);
+        liq_set_quality(attr_.get(), 0, GifEncoder::TargetQuality(settings_.quality));
+
+        const int sampled = (static_cast<int>(frames_.size()) + kHistogramStride - 1) / kHistogramStride;
+        std::vector<std::unordered_map<std::uint32_t, unsigned>> counts(static_cast<std::size_t>(workers_));
+        ParallelFor(sampled, workers_, [&](int i, int worker) {
+            const Image& frame = frames_[static_cast<std::size_t>(i * kHistogramStride)];
+            auto& count = counts[static_cast<std::size_t>(worker)];
+            const std::size_t pixels = static_cast<std::size_t>(width_) * height_;
+            const std::uint8_t* p = frame.rgba.data();
+            std::size_t at = 0;
+            while (at < pixels) {
+                const std::uint32_t color = Pack(p + at * 4);
+                std::size_t run = 1;
+                while (at + run < pixels && Pack(p + (at + run) * 4) == color) {
+                    ++run;
+                }
+                count[color] += static_cast<unsigned>(run);
+                at += run;
+            }
+        });
+        HistogramPtr histogram(liq_histogram_create(attr_.get()));
+        for (const auto& count : counts) {
+            std::vector<liq_histogram_entry> entries;
+            entries.reserve(count.size());
+            for (const auto& [color, n] : count) {
+                liq_histogram_entry entry;
+                entry.color = {static_cast<unsigned char>(color & 0xff),
+                               static_cast<unsigned char>((color >> 8) & 0xff),
+                               static_cast<unsigned char>((color >> 16) & 0xff), 255};
+                entry.count = n;
+                entries.push_back(entry);
+            }
+            if (!entries.empty()) {
+                liq_histogram_add_colors(histogram.get(), attr_.get(), entries.data(),
+                                         static_cast<int>(entries.size()), 0.0);
+            }
+        }
+        Report(0.1f);
+        liq_result* raw = nullptr;
+        const liq_error status = liq_histogram_quantize(histogram.get(), attr_.get(), &raw);
+        if (status != LIQ_OK) {
+            error =
+                "the clip's colours could not be reduced to a palette (error " + std::to_string(status) + ")";
+            return false;
+        }
+        result_.reset(raw);
+        palette_ = *liq_get_palette(result_.get());
+        return true;
+    }
+
+    bool RemapBands(std::string& error) {
+        const std::size_t pixels = static_cast<std::size_t>(width_) * height_;
+        const int frameCount = static_cast<int>(frames_.size());
+        const int bands = (height_ + kBandRows - 1) / kBandRows;
+        indices_.assign(frames_.size(), std::vector<std::uint8_t>(pixels, kTransparent));
+        boxes_.assign(frames_.size(), std::vector<Box>(static_cast<std::size_t>(bands)));
+        reference_.assign(pixels * 4, 0);
+        shown_.assign(pixels * 3, 0);
+        std::vector<WorkerRemapper> remappers(static_cast<std::size_t>(workers_));
+        std::vector<char> built(static_cast<std::size_t>(workers_), 0);
+        std::atomic<bool> failed{false};
+        std::atomic<int> bandsDone{0};
+        ParallelFor(bands, workers_, [&](int band, int worker) {
+            WorkerRemapper& remapper = remappers[static_cast<std::size_t>(worker)];
+            if (!built[static_cast<std::size_t>(worker)]) {
+                built[static_cast<std::size_t>(worker)] = 1;
+                if (!remapper.Build(*attr_, palette_)) {
+                    failed = true;
+                }
+            }
+            if (!remapper.result) {
+                return;
+            }
+            for (int f = 0; f < frameCount && !failed; ++f) {
+                if (!RemapBand(remapper, f, band)) {
+                    failed = true;
+                }
+            }
+            Report(0.15f + 0.6f * static_cast<float>(++bandsDone) / static_cast<float>(bands));
+        });
+        if (failed) {
+            error = "the clip could not be mapped onto its palette";
+            return false;
+        }
+        return true;
+    }
+
+    bool RemapBand(WorkerRemapper& remapper, int f, int band) {
+        const int y0 = band * kBandRows;
+        const int y1 = std::min(height_, y0 + kBandRows) - 1;
+        const Image& frame = frames_[static_cast<std::size_t>(f)];
+        Box changed;
+        for (int y = y0; y <= y1; ++y) {
+            const std::size_t row = static_cast<std::size_t>(y) * width_;
+            for (int x = 0; x < width_; ++x) {
+                const std::uint8_t* source = frame.rgba.data() + (row + x) * 4;
+                std::uint8_t* reference = reference_.data() + (row + x) * 4;
+                if (f == 0 || MaxDifference(source, reference) > kChangeThreshold) {
+                    std::memcpy(reference, source, 4);
+                    changed.Add(x, y);
+                }
+            }
+        }
+        if (changed.Empty()) {
+            return true;
+        }
+        // The box spans the band's rows so that dithering sees whole neighbourhoods.
+        changed.y0 = y0;
+        changed.y1 = y1;
+        const int boxWidth = changed.x1 - changed.x0 + 1;
+        const int boxHeight = y1 - y0 + 1;
+        std::vector<void*> inputRows(static_cast<std::size_t>(boxHeight));
+        std::vector<std::uint8_t> remapped(static_cast<std::size_t>(boxWidth) * boxHeight);
+        std::vector<unsigned char*> outputRows(static_cast<std::size_t>(boxHeight));
+        for (int r = 0; r < boxHeight; ++r) {
+            inputRows[r] = const_cast<std::uint8_t*>(frame.rgba.data()) +
+                           (static_cast<std::size_t>(y0 + r) * width_ + changed.x0) * 4;
+            outputRows[r] = remapped.data() + static_cast<std::size_t>(r) * boxWidth;
+        }
+        ImagePtr image(
+            liq_image_create_rgba_rows(remapper.attr.get(), inputRows.data(), boxWidth, boxHeight, 0.0));
+        if (!image ||
+            liq_write_remapped_image_rows(remapper.result.get(), image.get(), outputRows.data()) != LIQ_OK) {
+            return false;
+        }
+        std::vector<std::uint8_t>& out = indices_[static_cast<std::size_t>(f)];
+        Box& written = boxes_[static_cast<std::size_t>(f)][static_cast<std::size_t>(band)];
+        for (int r = 0; r < boxHeight; ++r) {
+            const int y = y0 + r;
+            for (int i = 0; i < boxWidth; ++i) {
+                const int x = changed.x0 + i;
+                const std::size_t at = static_cast<std::size_t>(y) * width_ + x;
+                const std::uint8_t index =
+                    remapper.toClipIndex[remapped[static_cast<std::size_t>(r) * boxWidth + i]];
+                const liq_color& color = palette_.entries[index];
+                const std::uint8_t shownColor[3] = {color.r, color.g, color.b};
+                std::uint8_t* shown = shown_.data() + at * 3;
+                // Dithering moves the indices of pixels that did not change, so compare colours.
+                if (f > 0 && MaxDifference(shownColor, shown) <= kShownThreshold) {
+                    continue;
+                }
+                std::memcpy(shown, shownColor, 3);
+                out[at] = index;
+                written.Add(x, y);
+            }
+        }
+        return true;
+    }
+
+    void CompressFrames() {
+        const int frameCount = static_cast<int>(frames_.size());
+        streams_.assign(frames_.size(), {});
+        crops_.assign(frames_.size(), {});
+        std::atomic<int> framesDone{0};
+        ParallelFor(frameCount, workers_, [&](int f, int) {
+            Box crop;
+            for (const Box& box : boxes_[static_cast<std::size_t>(f)]) {
+                crop.Add(box);
+            }
+            if (f == 0) {
+                crop = {0, 0, width_ - 1, height_ - 1};
+            } else if (crop.Empty()) {
+                // Nothing changed: one transparent pixel still carries the frame's delay.
+                crop = {0, 0, 0, 0};
+            }
+            crops_[static_cast<std::size_t>(f)] = crop;
+            streams_[static_cast<std::size_t>(f)] = CompressFrame(f, crop);
+            Report(0.75f + 0.2f * static_cast<float>(++framesDone) / static_cast<float>(frameCount));
+        });
+    }
+
+    std::vector<std::uint8_t> CompressFrame(int f, const Box& crop) {
+        std::vector<std::uint8_t> stream;
+        int status = 0;
+        GifFileType* gif = EGifOpen(&stream, AppendToVector, &status);
+        if (gif == nullptr) {
+            return {};
+        }
+        ColorMapObject* map = MakeMap();
+        const int cropWidth = crop.x1 - crop.x0 + 1;
+        const int cropHeight = crop.y1 - crop.y0 + 1;
+        bool ok = map != nullptr && EGifPutScreenDesc(gif, width_, height_, 8, 0, map) == GIF_OK &&
+                  EGifPutImageDesc(gif, crop.x0, crop.y0, cropWidth, cropHeight, false, nullptr) == GIF_OK;
+        std::vector<std::uint8_t>& indices = indices_[static_cast<std::size_t>(f)];
+        for (int y = crop.y0; ok && y <= crop.y1; ++y) {
+            ok = EGifPutLine(gif, indices.data() + static_cast<std::size_t>(y) * width_ + crop.x0,
+                             cropWidth) == GIF_OK;
+        }
+        EGifCloseFile(gif, &status);
+        GifFreeMapObject(map);
+        if (!ok || stream.size() <= kStreamPrefix + 1 || stream[kStreamPrefix] != ',') {
+            return {};
+        }
+        // Keep the image descriptor and its data; drop the stream's header and trailer.
+        return {stream.begin() + static_cast<std::ptrdiff_t>(kStreamPrefix), stream.end() - 1};
+    }
+
+    ColorMapObject* MakeMap() const {
+        // giflib wants a power-of-two map: pad to 256, index 255 being the transparent one.
+        GifColorType colors[256] = {};
+        for (unsigned i = 0; i < palette_.count; ++i) {
+            colors[i] = {palette_.entries[i].r, palette_.entries[i].g, palette_.entries[i].b};
+        }
+        return GifMakeMapObject(256, colors);
+    }
+
+    bool Assemble(std::vector<std::uint8_t>& gif, std::string& error) {
+        for (const auto& stream : streams_) {
+            if (stream.empty()) {
+                error = "a frame could not be compressed";
+                return false;
+            }
+        }
+        gif.clear();
+        int status = 0;
+        GifFileType* file = EGifOpen(&gif, AppendToVector, &status);
+        if (file == nullptr) {
+            error = std::string("the GIF writer could not start: ") + GifErrorString(status);
+            return false;
+        }
+        EGifSetGifVersion(file, true);
+        ColorMapObject* map = MakeMap();
+        bool ok = map != nullptr && EGifPutScreenDesc(file, width_, height_, 8, 0, map) == GIF_OK;
+        GifFreeMapObject(map);
+        if (ok && settings_.loop >= 0) {
+            const int loop = std::min(settings_.loop, 0xffff);
+            const GifByteType count[3] = {1, static_cast<GifByteType>(loop & 0xff),
+                                          static_cast<GifByteType>((loop >> 8) & 0xff)};
+            ok = EGifPutExtensionLeader(file, APPLICATION_EXT_FUNC_CODE) == GIF_OK &&
+                 EGifPutExtensionBlock(file, 11, "NETSCAPE2.0") == GIF_OK &&
+                 EGifPutExtensionBlock(file, 3, count) == GIF_OK && EGifPutExtensionTrailer(file) == GIF_OK;
+        }
+        for (std::size_t f = 0; ok && f < streams_.size(); ++f) {
+            GraphicsControlBlock control;
+            control.DisposalMode = DISPOSE_DO_NOT;
+            control.UserInputFlag = false;
+            control.DelayTime = GifEncoder::FrameDelay(static_cast<int>(f), frameRate_);
+            control.TransparentColor = kTransparent;
+            GifByteType extension[4];
+            EGifGCBToExtension(&control, extension);
+            ok = EGifPutExtension(file, GRAPHICS_EXT_FUNC_CODE, 4, extension) == GIF_OK;
+            // The frame's descriptor and compressed data, made on its own stream.
+            gif.insert(gif.end(), streams_[f].begin(), streams_[f].end());
+        }
+        const bool closed = EGifCloseFile(file, &status) == GIF_OK;
+        if (!ok || !closed) {
+            error = "the GIF stream could not be written";
+            return false;
+        }
+        return true;
+    }
+
+    const ClipFrames& frames_;
+    const int frameRate_;
+    const GifEncodeSettings settings_;
+    const GifEncoder::Progress& progress_;
+    const int width_;
+    const int height_;
+    const int workers_;
+
+    std::mutex progressMutex_;
+    float reported_ = 0.0f;
+    AttrPtr attr_;
+    ResultPtr result_;
+    liq_palette palette_{};
+    std::vector<std::vector<std::uint8_t>> indices_;
+    std::vector<std::vector<Box>> boxes_;
+    std::vector<std::uint8_t> reference_;
+    std::vector<std::uint8_t> shown_;
+    std::vector<std::vector<std::uint8_t>> streams_;
+    std::vector<Box> crops_;
+};
+
+}  // namespace
+
+int GifEncoder::TargetQuality(int quality) {
+    return std::clamp((quality * 5 + 2) / 4, 0, 100);
+}
+
+int GifEncoder::FrameDelay(int index, int frameRate) {
+    if (frameRate <= 0) {
+        return 0;
+    }
+    const auto endOf = [frameRate](int frames) { return (frames * 100 + frameRate - 1) / frameRate; };
+    return endOf(index + 1) - endOf(index);
+}
+
+bool GifEncoder::Encode(const ClipFrames& frames, int frameRate, const GifEncodeSettings& settings,
+                        std::vector<std::uint8_t>& gif, std::string& error, const Progress& progress) {
+    if (frames.empty()) {
+        error = "the clip has no frames";
+        return false;
+    }
+    const int width = frames.front().width;
+    const int height = frames.front().height;
+    if (width <= 0 || height <= 0 || width > 0xffff || height > 0xffff || frameRate <= 0) {
+        error = "the clip's size or frame rate is not usable";
+        return false;
+    }
+    for (const Image& frame : frames) {
+        if (frame.width != width || frame.height != height ||
+            frame.rgba.size() != static_cast<std::size_t>(width) * height * 4) {
+            error = "the clip's frames differ in size";
+            return false;
+        }
+    }
+    Encoding encoding(frames, frameRate, settings, progress);
+    return encoding.Run(gif, error);
+}
+
+}  // namespace engine

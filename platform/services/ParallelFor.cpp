@@ -1,0 +1,40 @@
+#include "platform/services/ParallelFor.h"
+
+#include <algorithm>
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include <omp.h>
+
+namespace engine {
+
+void ParallelFor(int count, int workers, const std::function<void(int, int)>& task) {
+    workers = std::clamp(workers, 1, std::max(count, 1));
+    std::atomic<int> next{0};
+    const auto run = [&](int worker) {
+        // libimagequant's own OpenMP threads would spin beside ours.
+        omp_set_num_threads(1);
+        for (int i = next++; i < count; i = next++) {
+            task(i, worker);
+        }
+    };
+    std::vector<std::thread> threads;
+    threads.reserve(static_cast<std::size_t>(workers - 1));
+    for (int w = 1; w < workers; ++w) {
+        threads.emplace_back(run, w);
+    }
+    run(0);
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+}
+
+int WorkerCount(int requested) {
+    if (requested > 0) {
+        return requested;
+    }
+    return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+}
+
+}  // namespace engine

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <functional>
+
+namespace engine {
+
+/// Runs `task(index, worker)` for every index in [0, count) on `workers` threads (the calling
+/// one among them), handing out indices in order as threads become free. `worker` is in
+/// [0, workers), so per-worker state can be kept in an array. Returns when all are done.
+void ParallelFor(int count, int workers, const std::function<void(int index, int worker)>& task);
+
+/// Worker threads for `requested` (0 or less: one per core).
+int WorkerCount(int requested);
+
+}  // namespace engine

@@ -1,0 +1,234 @@
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include "platform/core/FixedClockDriver.h"
+#include "platform/core/Runtime.h"
+#include "platform/core/StaticState.h"
+#include "platform/services/BackgroundJobs.h"
+#include "platform/services/GifExporter.h"
+#include "tests/platform/services/GifTestSupport.h"
+
+namespace engine::testing {
+namespace {
+
+constexpr int kWidth = 96;
+constexpr int kHeight = 144;
+constexpr int kFrames = 45;
+constexpr int kFps = 15;
+
+class GifExportTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        StaticState::ResetAll();
+        char pattern[] = "/tmp/blockhop-gif-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        folder = pattern;
+        clip =
+            std::make_shared<RecordedClip>(MakeSlidingClip(kFrames, kWidth, kHeight), kWidth, kHeight, kFps);
+    }
+    void TearDown() override {
+        BackgroundJobs::WaitForAll();
+        std::filesystem::remove_all(folder);
+    }
+
+    struct Outcome {
+        std::vector<float> progress;
+        std::vector<std::string> completed;
+        std::vector<std::string> failed;
+        bool offMainThread = false;
+        bool duringExportCall = false;
+    };
+
+    /// Exports on the worker and runs frames until the export has ended (bounded).
+    Outcome Export(const std::string& path, GifExportSettings settings = {}) {
+        Outcome outcome;
+        const std::thread::id main = std::this_thread::get_id();
+        bool inCall = true;
+        GifExportCallbacks callbacks;
+        const auto check = [&] {
+            outcome.offMainThread |= std::this_thread::get_id() != main;
+            outcome.duringExportCall |= inCall;
+        };
+        callbacks.progress = [&](const std::shared_ptr<RecordedClip>& c, float p) {
+            check();
+            EXPECT_EQ(c, clip);
+            outcome.progress.push_back(p);
+        };
+        callbacks.completed = [&](const std::shared_ptr<RecordedClip>&, const std::string& p) {
+            check();
+            outcome.completed.push_back(p);
+        };
+        callbacks.failed = [&](const std::shared_ptr<RecordedClip>&, const std::string& reason) {
+            check();
+            outcome.failed.push_back(reason);
+        };
+        GifExporter::Export(clip, path, settings, callbacks);
+        inCall = false;
+        FixedClockDriver driver(runtime);
+        for (int i = 0; i < 20000 && outcome.completed.empty() && outcome.failed.empty(); ++i) {
+            driver.RunFrame();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        // Anything posted after the end would show up in these frames.
+        BackgroundJobs::WaitForAll();
+        driver.RunFrames(3);
+        return outcome;
+    }
+
+    Runtime runtime;
+    std::string folder;
+    std::shared_ptr<RecordedClip> clip;
+};
+
+TEST(GifFrameDelay, DelaysAddUpToTheClipLength) {
+    struct Case {
+        int fps;
+        std::vector<int> firstDelays;
+    };
+    const Case cases[] = {
+        {15, {7, 7, 6, 7, 7, 6}}, {10, {10, 10, 10}}, {30, {4, 3, 3, 4}}, {24, {5, 4, 4, 4, 4, 4}}};
+    for (const Case& c : cases) {
+        for (std::size_t i = 0; i < c.firstDelays.size(); ++i) {
+            EXPECT_EQ(GifEncoder::FrameDelay(static_cast<int>(i), c.fps), c.firstDelays[i])
+                << c.fps << " fps, frame " << i;
+        }
+        for (int seconds = 1; seconds <= 4; ++seconds) {
+            int sum = 0;
+            for (int i = 0; i < seconds * c.fps; ++i) {
+                sum += GifEncoder::FrameDelay(i, c.fps);
+            }
+            EXPECT_EQ(sum, seconds * 100) << c.fps << " fps over " << seconds << " s";
+        }
+    }
+}
+
+TEST(GifQuality, DefaultAimsAtFullQuality) {
+    const std::pair<int, int> cases[] = {{80, 100}, {100, 100}, {40, 50}, {0, 0}, {-5, 0}, {120, 100}};
+    for (const auto& [quality, target] : cases) {
+        EXPECT_EQ(GifEncoder::TargetQuality(quality), target) << quality;
+    }
+}
+
+TEST_F(GifExportTest, WritesAGifThatPlaysTheClip) {
+    const std::string path = folder + "/animated_screenshot.gif";
+    const Outcome outcome = Export(path);
+    ASSERT_EQ(outcome.failed.size(), 0u) << outcome.failed.front();
+    ASSERT_EQ(outcome.completed.size(), 1u);
+    EXPECT_EQ(outcome.completed.front(), path);
+    EXPECT_FALSE(outcome.offMainThread);
+    EXPECT_FALSE(outcome.duringExportCall);
+    ASSERT_FALSE(outcome.progress.empty());
+    EXPECT_TRUE(std::is_sorted(outcome.progress.begin(), outcome.progress.end()));
+    EXPECT_FLOAT_EQ(outcome.progress.back(), 1.0f);
+
+    const DecodedGif gif = DecodeGif(path);
+    ASSERT_TRUE(gif.error.empty()) << gif.error;
+    EXPECT_EQ(gif.width, kWidth);
+    EXPECT_EQ(gif.height, kHeight);
+    EXPECT_EQ(gif.loop, 0);
+    ASSERT_EQ(gif.frames.size(), static_cast<std::size_t>(kFrames));
+    int total = 0;
+    for (int delay : gif.delays) {
+        total += delay;
+    }
+    EXPECT_EQ(total, 300);
+    const ClipFrames& source = *clip->Frames();
+    for (int f = 0; f < kFrames; ++f) {
+        EXPECT_LT(MeanDifference(gif.frames[f], source[f]), 2.0) << "frame " << f;
+        EXPECT_LT(WorstBlockDifference(gif.frames[f], source[f]), 5.0) << "frame " << f;
+    }
+
+    struct stat info {};
+    ASSERT_EQ(stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0444, 0444u) << "the player and other programs must be able to read it";
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1)
+        << "no temporary file is left";
+}
+
+TEST_F(GifExportTest, LaterFramesHoldOnlyWhatChanged) {
+    const std::string path = folder + "/clip.gif";
+    ASSERT_EQ(Export(path).completed.size(), 1u);
+    int status = 0;
+    GifFileType* gif = DGifOpenFileName(path.c_str(), &status);
+    ASSERT_NE(gif, nullptr);
+    ASSERT_EQ(DGifSlurp(gif), GIF_OK);
+    EXPECT_EQ(gif->SavedImages[0].ImageDesc.Width * gif->SavedImages[0].ImageDesc.Height, kWidth * kHeight);
+    for (int i = 1; i < gif->ImageCount; ++i) {
+        const GifImageDesc& desc = gif->SavedImages[i].ImageDesc;
+        // Only the sliding block moves: a band around it, not the whole picture.
+        EXPECT_LE(desc.Height, kHeight / 2) << "frame " << i;
+    }
+    DGifCloseFile(gif, &status);
+}
+
+TEST_F(GifExportTest, LoopSettingIsWrittenAsGiven) {
+    const std::pair<int, int> cases[] = {{0, 0}, {3, 3}, {-1, -1}};
+    for (const auto& [loop, written] : cases) {
+        GifExportSettings settings;
+        settings.encode.loop = loop;
+        const std::string path = folder + "/loop" + std::to_string(loop) + ".gif";
+        ASSERT_EQ(Export(path, settings).completed.size(), 1u);
+        EXPECT_EQ(DecodeGif(path).loop, written) << loop;
+    }
+}
+
+TEST_F(GifExportTest, ClipDisposedDuringTheExportStillExports) {
+    const std::string path = folder + "/clip.gif";
+    GifExportCallbacks callbacks;
+    int ended = 0;
+    callbacks.completed = [&](const std::shared_ptr<RecordedClip>&, const std::string&) { ++ended; };
+    callbacks.failed = [&](const std::shared_ptr<RecordedClip>&, const std::string&) { ++ended; };
+    GifExporter::Export(clip, path, {}, callbacks);
+    clip->Dispose();
+    const bool disposed = clip->IsDisposed();
+    FixedClockDriver driver(runtime);
+    for (int i = 0; i < 20000 && ended == 0; ++i) {
+        driver.RunFrame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_TRUE(disposed);
+    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(DecodeGif(path).frames.size(), static_cast<std::size_t>(kFrames));
+}
+
+TEST_F(GifExportTest, UnwritableFolderEndsInOneFailure) {
+    const std::string notAFolder = folder + "/plain-file";
+    std::ofstream(notAFolder) << "x";
+    const std::string path = notAFolder + "/clip.gif";
+    const Outcome outcome = Export(path);
+    EXPECT_TRUE(outcome.completed.empty());
+    ASSERT_EQ(outcome.failed.size(), 1u);
+    EXPECT_NE(outcome.failed.front().find(path), std::string::npos) << outcome.failed.front();
+    EXPECT_NE(outcome.failed.front().find("Not a directory"), std::string::npos) << outcome.failed.front();
+    EXPECT_FALSE(outcome.offMainThread);
+}
+
+TEST_F(GifExportTest, FullDiskEndsInOneFailureAndLeavesNoFile) {
+    // A file-size limit fails the write the way a full disk does, without needing one.
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{4096, 4096};
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    const std::string path = folder + "/clip.gif";
+    const Outcome outcome = Export(path);
+    EXPECT_TRUE(outcome.completed.empty());
+    ASSERT_EQ(outcome.failed.size(), 1u);
+    EXPECT_NE(outcome.failed.front().find("cannot write " + path), std::string::npos)
+        << outcome.failed.front();
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 0)
+        << "the partial file is removed";
+}
+
+}  // namespace
+}  // namespace engine::testing
