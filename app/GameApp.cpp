@@ -26,6 +26,7 @@
 #include "platform/store/SettingsStore.h"
 #include "platform/system/SdlUrlOpener.h"
 #include "platform/system/System.h"
+#include "platform/ui/UiSystem.h"
 
 namespace {
 
@@ -120,6 +121,11 @@ int RunWorld(const Options& options, unsigned long long seed, std::ostream& out)
     {
         Graphics graphics;
         if (OpenGraphicsIfWanted(runtime, options, graphics)) {
+            // After the animators (tweens read their states) and gone before the graphics.
+            engine::UiSystem ui(runtime);
+            if (graphics.renderer) {
+                ui.AttachRenderer(*graphics.renderer);
+            }
             PlayScene(runtime, graphics, options, seed, out);
         } else {
             exitCode = 1;

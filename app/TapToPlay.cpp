@@ -19,7 +19,8 @@ void TapToPlay::AfterFrame() {
     if (game == nullptr || score == nullptr || coins == nullptr) {
         return;
     }
-    const bool tapped = engine::Input::GetMouseButtonDown();
+    // A press that a button or a panel took is not a tap on the game.
+    const bool tapped = engine::Input::GetMouseButtonDown() && !engine::Input::IsPressClaimed();
     std::string title;
     switch (game->GetGameState()) {
         case GameState::Prepare:

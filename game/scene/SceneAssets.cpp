@@ -8,6 +8,7 @@
 #include "platform/render/VoxelMesher.h"
 #include "platform/render/VoxelModel.h"
 #include "platform/system/FileSystem.h"
+#include "platform/ui/Fonts.h"
 
 namespace {
 
@@ -76,6 +77,9 @@ std::string DefaultAssetsFolder() {
 
 std::shared_ptr<const GameSceneAssets> LoadGameSceneAssets(const std::string& assetsFolder) {
     auto assets = std::make_shared<GameSceneAssets>();
+    // Copied from the font packages by the build; a missing file is logged and its labels stay blank.
+    engine::Fonts::Load("display", assetsFolder + "/fonts/Comfortaa-Bold.ttf");
+    engine::Fonts::Load("icons", assetsFolder + "/fonts/fontawesome-webfont.ttf");
     assets->characters = LoadCharacters(assetsFolder);
     if (assets->characters.empty()) {
         std::fprintf(stderr, "characters: no character could be loaded; playing as a plain block\n");

@@ -9,7 +9,8 @@
 /// executable's folder when that exists (an installed tree), else `assets` beside the executable.
 std::string DefaultAssetsFolder();
 
-/// Loads the character catalogue and models from `assetsFolder` and synthesises the
-/// sounds. A missing or broken file is logged ("characters: ...") and left out; with
-/// no usable character at all, one plain figure stands in so the game still plays.
+/// Loads the character catalogue and models from `assetsFolder`, synthesises the sounds and
+/// registers the UI fonts "display" and "icons" from its "fonts" folder. A missing or broken file
+/// is logged ("characters: ...") and left out; with no usable character at all, one plain figure
+/// stands in so the game still plays.
 std::shared_ptr<const GameSceneAssets> LoadGameSceneAssets(const std::string& assetsFolder);

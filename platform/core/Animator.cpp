@@ -34,6 +34,12 @@ void Animator::SetTrigger(const std::string& trigger) {
 }
 
 void Animator::Play(const std::string& state) {
+    if (state != current_) {
+        Enter(state);
+    }
+}
+
+void Animator::Enter(const std::string& state) {
     if (Find(state) != nullptr) {
         current_ = state;
         stateTime_ = 0.0f;
@@ -66,7 +72,9 @@ void Animator::Advance(float dt) {
     for (auto it = armed_.begin(); it != armed_.end();) {
         auto transition = transitions.find(*it);
         if (transition != transitions.end() && Find(transition->second) != nullptr) {
-            Play(transition->second);
+            if (canTransitionToSelf || transition->second != current_) {
+                Enter(transition->second);
+            }
             it = armed_.erase(it);
         } else {
             ++it;
@@ -75,7 +83,7 @@ void Animator::Advance(float dt) {
     stateTime_ += dt;
     const State* state = Find(current_);
     if (state != nullptr && state->duration > 0.0f && stateTime_ >= state->duration && !state->next.empty()) {
-        Play(state->next);
+        Enter(state->next);
     }
 }
 

@@ -26,13 +26,17 @@ public:
     std::map<std::string, std::string> transitions;
     /// State entered when the animator is enabled.
     std::string defaultState;
+    /// A trigger naming the state already playing restarts it (a jump re-jumps); false lets it go
+    /// on, for triggers fired every frame to hold a state.
+    bool canTransitionToSelf = true;
 
     void OnEnable() override;
     void OnDisable() override;
 
     /// Arms a trigger; it is consumed by the next animation step that has a transition for it.
     void SetTrigger(const std::string& trigger);
-    /// Starts a state by name from its beginning; unknown names are ignored.
+    /// Starts a state by name from its beginning, or, if it is already playing, lets it go on from
+    /// where it is; unknown names are ignored.
     void Play(const std::string& state);
 
     const std::string& CurrentState() const { return current_; }
@@ -50,6 +54,7 @@ public:
 
 private:
     const State* Find(const std::string& name) const;
+    void Enter(const std::string& state);
 
     std::string current_;
     float stateTime_ = 0.0f;

@@ -11,6 +11,7 @@ struct PointerState {
     bool up = false;
     bool back = false;
     bool backUp = false;
+    bool claimed = false;
     Vector3 position{0.0f};
 };
 PointerState state;
@@ -37,6 +38,13 @@ bool Input::GetBackKeyDown() {
 }
 bool Input::GetBackKeyUp() {
     return state.backUp;
+}
+
+bool Input::IsPressClaimed() {
+    return state.claimed;
+}
+void Input::SetPressClaimed(bool claimed) {
+    state.claimed = claimed;
 }
 
 void Input::BeginFrame(const std::vector<InputEvent>& events) {

@@ -30,9 +30,13 @@ public:
     static bool GetBackKeyDown();
     /// The back key (Escape on the desktop) was released in this frame.
     static bool GetBackKeyUp();
+    /// The latest press was taken by a UI widget or a modal: code that polls the pointer for game
+    /// taps skips it. Stays set through that press's hold and release, until the next press.
+    static bool IsPressClaimed();
 
     // Used by the runtime once per frame.
     static void BeginFrame(const std::vector<InputEvent>& events);
+    static void SetPressClaimed(bool claimed);
     static void Reset();
 };
 

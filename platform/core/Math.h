@@ -5,6 +5,7 @@
 
 namespace engine {
 
+using Vector2 = glm::vec2;
 using Vector3 = glm::vec3;
 using Quaternion = glm::quat;
 

@@ -73,8 +73,20 @@ void Runtime::Step(float unscaledDelta) {
     events.swap(inputQueue_);
     Input::BeginFrame(events);
     for (const InputEvent& event : events) {
-        if (event.type == InputEvent::Type::PointerDown) {
-            for (RuntimeSystem* system : std::vector<RuntimeSystem*>(systems_)) {
+        if (event.type == InputEvent::Type::Back || event.type == InputEvent::Type::BackUp) {
+            continue;
+        }
+        const std::vector<RuntimeSystem*> systems(systems_);
+        bool claimed = false;
+        for (RuntimeSystem* system : systems) {
+            claimed = system->PointerEvent(*this, event) || claimed;
+        }
+        if (event.type != InputEvent::Type::PointerDown) {
+            continue;
+        }
+        Input::SetPressClaimed(claimed);
+        if (!claimed) {
+            for (RuntimeSystem* system : systems) {
                 system->PointerPressed(*this, event.x, event.y);
             }
         }

@@ -23,7 +23,8 @@ namespace engine {
 ///  1. first-frame steps of components not yet started (execution order, then creation)
 ///  2. physics steps, as many as the clock owes (each: pending first-frame steps,
 ///     physics-step callbacks, simulation, trigger-contact callbacks)
-///  3. pointer input (presses over colliders)
+///  3. pointer input: every pointer event to each system's `PointerEvent` (the UI first hit-tests
+///     its widgets and may claim a press), then unclaimed presses to `PointerPressed` (colliders)
 ///  4. per-frame steps
 ///  5. routines waiting a frame or for their seconds, delayed calls, delayed destruction
 ///  6. animation

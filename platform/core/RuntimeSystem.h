@@ -16,7 +16,14 @@ public:
         (void)runtime;
         (void)dt;
     }
-    /// A pointer press at pixel (x, y), origin top-left: deliver it to what lies under it.
+    /// Every pointer event (press, release, move) of the frame's input phase, before presses are
+    /// delivered. Return true to claim a press: a claimed press reaches no `PointerPressed`.
+    virtual bool PointerEvent(Runtime& runtime, const InputEvent& event) {
+        (void)runtime;
+        (void)event;
+        return false;
+    }
+    /// An unclaimed pointer press at pixel (x, y), origin top-left: deliver it to what lies under it.
     virtual void PointerPressed(Runtime& runtime, float x, float y) {
         (void)runtime;
         (void)x;

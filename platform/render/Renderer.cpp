@@ -86,6 +86,14 @@ void Renderer::SetAfterMainCamera(std::function<void(Renderer&)> hook) {
     afterMainCamera_ = std::move(hook);
 }
 
+void Renderer::AddOverlay(RenderOverlay* overlay) {
+    overlays_.push_back(overlay);
+}
+
+void Renderer::RemoveOverlay(RenderOverlay* overlay) {
+    overlays_.erase(std::remove(overlays_.begin(), overlays_.end(), overlay), overlays_.end());
+}
+
 void Renderer::Render(const RenderFrame& frame, glm::ivec2 size) {
     if (size.x <= 0 || size.y <= 0 || !windowTarget_.Resize(size, true)) {
         return;
@@ -140,6 +148,19 @@ void Renderer::DrawFrame(const RenderFrame& frame, RenderTarget& target, bool ru
         if (runHook && afterMainCamera_ && static_cast<int>(i) == frame.mainCamera) {
             afterMainCamera_(*this);
         }
+    }
+    if (!overlays_.empty()) {
+        glBindFramebuffer(GL_FRAMEBUFFER, target.Framebuffer());
+        glViewport(0, 0, target.Size().x, target.Size().y);
+        glDisable(GL_SCISSOR_TEST);
+        glDisable(GL_DEPTH_TEST);
+        glDepthMask(GL_FALSE);
+        for (std::size_t i = 0; i < overlays_.size(); ++i) {
+            overlays_[i]->DrawOverlay(target.Size());
+        }
+        glDisable(GL_SCISSOR_TEST);
+        glDisable(GL_BLEND);
+        glDepthMask(GL_TRUE);
     }
     glBindVertexArray(0);
     drawing_ = nullptr;

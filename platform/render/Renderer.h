@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include <glm/vec2.hpp>
 
@@ -12,6 +13,7 @@
 #include "platform/render/MeshHandle.h"
 #include "platform/render/MeshRegistry.h"
 #include "platform/render/RenderFrame.h"
+#include "platform/render/RenderOverlay.h"
 #include "platform/render/RenderTarget.h"
 #include "platform/render/ShadowMap.h"
 
@@ -41,7 +43,7 @@ public:
     void Render(const RenderFrame& frame, glm::ivec2 size);
 
     /// Draws the frame once into an offscreen target of width × height pixels and returns it.
-    /// Does not run the hook and leaves the window's last frame untouched.
+    /// Draws the overlays; does not run the hook and leaves the window's last frame untouched.
     Image RenderToImage(const RenderFrame& frame, int width, int height);
 
     /// The last frame `Render` drew, also after the buffers were swapped; empty before the first.
@@ -54,6 +56,11 @@ public:
     /// Called once per `Render`, right after the main camera (and its blur) has drawn. The hook may read
     /// pixels (`ReadTarget`) but must not render.
     void SetAfterMainCamera(std::function<void(Renderer&)> hook);
+
+    /// Draws `overlay` after every camera of each frame, window frames and offscreen pictures alike,
+    /// in the order added. The overlay must outlive its registration.
+    void AddOverlay(RenderOverlay* overlay);
+    void RemoveOverlay(RenderOverlay* overlay);
 
 private:
     Renderer() = default;
@@ -79,6 +86,7 @@ private:
     glm::mat4 lightViewProjection_{1.0f};
     bool shadowDrawn_ = false;
     std::function<void(Renderer&)> afterMainCamera_;
+    std::vector<RenderOverlay*> overlays_;
 };
 
 }  // namespace engine

@@ -1,0 +1,122 @@
+#include "platform/ui/Font.h"
+
+#include <cstdio>
+#include <vector>
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_MODULE_H
+#include FT_TRUETYPE_TABLES_H
+
+#include "platform/ui/GlyphAtlas.h"
+
+namespace engine {
+
+struct Font::Face {
+    FT_Library library = nullptr;
+    FT_Face face = nullptr;
+    ~Face() {
+        if (face != nullptr) {
+            FT_Done_Face(face);
+        }
+        if (library != nullptr) {
+            FT_Done_FreeType(library);
+        }
+    }
+};
+
+std::unique_ptr<Font> Font::Open(const std::string& path, GlyphAtlas& atlas) {
+    auto face = std::make_unique<Face>();
+    if (FT_Init_FreeType(&face->library) != 0) {
+        std::fprintf(stderr, "ui: FreeType could not start\n");
+        return nullptr;
+    }
+    if (FT_New_Face(face->library, path.c_str(), 0, &face->face) != 0) {
+        std::fprintf(stderr, "ui: cannot open the font %s\n", path.c_str());
+        return nullptr;
+    }
+    FT_Int spread = kFieldSpread;
+    FT_Property_Set(face->library, "sdf", "spread", &spread);
+    FT_Property_Set(face->library, "bsdf", "spread", &spread);
+    if (FT_Set_Pixel_Sizes(face->face, 0, kFieldPixelsPerEm) != 0) {
+        std::fprintf(stderr, "ui: the font %s has no scalable outlines\n", path.c_str());
+        return nullptr;
+    }
+    return std::unique_ptr<Font>(new Font(std::move(face), atlas));
+}
+
+Font::Font(std::unique_ptr<Face> face, GlyphAtlas& atlas) : face_(std::move(face)), atlas_(&atlas) {
+    const FT_Face f = face_->face;
+    const float units = static_cast<float>(f->units_per_EM > 0 ? f->units_per_EM : 1000);
+    ascender_ = static_cast<float>(f->ascender) / units;
+    descender_ = -static_cast<float>(f->descender) / units;
+    lineHeight_ = static_cast<float>(f->height) / units;
+    const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(f, FT_SFNT_OS2));
+    if (os2 != nullptr && os2->version >= 2 && os2->sCapHeight > 0) {
+        capHeight_ = static_cast<float>(os2->sCapHeight) / units;
+    } else if (FT_Load_Char(f, 'H', FT_LOAD_NO_SCALE) == 0) {
+        capHeight_ = static_cast<float>(f->glyph->metrics.horiBearingY) / units;
+    } else {
+        capHeight_ = ascender_ * 0.7f;
+    }
+}
+
+Font::~Font() = default;
+
+const Glyph& Font::Find(char32_t codepoint) {
+    auto it = glyphs_.find(codepoint);
+    if (it != glyphs_.end()) {
+        return it->second;
+    }
+    return glyphs_.emplace(codepoint, Render(codepoint)).first->second;
+}
+
+Glyph Font::Render(char32_t codepoint) {
+    const FT_Face f = face_->face;
+    const FT_UInt index = FT_Get_Char_Index(f, codepoint);
+    Glyph glyph;
+    if (FT_Load_Glyph(f, index, FT_LOAD_NO_HINTING) != 0) {
+        return glyph;
+    }
+    const float ppem = static_cast<float>(kFieldPixelsPerEm);
+    glyph.advance = static_cast<float>(f->glyph->linearHoriAdvance) / 65536.0f / ppem;
+    if (f->glyph->outline.n_contours <= 0 || FT_Render_Glyph(f->glyph, FT_RENDER_MODE_SDF) != 0) {
+        return glyph;
+    }
+    const FT_Bitmap& bitmap = f->glyph->bitmap;
+    const int w = static_cast<int>(bitmap.width);
+    const int h = static_cast<int>(bitmap.rows);
+    Rect placed;
+    if (w <= 0 || h <= 0 || !atlas_->Allocate(w, h, placed)) {
+        if (w > 0 && h > 0) {
+            std::fprintf(stderr, "ui: the glyph atlas is full\n");
+        }
+        return glyph;
+    }
+    std::vector<std::uint8_t> rows(static_cast<std::size_t>(w) * h);
+    for (int y = 0; y < h; ++y) {
+        const unsigned char* source = bitmap.buffer + static_cast<std::ptrdiff_t>(y) * bitmap.pitch;
+        std::copy(source, source + w, rows.begin() + static_cast<std::ptrdiff_t>(y) * w);
+    }
+    atlas_->Write(static_cast<int>(placed.x), static_cast<int>(placed.y), w, h, rows.data());
+    glyph.atlas = placed;
+    glyph.box = {static_cast<float>(f->glyph->bitmap_left) / ppem,
+                 -static_cast<float>(f->glyph->bitmap_top) / ppem, static_cast<float>(w) / ppem,
+                 static_cast<float>(h) / ppem};
+    return glyph;
+}
+
+float Font::Kerning(char32_t left, char32_t right) const {
+    const FT_Face f = face_->face;
+    if (!FT_HAS_KERNING(f)) {
+        return 0.0f;
+    }
+    FT_Vector kerning{0, 0};
+    if (FT_Get_Kerning(f, FT_Get_Char_Index(f, left), FT_Get_Char_Index(f, right), FT_KERNING_UNSCALED,
+                       &kerning) != 0) {
+        return 0.0f;
+    }
+    return static_cast<float>(kerning.x) / static_cast<float>(f->units_per_EM);
+}
+
+}  // namespace engine

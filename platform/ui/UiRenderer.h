@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+
+#include <glm/vec2.hpp>
+
+#include "platform/render/GlProgram.h"
+#include "platform/render/Image.h"
+
+namespace engine {
+
+class UiDrawList;
+
+/// Draws a UiDrawList with GL ES 3: one instanced call per batch, premultiplied blending.
+/// Owns the instance buffer, the glyph atlas texture and one texture per picture.
+class UiRenderer {
+public:
+    /// Needs a current GL context; nullptr (and one log line) if the program does not build.
+    static std::unique_ptr<UiRenderer> Create();
+    ~UiRenderer();
+    UiRenderer(const UiRenderer&) = delete;
+    UiRenderer& operator=(const UiRenderer&) = delete;
+
+    /// Draws over the bound framebuffer of `size` pixels.
+    void Draw(const UiDrawList& list, glm::ivec2 size);
+    /// GL draw calls issued by the last Draw (for tests and benchmarks).
+    int LastDrawCalls() const { return drawCalls_; }
+
+private:
+    struct PictureTexture {
+        std::weak_ptr<const Image> image;
+        std::uint64_t version = 0;
+        unsigned int texture = 0;
+    };
+
+    UiRenderer() = default;
+    bool Init();
+    unsigned int AtlasTexture();
+    unsigned int PictureFor(const std::shared_ptr<const Image>& image, std::uint64_t version);
+    void DropExpiredPictures();
+
+    std::unique_ptr<GlProgram> program_;
+    int targetSizeUniform_ = -1;
+    unsigned int vertexArray_ = 0;
+    unsigned int instanceBuffer_ = 0;
+    std::size_t capacity_ = 0;
+    unsigned int atlas_ = 0;
+    std::uint64_t atlasVersion_ = 0;
+    std::map<const Image*, PictureTexture> pictures_;
+    std::vector<std::uint8_t> scratch_;
+    int drawCalls_ = 0;
+};
+
+}  // namespace engine
