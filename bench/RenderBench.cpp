@@ -3,7 +3,7 @@
 #include <benchmark/benchmark.h>
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "platform/render/ColorRamp.h"
+#include "game/scene/SceneColors.h"
 #include "platform/render/MeshFactory.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
@@ -29,7 +29,7 @@ engine::RenderFrame StackScene(engine::MeshHandle box) {
     engine::CameraView camera;
     camera.view = glm::lookAt(top + glm::vec3(-7, 8, -7), top, glm::vec3(0, 1, 0));
     camera.fieldOfView = 45.0f;
-    const engine::SkyGradient sky = engine::SkyColors(top.y);
+    const SkyGradient sky = SkyColors(top.y);
     camera.skyTop = sky.top;
     camera.skyBottom = sky.bottom;
     frame.cameras.push_back(camera);
@@ -41,7 +41,7 @@ engine::RenderFrame StackScene(engine::MeshHandle box) {
             i < 40 ? glm::vec3(0.0f, i * 0.5f, 0.0f)
                    : glm::vec3((i % 5) * 3.0f - 6.0f, top.y - 4.0f, (i / 5 - 8) * 3.0f + 6.0f);
         item.model = glm::scale(glm::translate(glm::mat4(1.0f), position), glm::vec3(2.5f, 0.5f, 2.5f));
-        item.color = engine::SliderColor(i);
+        item.color = SliderColor(i);
         frame.items.push_back(item);
     }
     return frame;

@@ -4,7 +4,9 @@
 
 #include "game/player/CameraController.h"
 #include "game/player/PlayerController.h"
+#include "game/scene/CoinMesh.h"
 #include "game/scene/GameScene.h"
+#include "game/scene/SceneColors.h"
 #include "game/scene/SceneTuning.h"
 #include "platform/core/Animator.h"
 #include "platform/core/Camera.h"
@@ -27,7 +29,7 @@ std::shared_ptr<const engine::MeshData> BoxMesh() {
 }
 
 std::shared_ptr<const engine::MeshData> CoinMesh() {
-    static const auto mesh = std::make_shared<const engine::MeshData>(engine::MakeCoin(24));
+    static const auto mesh = std::make_shared<const engine::MeshData>(MakeCoin(24));
     return mesh;
 }
 
@@ -44,7 +46,7 @@ engine::MeshRenderer* AddRenderer(GameObject& object, std::shared_ptr<const engi
 void SliderPaint::Start() {
     body = GetGameObject().GetComponentInChildren<engine::MeshRenderer>();
     const int level = static_cast<int>(std::lround(GetTransform().Position().y / tuning::kSliderHeight));
-    baseColor = engine::SliderColor(level);
+    baseColor = SliderColor(level);
     if (body) {
         body->SetColor("_Color", baseColor);
     }
@@ -99,6 +101,14 @@ void DressSliderBody(GameObject& body) {
     AddRenderer(*visual, BoxMesh(), glm::vec4(1.0f));
 }
 
+void SkyTint::Update() {
+    if (auto* camera = GetGameObject().GetComponent<engine::Camera>()) {
+        const SkyGradient sky = SkyColors(GetTransform().Position().y);
+        camera->skyTop = sky.top;
+        camera->skyBottom = sky.bottom;
+    }
+}
+
 void DressCoin(GameObject& coin) {
     GameObject* visual = GameObject::Create("Visual", &coin);
     visual->GetTransform().SetLocalPosition({0.0f, tuning::kCoinHeight, 0.0f});
@@ -131,6 +141,7 @@ GameObject* ComposeCamera(engine::Runtime& runtime, PlayerController& player) {
     auto* camera = object->AddComponent<engine::Camera>();
     camera->fieldOfView = 50.0f;
     camera->cullingMask = ~engine::Layers::Mask(kCharacterSelectionLayer);
+    object->AddComponent<SkyTint>();
     object->AddComponent<engine::BlurImageEffect>();
     auto* controller = object->AddComponent<CameraController>();
     controller->playerController = &player;

@@ -25,6 +25,12 @@ private:
     glm::vec4 baseColor{1.0f};
 };
 
+/// Tints the sky of its object's camera by the camera's height, so the sky shifts as the stack climbs.
+class SkyTint : public engine::ComponentOf<SkyTint> {
+public:
+    void Update() override;
+};
+
 /// Squashes and stretches a character model through its jump.
 class SquashStretch : public engine::ComponentOf<SquashStretch> {
 public:

@@ -30,6 +30,9 @@ public:
     float depth = 0.0f;
     ClearMode clearMode = ClearMode::Sky;
     glm::vec4 backgroundColor{0.2f, 0.3f, 0.5f, 1.0f};
+    /// Linear sky colours at the top and bottom edge of the picture (ClearMode::Sky).
+    glm::vec3 skyTop{0.35f, 0.55f, 0.85f};
+    glm::vec3 skyBottom{0.85f, 0.75f, 0.80f};
 
     void OnEnable() override;
     void OnDisable() override;

@@ -6,7 +6,6 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Runtime.h"
 #include "platform/render/BlurImageEffect.h"
-#include "platform/render/ColorRamp.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
@@ -92,9 +91,8 @@ RenderFrame RenderSystem::BuildFrame(Runtime& runtime, const Camera* only) {
                 break;
         }
         view.clearColor = camera->backgroundColor;
-        const SkyGradient sky = SkyColors(camera->GetTransform().Position().y);
-        view.skyTop = sky.top;
-        view.skyBottom = sky.bottom;
+        view.skyTop = camera->skyTop;
+        view.skyBottom = camera->skyBottom;
         auto* blur = camera->GetGameObject().GetComponent<BlurImageEffect>();
         view.blur = blur != nullptr && blur->Enabled();
         if (camera == main) {
