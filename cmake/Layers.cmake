@@ -23,8 +23,8 @@ blockhop_layer(game_services PUBLIC game_flow platform_core
 blockhop_layer(game_characters PUBLIC platform_core PRIVATE game_progress platform_store)
 blockhop_layer(game_flow PUBLIC platform_core PRIVATE game_course game_player game_progress)
 blockhop_layer(game_course PUBLIC game_flow platform_core PRIVATE game_player game_progress platform_physics)
-blockhop_layer(game_player PUBLIC game_flow platform_core
-               PRIVATE game_characters game_course game_progress platform_physics platform_render)
+blockhop_layer(game_player PUBLIC game_course game_flow platform_core
+               PRIVATE game_characters game_progress platform_physics platform_render)
 blockhop_layer(game_sharing PUBLIC game_flow platform_core platform_render platform_services
                PRIVATE game_progress platform_store platform_system)
 blockhop_layer(game_screens PUBLIC game_flow platform_core platform_ui

@@ -1,18 +1,12 @@
 #pragma once
 
-#include "platform/core/Component.h"
+#include "game/course/SliderPassenger.h"
 #include "platform/core/Event.h"
 
 /// A coin: reports every touch by the player.
-class CoinScript : public engine::ComponentOf<CoinScript> {
+class CoinScript : public engine::ComponentOf<CoinScript, SliderPassenger> {
 public:
     static inline engine::Event<> PlayerHitCoin{true};
 
-    void Start() override;
-    void OnDestroy() override;
     void OnTriggerEnter(engine::Collider& other) override;
-
-private:
-    void OnPlayerOnTopSlider();
-    bool subscribed_ = false;
 };

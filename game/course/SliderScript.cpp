@@ -54,22 +54,7 @@ void SliderScript::Start() {
 }
 
 void SliderScript::SetPosition() {
-    Vector3 position = GetTransform().Position();
-    switch (movingDir) {
-        case MovingDirection::Left:
-            position.z -= distanceFromPlayer;
-            break;
-        case MovingDirection::Right:
-            position.z += distanceFromPlayer;
-            break;
-        case MovingDirection::ForWard:
-            position.x += distanceFromPlayer;
-            break;
-        case MovingDirection::BackWard:
-            position.x -= distanceFromPlayer;
-            break;
-    }
-    GetTransform().SetPosition(position);
+    GetTransform().SetPosition(GetTransform().Position() - TravelOf(movingDir) * distanceFromPlayer);
 }
 
 void SliderScript::InstantBasicChildrent() {
@@ -87,18 +72,7 @@ void SliderScript::InstantBasicChildrent() {
 }
 
 Vector3 SliderScript::DirectionVelocity() const {
-    const float v = currentSliderSpeed;
-    switch (movingDir) {
-        case MovingDirection::Left:
-            return {0.0f, 0.0f, v};
-        case MovingDirection::Right:
-            return {0.0f, 0.0f, -v};
-        case MovingDirection::ForWard:
-            return {-v, 0.0f, 0.0f};
-        case MovingDirection::BackWard:
-            return {v, 0.0f, 0.0f};
-    }
-    return {0.0f, 0.0f, v};
+    return TravelOf(movingDir) * currentSliderSpeed;
 }
 
 void SliderScript::StartMoving() {

@@ -1,5 +1,8 @@
 #include "game/course/SliderSpawner.h"
 
+#include <array>
+#include <utility>
+
 #include "game/course/SliderScript.h"
 #include "game/flow/GameManager.h"
 #include "game/player/GroundScript.h"
@@ -7,17 +10,15 @@
 #include "platform/core/Random.h"
 #include "platform/core/Runtime.h"
 
-void SliderSpawner::Start() {
+// Subscribed from creation on, so a restarted run that enters Playing in the game flow's first
+// frame already finds the spawner listening.
+void SliderSpawner::OnEnable() {
     SliderScript::PlayerStandOnTopOfSlider.Add(this, &SliderSpawner::OnSliderOutcome);
     SliderScript::PlayerMissSlider.Add(this, &SliderSpawner::OnSliderOutcome);
     GameManager::GameStateChanged.Add(this, &SliderSpawner::GameManager_GameStateChanged);
-    subscribed_ = true;
 }
 
-void SliderSpawner::OnDestroy() {
-    if (!subscribed_) {
-        return;
-    }
+void SliderSpawner::OnDisable() {
     SliderScript::PlayerStandOnTopOfSlider.Remove(this, &SliderSpawner::OnSliderOutcome);
     SliderScript::PlayerMissSlider.Remove(this, &SliderSpawner::OnSliderOutcome);
     GameManager::GameStateChanged.Remove(this, &SliderSpawner::GameManager_GameStateChanged);
@@ -42,27 +43,16 @@ void SliderSpawner::Spawn() {
     if (game == nullptr || game->GetGameState() != GameState::Playing) {
         return;
     }
-    const int k = engine::Random::Range(0, 4);
-    engine::GameObject* chosen = nullptr;
-    MovingDirection direction = MovingDirection::Left;
-    switch (k) {
-        case 0:
-            chosen = sliderTemplateL.Get();
-            direction = MovingDirection::Left;
-            break;
-        case 1:
-            chosen = sliderTemplateR.Get();
-            direction = MovingDirection::Right;
-            break;
-        case 2:
-            chosen = sliderTemplateB.Get();
-            direction = MovingDirection::BackWard;
-            break;
-        default:
-            chosen = sliderTemplateF.Get();
-            direction = MovingDirection::ForWard;
-            break;
-    }
+    // k picks the template and, with it, the direction: 2 is BackWard and 3 ForWard.
+    using Template = engine::Ref<engine::GameObject> SliderSpawner::*;
+    static constexpr std::array<std::pair<Template, MovingDirection>, 4> kChoices{{
+        {&SliderSpawner::sliderTemplateL, MovingDirection::Left},
+        {&SliderSpawner::sliderTemplateR, MovingDirection::Right},
+        {&SliderSpawner::sliderTemplateB, MovingDirection::BackWard},
+        {&SliderSpawner::sliderTemplateF, MovingDirection::ForWard},
+    }};
+    const auto& [slot, direction] = kChoices[static_cast<std::size_t>(engine::Random::Range(0, 4))];
+    engine::GameObject* chosen = (this->*slot).Get();
     const float width = engine::Random::Range(game->minSliderWidth, game->maxSliderWidth);
     const float height = engine::Random::Range(game->minSliderHeight, game->maxSliderHeight);
     const float length = engine::Random::Range(game->minSliderLength, game->maxSliderLength);

@@ -25,8 +25,8 @@ public:
     static SliderSpawner* Instance() { return instance.Get(); }
 
     void Awake() override { engine::RegisterSceneBound(instance, this); }
-    void Start() override;
-    void OnDestroy() override;
+    void OnEnable() override;
+    void OnDisable() override;
 
 private:
     void OnSliderOutcome();
@@ -34,5 +34,4 @@ private:
     void Spawn();
 
     static inline engine::InstanceSlot<SliderSpawner> instance;
-    bool subscribed_ = false;
 };

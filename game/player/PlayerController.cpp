@@ -22,18 +22,14 @@ void PlayerController::Awake() {
 }
 
 void PlayerController::OnEnable() {
-    GameManager::GameStateChanged.Add(this, &PlayerController::GameManager_GameStateChanged);
     MouseDetector::MouseDown.Add(this, &PlayerController::OnMouseDetectorDown);
     PlayerTrigger::Die.Add(this, &PlayerController::OnPlayerTriggerDie);
 }
 
 void PlayerController::OnDisable() {
-    GameManager::GameStateChanged.Remove(this, &PlayerController::GameManager_GameStateChanged);
     MouseDetector::MouseDown.Remove(this, &PlayerController::OnMouseDetectorDown);
     PlayerTrigger::Die.Remove(this, &PlayerController::OnPlayerTriggerDie);
 }
-
-void PlayerController::GameManager_GameStateChanged(GameState, GameState) {}
 
 void PlayerController::Start() {
     CharacterManager* characters = CharacterManager::Instance();

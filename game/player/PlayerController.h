@@ -1,6 +1,5 @@
 #pragma once
 
-#include "game/flow/GameState.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/core/Math.h"
@@ -49,7 +48,6 @@ public:
 
 private:
     void Jump();
-    void GameManager_GameStateChanged(GameState newState, GameState oldState);
     void OnMouseDetectorDown() { Jump(); }
     void OnPlayerTriggerDie() { Die(); }
     engine::Rigidbody* Body();

@@ -1,20 +1,14 @@
 #pragma once
 
-#include "platform/core/Component.h"
+#include "game/course/SliderPassenger.h"
 #include "platform/core/Event.h"
 
 class SliderScript;
 
 /// A slider's miss sensor: the player touching it means the player missed that slider.
-class PlayerMissSliderDetector : public engine::ComponentOf<PlayerMissSliderDetector> {
+class PlayerMissSliderDetector : public engine::ComponentOf<PlayerMissSliderDetector, SliderPassenger> {
 public:
     static inline engine::Event<SliderScript*> PlayerMissSlider;
 
-    void Start() override;
-    void OnDestroy() override;
     void OnTriggerEnter(engine::Collider& other) override;
-
-private:
-    void OnPlayerStandOnTopOfSlider();
-    bool subscribed_ = false;
 };

@@ -56,23 +56,14 @@ BoxCollider* AddBox(GameObject& object, const Vector3& size, const Vector3& cent
 Vector3 MissSlabOffset(MovingDirection direction) {
     const float edge = tuning::kSliderWidth / 2.0f + tuning::kMissSlabThickness / 2.0f;
     const float y = tuning::kMissSlabBottom + tuning::kMissSlabHeight / 2.0f;
-    switch (direction) {
-        case MovingDirection::Left:  // moves +z
-            return {0.0f, y, -edge};
-        case MovingDirection::Right:
-            return {0.0f, y, edge};
-        case MovingDirection::BackWard:  // moves +x
-            return {-edge, y, 0.0f};
-        case MovingDirection::ForWard:
-            return {edge, y, 0.0f};
-    }
-    return {0.0f, y, -edge};
+    return Vector3(0.0f, y, 0.0f) - TravelOf(direction) * edge;
 }
 
 Vector3 MissSlabSize(MovingDirection direction) {
-    const bool alongZ = direction == MovingDirection::Left || direction == MovingDirection::Right;
-    return alongZ ? Vector3(tuning::kSliderWidth, tuning::kMissSlabHeight, tuning::kMissSlabThickness)
-                  : Vector3(tuning::kMissSlabThickness, tuning::kMissSlabHeight, tuning::kSliderWidth);
+    const Vector3 along = glm::abs(TravelOf(direction));
+    const Vector3 across = Vector3(1.0f, 0.0f, 1.0f) - along;
+    return along * tuning::kMissSlabThickness + across * tuning::kSliderWidth +
+           Vector3(0.0f, tuning::kMissSlabHeight, 0.0f);
 }
 
 GameObject* MidPointTemplate(Runtime& runtime) {
@@ -110,7 +101,6 @@ GameObject* SliderTemplate(Runtime& runtime, const std::string& name, MovingDire
         // part's pivot is the top face, so a landing raises the spawn point by its height.
         GameObject* slider = GameObject::Create("Slider", &root);
         slider->GetTransform().SetLocalPosition({0.0f, tuning::kSliderHeight, 0.0f});
-        slider->SetTag("SliderTop");
         slider->SetLayer(kSliderLayer);
         auto* body = slider->AddComponent<engine::Rigidbody>();
         body->mass = 1000.0f;
@@ -172,7 +162,7 @@ T* AddManager(Runtime& runtime, const char* name) {
     return runtime.CreateObject(name)->AddComponent<T>();
 }
 
-void ComposeGameScene(Runtime& runtime, const GameSceneAssets& assets) {
+void ComposePhysics() {
     if (engine::PhysicsWorld* world = engine::PhysicsWorld::Current()) {
         world->gravity = {0.0f, tuning::kGravity, 0.0f};
         world->queriesHitTriggers = false;
@@ -180,8 +170,10 @@ void ComposeGameScene(Runtime& runtime, const GameSceneAssets& assets) {
         // were they to collide, both would stall and no slider would ever reach the player.
         world->IgnoreLayerCollision(kSliderLayer, kSliderLayer);
     }
+}
 
-    // Persistent managers: each on its own object, so a duplicate removes only itself.
+// Persistent managers: each on its own object, so a duplicate removes only itself.
+void ComposeManagers(Runtime& runtime, const GameSceneAssets& assets) {
     AddManager<Quillo::ScoreManager>(runtime, "ScoreManager");
     AddManager<Quillo::CoinManager>(runtime, "CoinManager");
     auto* sound = AddManager<Quillo::SoundManager>(runtime, "SoundManager");
@@ -202,8 +194,10 @@ void ComposeGameScene(Runtime& runtime, const GameSceneAssets& assets) {
             CharacterTemplate(runtime, assets.characters[i], static_cast<int>(i)));
     }
     ComposeServices(runtime);
+}
 
-    // The ground block the first slider of a run starts from; its top face is y = 0.
+// The ground block the first slider of a run starts from (its top face is y = 0), and the kill floor.
+void ComposeGround(Runtime& runtime) {
     GameObject* ground = runtime.CreateObject("Ground");
     ground->AddComponent<GroundScript>();
     AddBox(*ground, {tuning::kSliderWidth, 40.0f, tuning::kSliderWidth}, {0.0f, -20.0f, 0.0f}, false);
@@ -214,7 +208,9 @@ void ComposeGameScene(Runtime& runtime, const GameSceneAssets& assets) {
     floor->GetTransform().SetPosition({0.0f, -8.0f, 0.0f});
     floor->AddComponent<GameFloor>();
     AddBox(*floor, {400.0f, 1.0f, 400.0f}, Vector3(0.0f), true);
+}
 
+PlayerController* ComposePlayer(Runtime& runtime) {
     GameObject* player = runtime.CreateObject("Player");
     player->SetTag(kPlayerTag);
     auto* body = player->AddComponent<engine::Rigidbody>();
@@ -237,12 +233,16 @@ void ComposeGameScene(Runtime& runtime, const GameSceneAssets& assets) {
     model->GetTransform().SetLocalEulerAngles({0.0f, 225.0f, 0.0f});
     model->AddComponent<engine::Animator>();
     GameObject::Create("Anchor", model);
+    return controller;
+}
 
+// The game flow controller and the spawner with its four slider templates.
+void ComposeCourse(Runtime& runtime, PlayerController& player) {
     auto* game = runtime.CreateObject("GameManager")->AddComponent<GameManager>();
     game->targetFrameRate = tuning::kTargetFrameRate;
     game->sliderMinBaseSpeed = tuning::kSliderMinSpeed;
     game->sliderMaxBaseSpeed = tuning::kSliderMaxSpeed;
-    game->playerController = controller;
+    game->playerController = &player;
 
     auto* spawner = runtime.CreateObject("SliderSpawner")->AddComponent<SliderSpawner>();
     spawner->midPointSize = tuning::kMidPointSize;
@@ -250,12 +250,25 @@ void ComposeGameScene(Runtime& runtime, const GameSceneAssets& assets) {
     spawner->sliderTemplateR = SliderTemplate(runtime, "Slider R", MovingDirection::Right);
     spawner->sliderTemplateB = SliderTemplate(runtime, "Slider B", MovingDirection::BackWard);
     spawner->sliderTemplateF = SliderTemplate(runtime, "Slider F", MovingDirection::ForWard);
+}
 
-    GameObject* camera = ComposeCamera(runtime, *controller);
+// The camera, and the tap catcher it carries in front of it.
+void ComposeView(Runtime& runtime, PlayerController& player) {
+    GameObject* camera = ComposeCamera(runtime, player);
     GameObject* tapCatcher = GameObject::Create("TapCatcher", camera);
     tapCatcher->GetTransform().SetLocalPosition({0.0f, 0.0f, 2.0f});
     tapCatcher->AddComponent<MouseDetector>();
     AddBox(*tapCatcher, {40.0f, 40.0f, 0.05f}, Vector3(0.0f), true);
+}
+
+// One step per part of the scene; a new part is one more step.
+void ComposeGameScene(Runtime& runtime, const GameSceneAssets& assets) {
+    ComposePhysics();
+    ComposeManagers(runtime, assets);
+    ComposeGround(runtime);
+    PlayerController* player = ComposePlayer(runtime);
+    ComposeCourse(runtime, *player);
+    ComposeView(runtime, *player);
 }
 
 }  // namespace
@@ -263,7 +276,5 @@ void ComposeGameScene(Runtime& runtime, const GameSceneAssets& assets) {
 void RegisterGameScene(Runtime& runtime, std::shared_ptr<const GameSceneAssets> assets) {
     engine::Layers::Define(kCharacterSelectionLayer, "CharacterSelectionUI");
     engine::Layers::Define(kSliderLayer, "Slider");
-    // The spawner must hear the automatic start of a restarted run.
-    engine::ExecutionOrder::Set<SliderSpawner>(-100);
     runtime.RegisterScene(kGameSceneName, [assets](Runtime& rt) { ComposeGameScene(rt, *assets); });
 }

@@ -4,12 +4,16 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Runtime.h"
+#include "platform/core/StaticState.h"
 
 namespace engine {
 
 namespace {
 std::map<std::type_index, int>& Orders() {
-    static std::map<std::type_index, int> orders;
+    static std::map<std::type_index, int> orders = [] {
+        StaticState::Register([] { Orders().clear(); });
+        return std::map<std::type_index, int>();
+    }();
     return orders;
 }
 }  // namespace
@@ -53,10 +57,6 @@ std::uint64_t Component::StartRoutine(Routine routine) {
 
 void Component::StopRoutine(std::uint64_t id) {
     gameObject_->GetRuntime().GetScheduler().Stop(id);
-}
-
-void Component::StopAllRoutines() {
-    gameObject_->GetRuntime().GetScheduler().StopAllOf(this);
 }
 
 void Component::Invoke(std::function<void()> call, float delay) {

@@ -51,8 +51,8 @@ public:
 
     /// Runs `routine` as a timed routine owned by this component; returns its id.
     std::uint64_t StartRoutine(Routine routine);
+    /// Stops a routine this component started; unknown ids are ignored.
     void StopRoutine(std::uint64_t id);
-    void StopAllRoutines();
     /// Calls `call` after `delay` seconds of game time unless this component is gone by then.
     void Invoke(std::function<void()> call, float delay);
 
@@ -83,7 +83,7 @@ public:
     }
 };
 
-/// The per-class execution order the scene sets (lower runs first; default 0).
+/// The per-class execution order the scene sets (lower runs first; default 0); process-wide state.
 class ExecutionOrder {
 public:
     template <class T>

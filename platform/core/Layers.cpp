@@ -41,8 +41,4 @@ int Layers::NameToLayer(const std::string& name) {
     return -1;
 }
 
-std::string Layers::LayerToName(int layer) {
-    return layer >= 0 && layer < 32 ? Names()[layer] : std::string();
-}
-
 }  // namespace engine

@@ -17,7 +17,6 @@ public:
     static void Define(int layer, const std::string& name);
     /// Layer number for a name, or -1.
     static int NameToLayer(const std::string& name);
-    static std::string LayerToName(int layer);
     static std::uint32_t Mask(int layer) { return layer >= 0 && layer < 32 ? (1u << layer) : 0u; }
 };
 

@@ -1,7 +1,18 @@
+// Index of this file:
+// - construction, the current runtime, teardown
+// - the frame: Step, physics steps, first-frame steps
+// - objects: creation, templates, copies (CloneTree, Instantiate), creation batches
+// - creation and activation hooks: Awake/OnEnable/OnDisable, activating and deactivating subtrees
+// - destruction: immediate, delayed, at the end of the frame; persistent objects
+// - scenes: finding objects, registering and loading scenes
+// - systems, pointer presses, the end of the frame, freeing destroyed objects
+
 #include "platform/core/Runtime.h"
 
 #include <algorithm>
 #include <cstdio>
+
+#include "platform/core/Assert.h"
 
 namespace engine {
 
@@ -46,6 +57,7 @@ void Runtime::DestroyAllObjects() {
 }
 
 Runtime& Runtime::Current() {
+    ENGINE_ASSERT(current != nullptr, "Runtime::Current() called while no runtime exists");
     return *current;
 }
 bool Runtime::HasCurrent() {

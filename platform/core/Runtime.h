@@ -38,6 +38,7 @@ public:
     Runtime(const Runtime&) = delete;
     Runtime& operator=(const Runtime&) = delete;
 
+    /// The runtime of this process; asserts that one exists (see `HasCurrent`).
     static Runtime& Current();
     static bool HasCurrent();
 

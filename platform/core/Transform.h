@@ -47,10 +47,8 @@ public:
     glm::mat4 LocalToWorldMatrix() const;
     Vector3 TransformPoint(const Vector3& local) const;
     Vector3 InverseTransformPoint(const Vector3& world) const;
-    Vector3 TransformDirection(const Vector3& local) const { return Rotation() * local; }
     Vector3 Up() const { return Rotation() * Vector3(0, 1, 0); }
     Vector3 Forward() const { return Rotation() * Vector3(0, 0, 1); }
-    Vector3 Right() const { return Rotation() * Vector3(1, 0, 0); }
 
     /// Rotates by Euler angles in degrees about the object's own axes.
     void Rotate(const Vector3& degrees) { SetLocalRotation(localRotation_ * EulerToQuaternion(degrees)); }

@@ -1,3 +1,10 @@
+// Index of this file:
+// - helpers: collider poses, constraint factors, damping, layer and query filters, result callbacks
+// - registration of colliders and bodies
+// - a physics step: SyncColliders (trigger-only objects), SyncBodies (bodies and their compound
+//   shapes), Bullet's step, WriteBack (poses back to the transforms), DetectTriggers
+// - queries: SyncForQuery, and from a Bullet object back to its collider
+
 #include "platform/physics/PhysicsWorldImpl.h"
 
 #include <algorithm>

@@ -46,7 +46,18 @@ TEST_F(RuntimeTest, FrameOrderRunsStartsByExecutionOrderThenPhysicsThenUpdate) {
     driver.RunFrame();  // 1/30 s: one physics step of 0.02 s
     EXPECT_EQ(log, (std::vector<std::string>{"early:start", "late:start", "early:fixed", "late:fixed",
                                              "early:update", "late:update"}));
-    engine::ExecutionOrder::Set<Early>(0);
+}
+
+TEST_F(RuntimeTest, ExecutionOrdersAreProcessWideStateThatResetsWithTheRest) {
+    engine::ExecutionOrder::Set<Early>(-10);
+    engine::StaticState::ResetAll();
+    EXPECT_EQ(engine::ExecutionOrder::Of(typeid(Early)), 0);
+}
+
+TEST(RuntimeCurrentDeathTest, AssertsWithAMessageWhenNoRuntimeExists) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    ASSERT_FALSE(engine::Runtime::HasCurrent());
+    EXPECT_DEATH(engine::Runtime::Current(), "Runtime::Current\\(\\) called while no runtime exists");
 }
 
 TEST_F(RuntimeTest, PhysicsStepsFollowTheClockAtFixedIntervals) {
