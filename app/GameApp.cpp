@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <future>
 #include <memory>
 #include <ostream>
 
@@ -17,8 +18,6 @@
 #include "platform/core/Random.h"
 #include "platform/core/Runtime.h"
 #include "platform/physics/PhysicsWorld.h"
-#include "platform/services/DesktopGameServices.h"
-#include "platform/services/LocalGameRecords.h"
 #include "platform/services/DesktopGameServices.h"
 #include "platform/services/LocalGameRecords.h"
 #include "platform/store/DataFolder.h"
@@ -51,6 +50,10 @@ std::unique_ptr<engine::SettingsStore> OpenStore(const Options& options) {
 }
 
 void OpenAudio(const Options& options) {
+    // Headless, only a recording is listened to; even the dummy device costs time to open and close.
+    if (options.headless && options.audioOut.empty()) {
+        return;
+    }
     engine::AudioDeviceSettings audio;
     audio.forceDummy = options.headless;
     audio.wavOutPath = options.audioOut;
@@ -83,9 +86,8 @@ void WriteFinalScreenshot(const Options& options, Graphics& graphics) {
 
 // Loads the scene, lets the bot or the player's taps drive it, and runs the frame loop.
 void PlayScene(engine::Runtime& runtime, Graphics& graphics, const Options& options, unsigned long long seed,
-               std::ostream& out) {
-    RegisterGameScene(
-        runtime, LoadGameSceneAssets(options.assetsDir.empty() ? DefaultAssetsFolder() : options.assetsDir));
+               std::shared_ptr<const GameSceneAssets> assets, std::ostream& out) {
+    RegisterGameScene(runtime, std::move(assets));
     runtime.LoadSceneNow(kGameSceneName);
 
     std::unique_ptr<AutoPlayer> bot;
@@ -110,7 +112,8 @@ void PlayScene(engine::Runtime& runtime, Graphics& graphics, const Options& opti
 }
 
 // The runtime with its systems, the graphics, the scene; everything is torn down before returning.
-int RunWorld(const Options& options, unsigned long long seed, std::ostream& out) {
+int RunWorld(const Options& options, unsigned long long seed,
+             std::future<std::shared_ptr<const GameSceneAssets>>& assets, std::ostream& out) {
     engine::Runtime runtime;
     engine::PhysicsWorld physics(runtime);
     engine::AnimatorSystem animation;
@@ -126,7 +129,7 @@ int RunWorld(const Options& options, unsigned long long seed, std::ostream& out)
             if (graphics.renderer) {
                 ui.AttachRenderer(*graphics.renderer);
             }
-            PlayScene(runtime, graphics, options, seed, out);
+            PlayScene(runtime, graphics, options, seed, assets.get(), out);
         } else {
             exitCode = 1;
         }
@@ -141,6 +144,9 @@ int RunWorld(const Options& options, unsigned long long seed, std::ostream& out)
 int RunGame(const Options& options, std::ostream& out) {
     const unsigned long long seed = ChooseSeed(options);
     engine::Random::InitState(seed);
+    // Sounds and models are made while the store, the audio device and the window open.
+    std::future<std::shared_ptr<const GameSceneAssets>> assets = LoadGameSceneAssetsInBackground(
+        options.assetsDir.empty() ? DefaultAssetsFolder() : options.assetsDir);
 
     std::unique_ptr<engine::SettingsStore> store = OpenStore(options);
     engine::Settings::Use(store.get());
@@ -152,7 +158,7 @@ int RunGame(const Options& options, std::ostream& out) {
     engine::System::SetUrlOpener(&urlOpener);
     OpenAudio(options);
 
-    const int exitCode = RunWorld(options, seed, out);
+    const int exitCode = RunWorld(options, seed, assets, out);
 
     engine::AudioDevice::Close();
     engine::System::SetUrlOpener(nullptr);

@@ -1,6 +1,7 @@
 #include "game/scene/GameSounds.h"
 
 #include <cmath>
+#include <future>
 #include <vector>
 
 #include "game/scene/BackgroundTrack.h"
@@ -191,8 +192,10 @@ std::shared_ptr<const engine::AudioClip> GameOver() {
 }  // namespace
 
 GameSoundClips SynthesizeGameSounds() {
+    // The music is most of the work: a second thread makes it while this one makes the effects.
+    std::future<std::shared_ptr<const engine::AudioClip>> music =
+        std::async(std::launch::async, SynthesizeBackgroundTrack);
     GameSoundClips clips;
-    clips.background = SynthesizeBackgroundTrack();
     clips.button = Button();
     clips.coin = Coin();
     clips.jump = Jump();
@@ -202,5 +205,6 @@ GameSoundClips SynthesizeGameSounds() {
     clips.unlock = Unlock();
     clips.addBaseScore = AddBaseScore();
     clips.addBonusScore = AddBonusScore();
+    clips.background = music.get();
     return clips;
 }

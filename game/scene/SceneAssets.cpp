@@ -98,3 +98,9 @@ std::shared_ptr<const GameSceneAssets> LoadGameSceneAssets(const std::string& as
     assets->addBonusScore = sounds.addBonusScore;
     return assets;
 }
+
+std::future<std::shared_ptr<const GameSceneAssets>> LoadGameSceneAssetsInBackground(
+    std::string assetsFolder) {
+    return std::async(std::launch::async,
+                      [folder = std::move(assetsFolder)] { return LoadGameSceneAssets(folder); });
+}

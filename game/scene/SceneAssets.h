@@ -1,5 +1,6 @@
 #pragma once
 
+#include <future>
 #include <memory>
 #include <string>
 
@@ -14,3 +15,6 @@ std::string DefaultAssetsFolder();
 /// is logged ("characters: ...") and left out; with no usable character at all, one plain figure
 /// stands in so the game still plays.
 std::shared_ptr<const GameSceneAssets> LoadGameSceneAssets(const std::string& assetsFolder);
+
+/// LoadGameSceneAssets on a worker thread, so the store and the window can open meanwhile.
+std::future<std::shared_ptr<const GameSceneAssets>> LoadGameSceneAssetsInBackground(std::string assetsFolder);

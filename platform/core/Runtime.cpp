@@ -71,20 +71,24 @@ float Runtime::FixedClockDelta() const {
 void Runtime::Step(float unscaledDelta) {
     current = this;
     ++frameCount_;
+    phaseClock_.Begin(frameCount_, timings_);
     deltaTime_ = std::min(std::max(unscaledDelta, 0.0f), kMaxDeltaTime) * timeScale_;
     gameTime_ += deltaTime_;
 
     RunPendingStarts();
+    phaseClock_.Mark(FramePhase::Start, timings_);
     fixedAccumulator_ += deltaTime_;
     while (fixedAccumulator_ + kFixedStepEpsilon >= fixedDeltaTime_) {
         fixedAccumulator_ -= fixedDeltaTime_;
         RunFixedStep();
     }
+    phaseClock_.Mark(FramePhase::Physics, timings_);
 
-    std::vector<InputEvent> events;
-    events.swap(inputQueue_);
-    Input::BeginFrame(events);
-    for (const InputEvent& event : events) {
+    // Swapped with a kept buffer, so neither list is reallocated frame after frame.
+    frameEvents_.clear();
+    frameEvents_.swap(inputQueue_);
+    Input::BeginFrame(frameEvents_);
+    for (const InputEvent& event : frameEvents_) {
         if (event.type == InputEvent::Type::Back || event.type == InputEvent::Type::BackUp) {
             continue;
         }
@@ -103,19 +107,33 @@ void Runtime::Step(float unscaledDelta) {
             }
         }
     }
+    phaseClock_.Mark(FramePhase::Input, timings_);
 
     RunPendingStarts();
+    phaseClock_.Mark(FramePhase::Start, timings_);
     ForEachBehaviour(&Component::Update);
+    phaseClock_.Mark(FramePhase::Update, timings_);
     scheduler_.ResumeFrameWaiters(frameCount_);
     scheduler_.ResumeTimed(gameTime_);
-    for (RuntimeSystem* system : std::vector<RuntimeSystem*>(systems_)) {
+    phaseClock_.Mark(FramePhase::Routines, timings_);
+    for (RuntimeSystem* system : SnapshotSystems()) {
         system->Animate(*this, deltaTime_);
     }
-    for (RuntimeSystem* system : std::vector<RuntimeSystem*>(systems_)) {
+    phaseClock_.Mark(FramePhase::Animation, timings_);
+    for (RuntimeSystem* system : SnapshotSystems()) {
         system->Render(*this);
     }
+    phaseClock_.Mark(FramePhase::Render, timings_);
     scheduler_.ResumeEndOfFrame();
+    phaseClock_.Mark(FramePhase::Routines, timings_);
     FlushEndOfFrame();
+    phaseClock_.Mark(FramePhase::EndOfFrame, timings_);
+}
+
+const std::vector<RuntimeSystem*>& Runtime::SnapshotSystems() {
+    // A system may add or remove systems from its hook; the loop walks the list as it was.
+    systemsSnapshot_.assign(systems_.begin(), systems_.end());
+    return systemsSnapshot_;
 }
 
 void Runtime::RunFixedStep() {
@@ -123,7 +141,7 @@ void Runtime::RunFixedStep() {
     inFixedStep_ = true;
     fixedTime_ += fixedDeltaTime_;
     ForEachBehaviour(&Component::FixedUpdate);
-    for (RuntimeSystem* system : std::vector<RuntimeSystem*>(systems_)) {
+    for (RuntimeSystem* system : SnapshotSystems()) {
         system->PhysicsStep(*this, fixedDeltaTime_);
     }
     inFixedStep_ = false;
@@ -132,7 +150,8 @@ void Runtime::RunFixedStep() {
 void Runtime::RunPendingStarts() {
     // Components created by a first-frame step start in the same pass.
     for (int pass = 0; pass < 64; ++pass) {
-        std::vector<Component*> ready;
+        std::vector<Component*>& ready = readyScratch_;
+        ready.clear();
         for (Component* component : pendingStart_) {
             if (component->IsAlive() && !component->started_ && component->awoken_ &&
                 component->IsActiveAndEnabled()) {
@@ -156,8 +175,9 @@ void Runtime::RunPendingStarts() {
 }
 
 void Runtime::ForEachBehaviour(void (Component::*hook)()) {
-    const std::vector<Component*> snapshot = behaviours_;
-    for (Component* component : snapshot) {
+    // Components added by a hook wait for the next pass; the copy keeps its capacity between frames.
+    behavioursSnapshot_.assign(behaviours_.begin(), behaviours_.end());
+    for (Component* component : behavioursSnapshot_) {
         if (component->started_ && component->IsActiveAndEnabled()) {
             (component->*hook)();
         }
@@ -508,7 +528,7 @@ void Runtime::FlushEndOfFrame() {
         pendingScene_.clear();
         LoadSceneNow(name);
     }
-    for (RuntimeSystem* system : std::vector<RuntimeSystem*>(systems_)) {
+    for (RuntimeSystem* system : SnapshotSystems()) {
         system->EndOfFrame(*this);
     }
     FreeGraveyard();

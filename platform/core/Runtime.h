@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/FrameTimings.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Input.h"
 #include "platform/core/Math.h"
@@ -104,6 +105,8 @@ public:
     }
 
     Scheduler& GetScheduler() { return scheduler_; }
+    /// How long each phase of the last frame took (for profiling; the game never reads it).
+    const FrameTimings& LastFrameTimings() const { return timings_; }
 
     // Systems.
     void AddSystem(RuntimeSystem* system) { systems_.push_back(system); }
@@ -129,6 +132,7 @@ public:
 private:
     void RunPendingStarts();
     void RunFixedStep();
+    const std::vector<RuntimeSystem*>& SnapshotSystems();
     void ForEachBehaviour(void (Component::*hook)());
     void Activate(GameObject& object);
     void Deactivate(GameObject& object);
@@ -158,6 +162,13 @@ private:
 
     std::vector<RuntimeSystem*> systems_;
     std::vector<InputEvent> inputQueue_;
+    // Per-frame working lists, kept so that a steady frame allocates nothing.
+    std::vector<InputEvent> frameEvents_;
+    std::vector<RuntimeSystem*> systemsSnapshot_;
+    std::vector<Component*> behavioursSnapshot_;
+    std::vector<Component*> readyScratch_;
+    FramePhaseClock phaseClock_;
+    FrameTimings timings_;
     Scheduler scheduler_;
 
     int batchDepth_ = 0;

@@ -123,44 +123,50 @@ void Scheduler::WaitSeconds(std::uint64_t id, float seconds) {
 }
 
 void Scheduler::ResumeFrameWaiters(std::uint64_t frame) {
-    std::vector<std::pair<std::uint64_t, std::uint64_t>> waiting;
-    waiting.swap(frameWaiters_);
-    std::vector<std::uint64_t> due;
-    for (const auto& [queuedFrame, id] : waiting) {
+    // The working lists are members so that their capacity carries over from frame to frame.
+    frameWaitersDue_.clear();
+    std::size_t kept = 0;
+    for (const auto& [queuedFrame, id] : frameWaiters_) {
         if (queuedFrame < frame) {
-            due.push_back(id);
+            frameWaitersDue_.push_back(id);
         } else {
-            frameWaiters_.emplace_back(queuedFrame, id);
+            frameWaiters_[kept++] = {queuedFrame, id};
         }
     }
-    for (std::uint64_t id : due) {
+    frameWaiters_.resize(kept);
+    for (std::uint64_t id : frameWaitersDue_) {
         Resume(id);
     }
 }
 
 void Scheduler::ResumeTimed(double gameTime) {
-    std::vector<Timed> due;
-    std::vector<Timed> later;
-    for (Timed& timed : timed_) {
-        (timed.dueAt <= gameTime + kTimeEpsilon ? due : later).push_back(std::move(timed));
+    timedDue_.clear();
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < timed_.size(); ++i) {
+        if (timed_[i].dueAt <= gameTime + kTimeEpsilon) {
+            timedDue_.push_back(std::move(timed_[i]));
+        } else if (kept++ != i) {
+            timed_[kept - 1] = std::move(timed_[i]);
+        }
     }
-    timed_.swap(later);
-    std::sort(due.begin(), due.end(), [](const Timed& a, const Timed& b) {
+    timed_.erase(timed_.begin() + static_cast<std::ptrdiff_t>(kept), timed_.end());
+    std::sort(timedDue_.begin(), timedDue_.end(), [](const Timed& a, const Timed& b) {
         return a.dueAt != b.dueAt ? a.dueAt < b.dueAt : a.sequence < b.sequence;
     });
-    for (Timed& timed : due) {
+    for (Timed& timed : timedDue_) {
         if (timed.routine != 0) {
             Resume(timed.routine);
         } else if (!timed.ownerLife || timed.ownerLife->alive) {
             timed.call();
         }
     }
+    timedDue_.clear();
 }
 
 void Scheduler::ResumeEndOfFrame() {
-    std::vector<std::uint64_t> due;
-    due.swap(endOfFrameWaiters_);
-    for (std::uint64_t id : due) {
+    endOfFrameDue_.clear();
+    endOfFrameDue_.swap(endOfFrameWaiters_);
+    for (std::uint64_t id : endOfFrameDue_) {
         Resume(id);
     }
 }

@@ -72,6 +72,9 @@ private:
     std::vector<std::pair<std::uint64_t, std::uint64_t>> frameWaiters_;  // (frame queued, id)
     std::vector<std::uint64_t> endOfFrameWaiters_;
     std::vector<Timed> timed_;
+    std::vector<std::uint64_t> frameWaitersDue_;
+    std::vector<Timed> timedDue_;
+    std::vector<std::uint64_t> endOfFrameDue_;
     std::uint64_t nextId_ = 1;
     std::uint64_t nextSequence_ = 1;
     const double* gameTime_ = nullptr;

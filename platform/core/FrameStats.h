@@ -1,0 +1,45 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "platform/core/FrameTimings.h"
+
+namespace engine {
+
+/// Frame times of a session, kept in a fixed histogram (10 µs bins up to 100 ms) so that adding a frame
+/// never allocates: the median, the 99th percentile, the maximum, and where the slowest frame went.
+class FrameStats {
+public:
+    /// Bin width in seconds; percentiles are the upper edge of their bin, never above the maximum.
+    static constexpr double kBinSeconds = 10e-6;
+
+    /// One frame that took `seconds` of work in all, split into the runtime's phases by `phases`
+    /// (whatever the phases leave over is the loop's own work, reported as "other").
+    void Add(double seconds, const FrameTimings& phases);
+
+    std::uint64_t Frames() const { return frames_; }
+    /// Seconds that at least `fraction` (0..1) of the frames took no longer than.
+    double Percentile(double fraction) const;
+    double Median() const { return Percentile(0.5); }
+    double Max() const { return max_; }
+    /// The phases of the slowest frame.
+    const FrameTimings& Worst() const { return worst_; }
+    /// Name and seconds of the slowest frame's biggest part ("physics", "render", ..., or "other").
+    std::string WorstPart(double& seconds) const;
+
+    /// One line: "frame-stats: 912 frames, median 0.41 ms, p99 1.20 ms, max 3.02 ms (frame 1, start 2.71
+    /// ms)".
+    std::string Summary() const;
+
+private:
+    static constexpr int kBins = 10000;
+
+    std::array<std::uint32_t, kBins + 1> bins_{};  // the last bin holds everything slower
+    std::uint64_t frames_ = 0;
+    double max_ = 0.0;
+    FrameTimings worst_;
+};
+
+}  // namespace engine
