@@ -129,7 +129,13 @@ void GameManager::OnPlayerStandOnTop() {
 }
 
 engine::Routine GameManager::WaitToCheckIfPlayerStandOnMidPoint() {
-    co_await engine::WaitForEndOfFrame{};
+    // The midpoint pad reports in the physics step that brings the feet onto the block, the one
+    // after the landing's step at the latest. A frame without a physics step (one in six at 60 fps,
+    // two in three at 144) would score before it: wait for an end of frame that follows a step.
+    const std::uint64_t landingStep = engine::Time::FixedStepCount();
+    do {
+        co_await engine::WaitForEndOfFrame{};
+    } while (engine::Time::FixedStepCount() == landingStep);
     SoundManager* sound = SoundManager::Instance();
     if (playerStandOnMidPoint) {
         ScoreManager::Instance()->AddScore(bonusScore);

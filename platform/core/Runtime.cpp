@@ -145,6 +145,7 @@ void Runtime::RunFixedStep() {
         system->PhysicsStep(*this, fixedDeltaTime_);
     }
     inFixedStep_ = false;
+    ++fixedStepCount_;
 }
 
 void Runtime::RunPendingStarts() {

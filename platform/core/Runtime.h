@@ -87,6 +87,8 @@ public:
     void SetTimeScale(float scale) { timeScale_ = scale; }
     float FixedDeltaTime() const { return fixedDeltaTime_; }
     std::uint64_t FrameCount() const { return frameCount_; }
+    /// Physics steps run since the runtime started.
+    std::uint64_t FixedStepCount() const { return fixedStepCount_; }
     /// -1 asks for the platform's default.
     int TargetFrameRate() const { return targetFrameRate_; }
     void SetTargetFrameRate(int rate) { targetFrameRate_ = rate; }
@@ -181,6 +183,7 @@ private:
     float timeScale_ = 1.0f;
     bool inFixedStep_ = false;
     std::uint64_t frameCount_ = 0;
+    std::uint64_t fixedStepCount_ = 0;
     int targetFrameRate_ = -1;
     int screenWidth_ = 540;
     int screenHeight_ = 960;

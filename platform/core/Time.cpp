@@ -23,6 +23,10 @@ std::uint64_t Time::FrameCount() {
     return Runtime::Current().FrameCount();
 }
 
+std::uint64_t Time::FixedStepCount() {
+    return Runtime::Current().FixedStepCount();
+}
+
 int Application::TargetFrameRate() {
     return Runtime::Current().TargetFrameRate();
 }

@@ -15,6 +15,8 @@ public:
     static float TimeScale();
     static void SetTimeScale(float scale);
     static std::uint64_t FrameCount();
+    /// Physics steps run since the runtime started (a frame may run none, one or several).
+    static std::uint64_t FixedStepCount();
 };
 
 /// Application-level settings of the current runtime.

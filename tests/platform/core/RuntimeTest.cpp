@@ -64,6 +64,7 @@ TEST_F(RuntimeTest, PhysicsStepsFollowTheClockAtFixedIntervals) {
     MakeRecorder("r");
     driver.RunFrames(30);  // one second
     EXPECT_EQ(Count("r:fixed"), 50);
+    EXPECT_EQ(runtime.FixedStepCount(), 50u);
     EXPECT_EQ(Count("r:update"), 30);
 }
 
