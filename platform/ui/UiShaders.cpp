@@ -53,9 +53,9 @@ flat in vec4 vParams;
 flat in vec4 vFill;
 out vec4 fragColor;
 
-float RoundedBox(vec2 p, vec2 half, float radius) {
-    radius = min(radius, min(half.x, half.y));
-    vec2 q = abs(p) - half + vec2(radius);
+float RoundedBox(vec2 p, vec2 halfSize, float radius) {
+    radius = min(radius, min(halfSize.x, halfSize.y));
+    vec2 q = abs(p) - halfSize + vec2(radius);
     return min(max(q.x, q.y), 0.0) + length(max(q, vec2(0.0))) - radius;
 }
 
@@ -81,9 +81,9 @@ void main() {
         fragColor = vColor * fill + vColor2 * max(rim - fill, 0.0);
         return;
     }
-    vec2 half = vSize * 0.5;
-    vec2 p = vLocal - half;
-    float d = RoundedBox(p, half, vParams.x);
+    vec2 halfSize = vSize * 0.5;
+    vec2 p = vLocal - halfSize;
+    float d = RoundedBox(p, halfSize, vParams.x);
     float aa = max(fwidth(d), 1e-4);
     float coverage;
     if (vParams.z > 0.0) {

@@ -1,0 +1,185 @@
+#include <cstdlib>
+
+#include "platform/render/ImageWriter.h"
+#include "platform/ui/UiBlocker.h"
+#include "platform/ui/UiDrawList.h"
+#include "tests/platform/render/RenderFixture.h"
+#include "tests/platform/ui/UiFixture.h"
+
+namespace engine::testing {
+namespace {
+
+constexpr Color kSky = ColorFromHex(0xCFE8F7);
+
+/// A UI runtime drawn by a real renderer over a plain light background.
+class UiRenderTest : public UiTest {
+protected:
+    void SetUp() override {
+        WindowSettings settings;
+        settings.width = 64;
+        settings.height = 64;
+        settings.hidden = true;
+        settings.vsync = false;
+        window = Window::Create(settings);
+        ASSERT_NE(window, nullptr) << "no GL ES 3.0 context: drawing cannot be tested on this machine";
+        renderer = Renderer::Create();
+        ASSERT_NE(renderer, nullptr);
+        ASSERT_TRUE(ui.AttachRenderer(*renderer));
+        LoadTestFonts();
+    }
+    void TearDown() override { ui.DetachRenderer(); }
+    ~UiRenderTest() override {
+        ui.DetachRenderer();
+        renderer.reset();
+    }
+
+    Image Draw(int width, int height) {
+        runtime.SetScreenSize(width, height);
+        RenderFrame frame;
+        CameraView background;
+        background.clear = ClearMode::SolidColor;
+        // The renderer encodes the clear colour for the screen; hand it the linear value.
+        background.clearColor = glm::vec4(glm::pow(glm::vec3(kSky), glm::vec3(2.2f)), 1.0f);
+        frame.cameras.push_back(background);
+        return renderer->RenderToImage(frame, width, height);
+    }
+
+    static glm::vec4 At(const Image& image, Vector2 p) {
+        const std::uint8_t* px = image.At(static_cast<int>(p.x), static_cast<int>(p.y));
+        return {px[0], px[1], px[2], px[3]};
+    }
+
+    void SaveIfAsked(const Image& image, const std::string& name) {
+        if (const char* dir = std::getenv("BLOCKHOP_UI_PICTURES")) {
+            ImageWriter::WritePng(std::string(dir) + "/" + name, image);
+        }
+    }
+
+    std::unique_ptr<Window> window;
+    std::unique_ptr<Renderer> renderer;
+};
+
+TEST_F(UiRenderTest, RoundedRectangleHasTransparentCornersAndItsColourInside) {
+    GameObject* card = Box("Card", {0.5f, 0.5f}, {0.0f, 0.0f}, {600.0f, 400.0f});
+    auto* image = card->AddComponent<UiImage>();
+    image->color = ColorFromHex(0xE5396B);
+    image->cornerRadius = 120.0f;
+    const Image picture = Draw(540, 960);
+    ASSERT_FALSE(picture.rgba.empty());
+    const Rect r = card->GetComponent<UiRect>()->ScreenRect();
+    EXPECT_FLOAT_EQ(r.width, 300.0f);
+    EXPECT_FLOAT_EQ(r.height, 200.0f);
+    const glm::vec4 centre = At(picture, r.Center());
+    EXPECT_NEAR(centre.r, 0xE5, 2);
+    EXPECT_NEAR(centre.g, 0x39, 2);
+    EXPECT_NEAR(centre.b, 0x6B, 2);
+    // Two pixels in from the corner lies well outside a 60 px rounded corner.
+    const glm::vec4 corner = At(picture, {r.x + 2.0f, r.y + 2.0f});
+    EXPECT_NEAR(corner.r, kSky.r * 255.0f, 2);
+    EXPECT_NEAR(corner.b, kSky.b * 255.0f, 2);
+    // The straight edge is drawn right up to the rectangle.
+    const glm::vec4 edge = At(picture, {r.Center().x, r.y + 1.0f});
+    EXPECT_NEAR(edge.r, 0xE5, 3);
+}
+
+/// A start screen: title, score, a big play button, round icon buttons, a reward card with a
+/// progress bar, a radial timer and wrapped text.
+class UiDemoTest : public UiRenderTest {
+protected:
+    GameObject* Label(const std::string& name, const std::string& text, const std::string& font, float size,
+                      Vector2 anchor, Vector2 position, Vector2 box, GameObject* parent = nullptr) {
+        GameObject* object = Box(name, anchor, position, box, parent);
+        auto* label = object->AddComponent<UiLabel>();
+        label->SetText(text);
+        label->font = font;
+        label->fontSize = size;
+        return object;
+    }
+
+    UiImage* Panel(GameObject* object, Color color, float radius, float shadow) {
+        auto* image = object->GetComponent<UiImage>();
+        if (image == nullptr) {
+            image = object->AddComponent<UiImage>();
+        }
+        image->color = color;
+        image->cornerRadius = radius;
+        image->shadowSize = shadow;
+        image->shadowOffset = {0.0f, shadow * 0.4f};
+        return image;
+    }
+
+    void BuildDemo() {
+        GameObject* title = Label("Title", "BLOCKHOP", "display", 150.0f, {0.5f, 0.0f}, {0.0f, 330.0f},
+                                  {1000.0f, 200.0f});
+        auto* titleLabel = title->GetComponent<UiLabel>();
+        titleLabel->outlineWidth = 8.0f;
+        titleLabel->outlineColor = ColorFromHex(0x2B4A7A, 0.9f);
+        titleLabel->shadowColor = ColorFromHex(0x000000, 0.3f);
+        titleLabel->shadowOffset = {0.0f, 10.0f};
+        titleLabel->shadowSoftness = 8.0f;
+        GameObject* score = Label("Score", "128", "display", 220.0f, {0.5f, 0.0f}, {0.0f, 560.0f},
+                                  {800.0f, 260.0f});
+        score->GetComponent<UiLabel>()->outlineWidth = 6.0f;
+        Label("Best", "BEST 342", "display", 60.0f, {0.5f, 0.0f}, {0.0f, 760.0f}, {800.0f, 90.0f});
+
+        UiButton* play = Button("Play", {0.5f, 0.5f}, {0.0f, 220.0f}, {520.0f, 200.0f});
+        Panel(&play->GetGameObject(), ColorFromHex(0x3CC46B), 100.0f, 24.0f)->borderWidth = 8.0f;
+        play->GetGameObject().GetComponent<UiImage>()->borderColor = ColorFromHex(0xFFFFFF, 0.9f);
+        Label("PlayIcon", "\uf04b", "icons", 110.0f, {0.5f, 0.5f}, {0.0f, 0.0f}, {200.0f, 200.0f},
+              &play->GetGameObject());
+
+        const char* icons[] = {"\uf013", "\uf028", "\uf091", "\uf005", "\uf1e0"};
+        for (int i = 0; i < 5; ++i) {
+            UiButton* button = Button("Menu" + std::to_string(i), {0.5f, 1.0f},
+                                      {-400.0f + 200.0f * static_cast<float>(i), -80.0f}, {150.0f, 150.0f});
+            Panel(&button->GetGameObject(), ColorFromHex(0xFFFFFF), 75.0f, 16.0f);
+            auto* icon = Label("Icon", icons[i], "icons", 70.0f, {0.5f, 0.5f}, {0.0f, 0.0f}, {150.0f, 150.0f},
+                               &button->GetGameObject())
+                             ->GetComponent<UiLabel>();
+            icon->color = ColorFromHex(0x2B4A7A);
+        }
+        if (auto* disabled = runtime.Find("Menu4")->GetComponent<UiButton>()) {
+            disabled->SetInteractable(false);
+        }
+
+        GameObject* card = Box("Card", {0.5f, 0.5f}, {0.0f, 500.0f}, {900.0f, 300.0f});
+        Panel(card, ColorFromHex(0xFFFFFF, 0.95f), 40.0f, 30.0f);
+        auto* caption = Label("Caption", "GRAB YOUR REWARD! Come back every six hours for more coins.",
+                              "display", 44.0f, {0.5f, 0.0f}, {60.0f, 100.0f}, {700.0f, 140.0f}, card)
+                            ->GetComponent<UiLabel>();
+        caption->color = ColorFromHex(0x2B4A7A);
+        caption->wrap = true;
+        caption->align = TextAlign::Left;
+        caption->font = "display";
+        auto* gift = Label("Gift", "\uf06b", "icons", 90.0f, {0.0f, 0.0f}, {40.0f, 40.0f}, {120.0f, 120.0f}, card)
+                         ->GetComponent<UiLabel>();
+        gift->color = ColorFromHex(0xE5396B);
+        GameObject* track = Box("Track", {0.5f, 1.0f}, {-60.0f, -50.0f}, {700.0f, 36.0f}, card);
+        Panel(track, ColorFromHex(0xDDE6EE), 18.0f, 0.0f);
+        GameObject* bar = Box("Bar", {0.0f, 0.5f}, {0.0f, 0.0f}, {700.0f, 36.0f}, track);
+        auto* barImage = Panel(bar, ColorFromHex(0xFFB800), 18.0f, 0.0f);
+        barImage->fillMethod = UiImage::FillMethod::Horizontal;
+        barImage->fillAmount = 0.65f;
+        GameObject* timer = Box("Timer", {1.0f, 1.0f}, {-40.0f, -20.0f}, {100.0f, 100.0f}, card);
+        auto* timerImage = Panel(timer, ColorFromHex(0xE5396B), 50.0f, 0.0f);
+        timerImage->fillMethod = UiImage::FillMethod::Radial;
+        timerImage->fillAmount = 0.7f;
+    }
+};
+
+TEST_F(UiDemoTest, StartScreenIsDrawnInAFewBatchesAtBothSizes) {
+    BuildDemo();
+    for (const auto& [width, height] : {std::pair{540, 960}, std::pair{1080, 1920}, std::pair{1280, 720}}) {
+        const Image picture = Draw(width, height);
+        ASSERT_EQ(picture.width, width);
+        SaveIfAsked(picture, "demo_" + std::to_string(width) + "x" + std::to_string(height) + ".png");
+        EXPECT_LE(ui.LastDrawCalls(), 2) << "shapes and glyphs share one batch";
+        // The play button's body has its green below the icon.
+        const Rect play = runtime.Find("Play")->GetComponent<UiRect>()->ScreenRect();
+        const glm::vec4 body = At(picture, {play.x + play.width * 0.2f, play.Center().y});
+        EXPECT_NEAR(body.g, 0xC4, 3);
+    }
+}
+
+}  // namespace
+}  // namespace engine::testing
