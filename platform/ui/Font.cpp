@@ -80,7 +80,10 @@ Glyph Font::Render(char32_t codepoint) {
     }
     const float ppem = static_cast<float>(kFieldPixelsPerEm);
     glyph.advance = static_cast<float>(f->glyph->linearHoriAdvance) / 65536.0f / ppem;
-    if (f->glyph->outline.n_contours <= 0 || FT_Render_Glyph(f->glyph, FT_RENDER_MODE_SDF) != 0) {
+    // Rasterising first and converting the coverage ("bsdf") is many times faster than FreeType's
+    // outline distance renderer, and as sharp at this size.
+    if (f->glyph->outline.n_contours <= 0 || FT_Render_Glyph(f->glyph, FT_RENDER_MODE_NORMAL) != 0 ||
+        FT_Render_Glyph(f->glyph, FT_RENDER_MODE_SDF) != 0) {
         return glyph;
     }
     const FT_Bitmap& bitmap = f->glyph->bitmap;

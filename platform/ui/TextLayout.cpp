@@ -106,6 +106,9 @@ void TextLayout::Build(const std::string& text, Font* font, float fontSize, floa
                 ++wordEnd;
             }
             const std::size_t letters = wordEnd;
+            if (letters == paragraphEnd && lineEnd > lineBegin) {
+                break;  // trailing spaces
+            }
             while (wordEnd < paragraphEnd && !IsSpace(codepoints_[wordEnd])) {
                 ++wordEnd;
             }

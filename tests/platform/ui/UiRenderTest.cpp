@@ -82,6 +82,46 @@ TEST_F(UiRenderTest, RoundedRectangleHasTransparentCornersAndItsColourInside) {
     EXPECT_NEAR(edge.r, 0xE5, 3);
 }
 
+struct OutlineCase {
+    const char* name;
+    float outlineWidth;
+    bool darkPixels;
+};
+
+void PrintTo(const OutlineCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class UiOutlineTest : public UiRenderTest, public ::testing::WithParamInterface<OutlineCase> {};
+
+TEST_P(UiOutlineTest, WhiteTextOverTheSkyIsRimmedByItsOutline) {
+    GameObject* object = Box("Score", {0.5f, 0.5f}, {0.0f, 0.0f}, {800.0f, 300.0f});
+    auto* label = object->AddComponent<UiLabel>();
+    label->SetText("88");
+    label->fontSize = 240.0f;
+    label->outlineWidth = GetParam().outlineWidth;
+    label->outlineColor = ColorFromHex(0x203050);
+    const Image picture = Draw(540, 960);
+    const Rect r = object->GetComponent<UiRect>()->ScreenRect();
+    int white = 0;
+    int dark = 0;
+    for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.height); ++y) {
+        for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.width); ++x) {
+            const glm::vec4 p = At(picture, {static_cast<float>(x), static_cast<float>(y)});
+            white += p.r > 250.0f && p.g > 250.0f && p.b > 250.0f;
+            dark += p.r < 60.0f && p.b < 100.0f;
+        }
+    }
+    EXPECT_GT(white, 500) << "the glyphs are filled white";
+    EXPECT_EQ(dark > 200, GetParam().darkPixels) << dark << " dark pixels";
+}
+
+const OutlineCase kOutlineCases[] = {
+    {"outlined", 6.0f, true},
+    {"plain", 0.0f, false},
+};
+INSTANTIATE_TEST_SUITE_P(Outlines, UiOutlineTest, ::testing::ValuesIn(kOutlineCases));
+
 /// A start screen: title, score, a big play button, round icon buttons, a reward card with a
 /// progress bar, a radial timer and wrapped text.
 class UiDemoTest : public UiRenderTest {
@@ -109,16 +149,16 @@ protected:
     }
 
     void BuildDemo() {
-        GameObject* title = Label("Title", "BLOCKHOP", "display", 150.0f, {0.5f, 0.0f}, {0.0f, 330.0f},
-                                  {1000.0f, 200.0f});
+        GameObject* title =
+            Label("Title", "BLOCKHOP", "display", 150.0f, {0.5f, 0.0f}, {0.0f, 330.0f}, {1000.0f, 200.0f});
         auto* titleLabel = title->GetComponent<UiLabel>();
         titleLabel->outlineWidth = 8.0f;
         titleLabel->outlineColor = ColorFromHex(0x2B4A7A, 0.9f);
         titleLabel->shadowColor = ColorFromHex(0x000000, 0.3f);
         titleLabel->shadowOffset = {0.0f, 10.0f};
         titleLabel->shadowSoftness = 8.0f;
-        GameObject* score = Label("Score", "128", "display", 220.0f, {0.5f, 0.0f}, {0.0f, 560.0f},
-                                  {800.0f, 260.0f});
+        GameObject* score =
+            Label("Score", "128", "display", 220.0f, {0.5f, 0.0f}, {0.0f, 560.0f}, {800.0f, 260.0f});
         score->GetComponent<UiLabel>()->outlineWidth = 6.0f;
         Label("Best", "BEST 342", "display", 60.0f, {0.5f, 0.0f}, {0.0f, 760.0f}, {800.0f, 90.0f});
 
@@ -151,8 +191,9 @@ protected:
         caption->wrap = true;
         caption->align = TextAlign::Left;
         caption->font = "display";
-        auto* gift = Label("Gift", "\uf06b", "icons", 90.0f, {0.0f, 0.0f}, {40.0f, 40.0f}, {120.0f, 120.0f}, card)
-                         ->GetComponent<UiLabel>();
+        auto* gift =
+            Label("Gift", "\uf06b", "icons", 90.0f, {0.0f, 0.0f}, {40.0f, 40.0f}, {120.0f, 120.0f}, card)
+                ->GetComponent<UiLabel>();
         gift->color = ColorFromHex(0xE5396B);
         GameObject* track = Box("Track", {0.5f, 1.0f}, {-60.0f, -50.0f}, {700.0f, 36.0f}, card);
         Panel(track, ColorFromHex(0xDDE6EE), 18.0f, 0.0f);
