@@ -23,6 +23,12 @@ public:
     constexpr std::int64_t Ticks() const { return ticks_; }
     /// Length in seconds, fractions included.
     constexpr double TotalSeconds() const { return static_cast<double>(ticks_) / kTicksPerSecond; }
+    /// The hours component, -23..23 (whole days are not counted here).
+    constexpr int Hours() const { return static_cast<int>(ticks_ / (3'600 * kTicksPerSecond) % 24); }
+    /// The minutes component, -59..59.
+    constexpr int Minutes() const { return static_cast<int>(ticks_ / (60 * kTicksPerSecond) % 60); }
+    /// The whole seconds component, -59..59.
+    constexpr int Seconds() const { return static_cast<int>(ticks_ / kTicksPerSecond % 60); }
 
     constexpr auto operator<=>(const TimeSpan&) const = default;
 

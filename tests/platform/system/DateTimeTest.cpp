@@ -273,6 +273,27 @@ TEST_F(NewYorkTest, ASkippedOrRepeatedWallClockTimeTakesTheOffsetFromBeforeTheCh
               6 * kHour);
 }
 
+TEST(TimeSpanTest, ComponentsAreTruncatedAndLeaveWholeDaysOut) {
+    const struct {
+        double seconds;
+        int hours;
+        int minutes;
+        int wholeSeconds;
+    } cases[] = {
+        {3600 + 120 + 3.9, 1, 2, 3},
+        {25 * 3600.0, 1, 0, 0},
+        {59.999, 0, 0, 59},
+        {-90.0, 0, -1, -30},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.seconds);
+        const TimeSpan span = TimeSpan::FromSeconds(c.seconds);
+        EXPECT_EQ(span.Hours(), c.hours);
+        EXPECT_EQ(span.Minutes(), c.minutes);
+        EXPECT_EQ(span.Seconds(), c.wholeSeconds);
+    }
+}
+
 TEST_F(DateTimeTest, BinaryWithTicksOutOfRangeIsRejected) {
     const std::uint64_t utcBit = 1ULL << 62;
     const std::uint64_t localBit = 1ULL << 63;

@@ -1,0 +1,115 @@
+#include "game/screens/RewardUIController.h"
+
+#include <algorithm>
+#include <string>
+
+#include "game/progress/CoinManager.h"
+#include "game/progress/SoundManager.h"
+#include "platform/core/Animator.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Random.h"
+#include "platform/core/Time.h"
+#include "platform/ui/UiLabel.h"
+
+namespace Quillo {
+namespace {
+
+void SetShown(const engine::Ref<engine::GameObject>& object, bool shown) {
+    if (object) {
+        object->SetActive(shown);
+    }
+}
+
+double Now() {
+    return engine::Time::GameTime();
+}
+
+void Play(Sound SoundManager::*sound) {
+    if (SoundManager* sounds = SoundManager::Instance()) {
+        sounds->PlaySound(sounds->*sound, true, 1.0f);
+    }
+}
+
+}  // namespace
+
+void RewardUIController::Reward(int rewardValue) {
+    if (isRewarding) {
+        return;
+    }
+    StartRoutine(RewardAnimation(rewardValue));
+}
+
+void RewardUIController::Close() {
+    if (isRewarding) {
+        return;
+    }
+    GetGameObject().SetActive(false);
+}
+
+engine::Routine RewardUIController::RewardAnimation(int rewardValue) {
+    isRewarding = true;
+    SetShown(congratsText, false);
+    SetShown(reward, false);
+    SetShown(sunburst, false);
+    SetShown(animatedGiftBox, true);
+    SetShown(modalBlocker, true);
+
+    double start = Now();
+    while (Now() - start < 2.0) {
+        if (animatedGiftBox) {
+            engine::Transform& box = animatedGiftBox->GetTransform();
+            box.SetEulerAngles(engine::Vector3(0.0f, 0.0f, engine::Random::Range(-10.0f, 10.0f)));
+            const float x = engine::Random::Range(0.9f, 1.3f);
+            const float y = engine::Random::Range(0.9f, 1.3f);
+            const float z = engine::Random::Range(0.9f, 1.3f);
+            box.SetLocalScale(engine::Vector3(x, y, z));
+        }
+        co_await engine::WaitForSeconds{0.07f};
+    }
+
+    start = Now();
+    const engine::Vector3 startScale =
+        animatedGiftBox ? animatedGiftBox->GetTransform().LocalScale() : engine::Vector3(1.0f);
+    // The ramp would reach 20 times unit scale after 0.2 s; the burst is cut at 0.15 s.
+    while (Now() - start < 0.15) {
+        const auto f = static_cast<float>(std::clamp((Now() - start) / 0.2, 0.0, 1.0));
+        if (animatedGiftBox) {
+            animatedGiftBox->GetTransform().SetLocalScale(startScale +
+                                                          (engine::Vector3(20.0f) - startScale) * f);
+        }
+        co_await engine::WaitForNextFrame{};
+    }
+
+    SetShown(animatedGiftBox, false);
+    SetShown(reward, true);
+
+    for (int i = 1; i <= rewardValue; ++i) {
+        if (rewardText) {
+            rewardText->SetText(std::to_string(i));
+        }
+        Play(&SoundManager::tick);
+        co_await engine::WaitForSeconds{0.03f};
+    }
+
+    if (CoinManager* wallet = CoinManager::Instance()) {
+        wallet->AddCoins(rewardValue);
+    }
+
+    co_await engine::WaitForSeconds{0.2f};
+
+    Play(&SoundManager::rewarded);
+    SetShown(congratsText, true);
+    SetShown(sunburst, true);
+    if (reward) {
+        if (auto* animator = reward->GetComponent<engine::Animator>()) {
+            animator->SetTrigger("Reward");
+        }
+    }
+
+    co_await engine::WaitForSeconds{3.0f};
+
+    isRewarding = false;
+    SetShown(modalBlocker, false);
+}
+
+}  // namespace Quillo
