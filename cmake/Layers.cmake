@@ -11,7 +11,7 @@ blockhop_layer(platform_audio PUBLIC platform_core)
 blockhop_layer(platform_physics PUBLIC platform_core)
 blockhop_layer(platform_render PUBLIC platform_core)
 blockhop_layer(platform_ui PUBLIC platform_core platform_render PRIVATE platform_system)
-blockhop_layer(platform_services PUBLIC platform_core platform_render platform_system PRIVATE platform_store)
+blockhop_layer(platform_services PUBLIC platform_core platform_render platform_system platform_ui PRIVATE platform_store)
 
 # game/: one module per subsystem; it never includes app/. Game flow, player and course are the
 # rules of play and call each other; the progress and service libraries never call into them,

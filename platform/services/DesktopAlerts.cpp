@@ -31,6 +31,9 @@ std::shared_ptr<AlertHandle> DesktopAlerts::Enqueue(Request request) {
     request.handle = std::make_shared<AlertHandle>();
     std::shared_ptr<AlertHandle> handle = request.handle;
     queue_.push_back(std::move(request));
+    if (queue_.size() == 1) {
+        ShowFront();
+    }
     return handle;
 }
 
@@ -41,11 +44,22 @@ void DesktopAlerts::Press(int index) {
     // Off the queue before the handler runs, so an alert it asks for lines up behind the others.
     std::shared_ptr<AlertHandle> handle = queue_.front().handle;
     queue_.pop_front();
+    ShowFront();
     handle->Complete(index);
 }
 
 void DesktopAlerts::Clear() {
     queue_.clear();
+    dialog_.Hide();
+}
+
+void DesktopAlerts::ShowFront() {
+    if (queue_.empty()) {
+        dialog_.Hide();
+        return;
+    }
+    const Request& front = queue_.front();
+    dialog_.Show(front.title, front.message, front.buttons, [this](int index) { Press(index); });
 }
 
 }  // namespace engine

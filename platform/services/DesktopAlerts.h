@@ -6,12 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "platform/services/AlertDialog.h"
 #include "platform/services/Alerts.h"
 
 namespace engine {
 
-/// Alerts as in-game modal dialogs. Requests queue up: the oldest open alert is on screen, and the next
-/// one comes up when a button of it is pressed, so no alert and no completion is ever lost.
+/// Alerts as in-game modal dialogs (see AlertDialog) in the current runtime. Requests queue up: the oldest
+/// open alert is on screen, and the next one comes up when a button of it is pressed, so no alert and
+/// no completion is ever lost. Completions run inside the click of the dialog's button (the frame's
+/// input phase), never inside a Show call.
 class DesktopAlerts : public Alerts {
 public:
     /// One alert as asked for.
@@ -37,14 +40,18 @@ public:
     void Press(int index);
     /// Closes every alert without completing it (shutting down, tests).
     void Clear();
+    /// The dialog, for finding its buttons.
+    const AlertDialog& Dialog() const { return dialog_; }
 
     /// The built-in instance that Alerts::Current() returns unless Use set another.
     static DesktopAlerts& Default();
 
 private:
     std::shared_ptr<AlertHandle> Enqueue(Request request);
+    void ShowFront();
 
     std::deque<Request> queue_;
+    AlertDialog dialog_;
 };
 
 }  // namespace engine

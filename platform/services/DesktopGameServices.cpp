@@ -1,11 +1,27 @@
 #include "platform/services/DesktopGameServices.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "platform/core/StaticState.h"
-#include "platform/services/FrameCalls.h"
+#include "platform/services/MainThreadQueue.h"
 
 namespace engine {
+namespace {
+
+constexpr const char* kStarIcon = "\uf005";
+constexpr const char* kTrophyIcon = "\uf091";
+constexpr const char* kLockIcon = "\uf023";
+
+// "2026-12-24 14:05" in the player's time zone.
+std::string LocalDate(const DateTime& utc) {
+    const CivilTime t = utc.ToLocalTime().Civil();
+    char text[32];
+    std::snprintf(text, sizeof(text), "%04d-%02d-%02d %02d:%02d", t.year, t.month, t.day, t.hour, t.minute);
+    return text;
+}
+
+}  // namespace
 
 DesktopGameServices& DesktopGameServices::Default() {
     static DesktopGameServices services;
@@ -22,16 +38,64 @@ void DesktopGameServices::Init() {
         return;
     }
     signInPending_ = true;
-    FrameCalls::Post([this] {
+    MainThreadQueue::EnsureDrained();
+    MainThreadQueue::Post([this] {
         signInPending_ = false;
         signedIn_ = true;
         UserLoginSucceeded.Raise();
     });
 }
 
-void DesktopGameServices::ShowLeaderboardUI() {}
+void DesktopGameServices::ShowLeaderboardUI() {
+    std::string name;
+    std::string title = "Leaderboard";
+    if (!leaderboards_.empty()) {
+        name = leaderboards_.front().name;
+        title = leaderboards_.front().title;
+    } else if (const auto reported = Records().Leaderboards(); !reported.empty()) {
+        name = reported.front();
+    }
+    const LocalGameRecords& records = Records();
+    const auto top = records.TopScores(name, kLeaderboardRows);
+    std::vector<RecordsPanel::Row> rows;
+    for (std::size_t i = 0; i < top.size(); ++i) {
+        // Best first and ties earliest first, so the first row is the player's best.
+        const bool best = i == 0;
+        rows.push_back(RecordsPanel::Row{best ? kStarIcon : kTrophyIcon, std::to_string(top[i].value),
+                                         "#" + std::to_string(i + 1) + (best ? "  Your best" : ""),
+                                         LocalDate(top[i].reportedAt), best});
+    }
+    const std::size_t runs = records.Scores(name).size();
+    const std::string subtitle =
+        runs == 0 ? "" : std::to_string(runs) + (runs == 1 ? " score reported" : " scores reported");
+    leaderboardPanel_.Show(title, subtitle, rows, "No scores yet. Finish a run to get on the board!");
+}
 
-void DesktopGameServices::ShowAchievementsUI() {}
+void DesktopGameServices::ShowAchievementsUI() {
+    const LocalGameRecords& records = Records();
+    std::vector<RecordsPanel::Row> rows;
+    std::size_t unlocked = 0;
+    for (const Definition& achievement : achievements_) {
+        const std::optional<DateTime> at = records.UnlockedAt(achievement.name);
+        unlocked += at.has_value() ? 1 : 0;
+        rows.push_back(RecordsPanel::Row{at ? kTrophyIcon : kLockIcon, achievement.title,
+                                         achievement.description, at ? LocalDate(*at) : "Locked",
+                                         at.has_value()});
+    }
+    // Unlocked ones the game never described still show, under their names.
+    for (const LocalGameRecords::Unlock& unlock : records.Unlocks()) {
+        const bool defined = std::any_of(achievements_.begin(), achievements_.end(),
+                                         [&](const Definition& d) { return d.name == unlock.achievement; });
+        if (!defined) {
+            ++unlocked;
+            rows.push_back(
+                RecordsPanel::Row{kTrophyIcon, unlock.achievement, "", LocalDate(unlock.unlockedAt), true});
+        }
+    }
+    const std::string subtitle =
+        std::to_string(unlocked) + " of " + std::to_string(rows.size()) + " unlocked";
+    achievementsPanel_.Show("Achievements", rows.empty() ? "" : subtitle, rows, "No achievements yet.");
+}
 
 void DesktopGameServices::ReportScore(std::int64_t score, const std::string& leaderboardName) {
     if (signedIn_) {
@@ -45,7 +109,8 @@ void DesktopGameServices::LoadLocalUserScore(
     if (!callback) {
         return;
     }
-    FrameCalls::Post([this, leaderboardName, callback = std::move(callback)] {
+    MainThreadQueue::EnsureDrained();
+    MainThreadQueue::Post([this, leaderboardName, callback = std::move(callback)] {
         callback(leaderboardName, signedIn_ ? Records().BestScore(leaderboardName) : std::nullopt);
     });
 }
@@ -90,6 +155,8 @@ void DesktopGameServices::Define(std::vector<Definition>& list, Definition defin
 }
 
 void DesktopGameServices::Reset() {
+    leaderboardPanel_.Hide();
+    achievementsPanel_.Hide();
     signedIn_ = false;
     signInPending_ = false;
     records_ = nullptr;

@@ -6,13 +6,15 @@
 
 #include "platform/services/GameServices.h"
 #include "platform/services/LocalGameRecords.h"
+#include "platform/services/RecordsPanel.h"
 
 namespace engine {
 
 /// Game services kept on this machine: the player is signed in at Init() (the sign-in succeeds in the
-/// next frame), reports and unlocks go to LocalGameRecords, and the leaderboard and achievements are
-/// shown as in-game panels. As with a store's services, reports and unlocks made before the sign-in
-/// are dropped and a score load then answers nullopt.
+/// next frame's per-frame step, through MainThreadQueue), reports and unlocks go to LocalGameRecords, and the
+/// leaderboard and achievements are in-game panels ("LeaderboardPanel" with "LeaderboardCloseButton",
+/// "AchievementsPanel" with "AchievementsCloseButton"; see RecordsPanel). As with a store's services,
+/// reports and unlocks made before the sign-in are dropped and a score load then answers nullopt.
 class DesktopGameServices : public GameServices {
 public:
     /// A leaderboard or achievement as the game presents it.
@@ -46,8 +48,12 @@ public:
     const std::vector<Definition>& Leaderboards() const { return leaderboards_; }
     const std::vector<Definition>& Achievements() const { return achievements_; }
 
-    /// Signed out, no definitions, records in memory.
+    /// Signed out, no definitions, records in memory, panels hidden.
     void Reset();
+    /// How many rows the leaderboard panel lists.
+    static constexpr std::size_t kLeaderboardRows = 10;
+    const RecordsPanel& LeaderboardPanel() const { return leaderboardPanel_; }
+    const RecordsPanel& AchievementsPanel() const { return achievementsPanel_; }
 
     /// The built-in instance that GameServices::Current() returns unless Use set another.
     static DesktopGameServices& Default();
@@ -61,6 +67,8 @@ private:
     std::unique_ptr<LocalGameRecords> memoryRecords_;
     std::vector<Definition> leaderboards_;
     std::vector<Definition> achievements_;
+    RecordsPanel leaderboardPanel_{"Leaderboard", "\uf091"};
+    RecordsPanel achievementsPanel_{"Achievements", "\uf005"};
 };
 
 }  // namespace engine

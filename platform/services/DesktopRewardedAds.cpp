@@ -2,8 +2,11 @@
 
 #include <algorithm>
 
+#include "platform/core/GameObject.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/StaticState.h"
+#include "platform/services/SampleAdView.h"
+#include "platform/services/ServiceViewStyle.h"
 
 namespace engine {
 
@@ -15,6 +18,12 @@ DesktopRewardedAds& DesktopRewardedAds::Default() {
     }();
     (void)registered;
     return ads;
+}
+
+DesktopRewardedAds::~DesktopRewardedAds() {
+    if (SampleAdView* view = view_.Get()) {
+        Runtime::Current().DestroyImmediate(&view->GetGameObject());
+    }
 }
 
 double DesktopRewardedAds::Now() {
@@ -31,6 +40,25 @@ void DesktopRewardedAds::ShowRewardedAd() {
     }
     showing_ = true;
     shownAt_ = Now();
+    if (!Runtime::HasCurrent()) {
+        return;
+    }
+    SampleAdView* view = view_.Get();
+    if (view == nullptr || view->StyleGeneration() != ServiceViewStyle::Generation()) {
+        if (view != nullptr) {
+            Runtime::Current().Destroy(&view->GetGameObject());
+        }
+        view = &SampleAdView::Build(*this);
+        view_ = view;
+    }
+    view->GetGameObject().SetActive(true);
+    view->Update();
+}
+
+void DesktopRewardedAds::HideView() {
+    if (SampleAdView* view = view_.Get()) {
+        view->GetGameObject().SetActive(false);
+    }
 }
 
 double DesktopRewardedAds::SecondsLeft() const {
@@ -43,11 +71,13 @@ bool DesktopRewardedAds::Close() {
     }
     showing_ = false;
     loadStartedAt_ = Now();
+    HideView();
     RewardedAdCompleted.Raise(kNetwork, kPlacement);
     return true;
 }
 
 void DesktopRewardedAds::Reset() {
+    HideView();
     available_ = true;
     showing_ = false;
     loadStartedAt_ = 0.0;

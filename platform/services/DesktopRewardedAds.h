@@ -1,15 +1,24 @@
 #pragma once
 
+#include "platform/core/Object.h"
 #include "platform/services/RewardedAds.h"
 
 namespace engine {
 
+class SampleAdView;
+
 /// A stand-in ad network that shows "Sample ad" panels instead of real ads. An ad is ready
-/// kLoadSeconds of game time after start-up and after each shown ad; a shown ad counts down
-/// kCountdownSeconds of game time, after which its close button closes it and raises
-/// RewardedAdCompleted(kNetwork, kPlacement). It cannot be closed earlier.
+/// kLoadSeconds of game time after start-up and after each shown ad; a shown ad (SampleAdView, in the
+/// current runtime) counts down kCountdownSeconds of game time, after which its close button
+/// "AdCloseButton" closes it and raises RewardedAdCompleted(kNetwork, kPlacement) inside that click.
+/// It cannot be closed earlier.
 class DesktopRewardedAds : public RewardedAds {
 public:
+    DesktopRewardedAds() = default;
+    ~DesktopRewardedAds() override;
+    DesktopRewardedAds(const DesktopRewardedAds&) = delete;
+    DesktopRewardedAds& operator=(const DesktopRewardedAds&) = delete;
+
     /// The network and placement the completion notice carries.
     static constexpr const char* kNetwork = "Sample";
     static constexpr const char* kPlacement = "DefaultRewardedVideo";
@@ -40,8 +49,10 @@ public:
 
 private:
     static double Now();
+    void HideView();
 
     bool available_ = true;
+    Ref<SampleAdView> view_;
     bool showing_ = false;
     double loadStartedAt_ = 0.0;
     double shownAt_ = 0.0;

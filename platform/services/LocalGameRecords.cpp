@@ -177,6 +177,14 @@ std::optional<DateTime> LocalGameRecords::UnlockedAt(const std::string& achievem
     return found != unlocks_.end() ? std::optional<DateTime>(found->second) : std::nullopt;
 }
 
+std::vector<LocalGameRecords::Unlock> LocalGameRecords::Unlocks() const {
+    std::vector<Unlock> unlocks;
+    for (const auto& [achievement, at] : unlocks_) {
+        unlocks.push_back(Unlock{achievement, at});
+    }
+    return unlocks;
+}
+
 void LocalGameRecords::Flush() {
     if (db_ == nullptr) {
         pendingScores_.clear();

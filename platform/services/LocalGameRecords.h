@@ -59,6 +59,8 @@ public:
     bool UnlockAchievement(const std::string& achievement, const DateTime& unlockedAtUtc);
     /// When `achievement` was first unlocked, or nullopt while it is locked.
     std::optional<DateTime> UnlockedAt(const std::string& achievement) const;
+    /// Every unlocked achievement, by name.
+    std::vector<Unlock> Unlocks() const;
 
 private:
     LocalGameRecords() = default;

@@ -3,6 +3,8 @@
 #include <vector>
 
 #include "platform/services/DesktopAlerts.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/UiButton.h"
 #include "tests/platform/services/ServicesTestSupport.h"
 
 namespace engine {
@@ -16,52 +18,60 @@ protected:
         handle->OnComplete(
             [this, tag](int index) { completions.push_back(tag + ":" + std::to_string(index)); });
     }
-    std::string ShowingTitle() const {
-        return alerts.Showing() != nullptr ? alerts.Showing()->title : "(none)";
+    // The title on screen after a frame, or "(none)" when no dialog is shown.
+    std::string OnScreen() {
+        driver.RunFrame();
+        return Shown("AlertCard") ? TextOf("AlertTitle") : "(none)";
     }
 
     DesktopAlerts& alerts = DesktopAlerts::Default();
     std::vector<std::string> completions;
 };
 
-TEST_F(AlertsTest, EachButtonCompletesWithItsIndex) {
+TEST_F(AlertsTest, EachButtonOnTheDialogCompletesWithItsIndex) {
     EXPECT_EQ(&Alerts::Current(), &alerts);
     const struct {
-        int buttons;
-        int pressed;
+        std::vector<std::string> buttons;
+        const char* pressed;
         const char* expected;
     } cases[] = {
-        {1, 0, "alert:0"},
-        {2, 0, "alert:0"},
-        {2, 1, "alert:1"},
+        {{"OK"}, "AlertButton0", "alert:0"},
+        {{"Yes", "No"}, "AlertButton0", "alert:0"},
+        {{"Yes", "No"}, "AlertButton1", "alert:1"},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.pressed);
         completions.clear();
-        const auto handle = c.buttons == 1
-                                ? alerts.ShowOneButtonAlert("Title", "Message", "OK")
-                                : alerts.ShowTwoButtonsAlert("Exit Game", "Are you sure?", "Yes", "No");
+        const auto handle =
+            c.buttons.size() == 1
+                ? alerts.ShowOneButtonAlert("Exit Game", "Are you sure you want to exit?", c.buttons[0])
+                : alerts.ShowTwoButtonsAlert("Exit Game", "Are you sure you want to exit?", c.buttons[0],
+                                             c.buttons[1]);
         Watch(handle, "alert");
+        EXPECT_EQ(OnScreen(), "Exit Game");
+        EXPECT_EQ(TextOf("AlertMessage"), "Are you sure you want to exit?");
+        EXPECT_EQ(Shown("AlertButton1"), c.buttons.size() == 2);
+        for (std::size_t i = 0; i < c.buttons.size(); ++i) {
+            EXPECT_EQ(TextOf("AlertButton" + std::to_string(i) + "Caption"), c.buttons[i]);
+        }
         EXPECT_TRUE(handle->IsOpen());
-        ASSERT_NE(alerts.Showing(), nullptr);
-        EXPECT_EQ(alerts.Showing()->buttons.size(), static_cast<std::size_t>(c.buttons));
-        alerts.Press(c.buttons);  // no such button
-        EXPECT_TRUE(handle->IsOpen());
-        alerts.Press(c.pressed);
+        Press(c.pressed);
         EXPECT_FALSE(handle->IsOpen());
         EXPECT_EQ(completions, std::vector<std::string>{c.expected});
-        EXPECT_EQ(alerts.Showing(), nullptr);
+        EXPECT_EQ(OnScreen(), "(none)");
     }
 }
 
-TEST_F(AlertsTest, ASecondAlertWaitsUntilTheFirstIsClosed) {
+TEST_F(AlertsTest, ASecondAlertWaitsUntilTheFirstIsAnswered) {
     Watch(alerts.ShowTwoButtonsAlert("first", "", "Yes", "No"), "first");
     Watch(alerts.ShowOneButtonAlert("second", "", "OK"), "second");
-    EXPECT_EQ(ShowingTitle(), "first");
+    EXPECT_EQ(OnScreen(), "first");
     EXPECT_EQ(alerts.WaitingCount(), 1u);
-    alerts.Press(1);
-    EXPECT_EQ(ShowingTitle(), "second");
-    alerts.Press(0);
-    EXPECT_EQ(ShowingTitle(), "(none)");
+    Press("AlertButton1");
+    EXPECT_EQ(OnScreen(), "second");
+    EXPECT_FALSE(Shown("AlertButton1"));
+    Press("AlertButton0");
+    EXPECT_EQ(OnScreen(), "(none)");
     EXPECT_EQ(completions, (std::vector<std::string>{"first:1", "second:0"}));
 }
 
@@ -69,16 +79,39 @@ TEST_F(AlertsTest, AnAlertAskedForByACompletionQueuesBehindTheWaitingOnes) {
     const auto first = alerts.ShowOneButtonAlert("first", "", "OK");
     Watch(alerts.ShowOneButtonAlert("second", "", "OK"), "second");
     first->OnComplete([this](int) { Watch(alerts.ShowOneButtonAlert("third", "", "OK"), "third"); });
-    alerts.Press(0);
-    EXPECT_EQ(ShowingTitle(), "second");
-    alerts.Press(0);
-    EXPECT_EQ(ShowingTitle(), "third");
-    alerts.Press(0);
+    EXPECT_EQ(OnScreen(), "first");
+    Press("AlertButton0");
+    EXPECT_EQ(OnScreen(), "second");
+    Press("AlertButton0");
+    EXPECT_EQ(OnScreen(), "third");
+    Press("AlertButton0");
     EXPECT_EQ(completions, (std::vector<std::string>{"second:0", "third:0"}));
 }
 
-TEST_F(AlertsTest, AHandlerAddedAfterCompletionHearsTheIndexOnce) {
+TEST_F(AlertsTest, TheDialogTakesPressesMeantForTheGameBelowIt) {
+    GameObject* screen = runtime.CreateObject("GameScreen");
+    screen->AddComponent<UiRect>();
+    screen->AddComponent<Canvas>();
+    GameObject* play = runtime.CreateObject("PlayButton", screen);
+    play->AddComponent<UiRect>()->Fill();
+    int plays = 0;
+    play->AddComponent<UiButton>()->AddListener([&plays] { ++plays; });
+
+    Watch(alerts.ShowOneButtonAlert("t", "m", "OK"), "alert");
+    EXPECT_EQ(OnScreen(), "t");
+    Press("PlayButton");
+    EXPECT_EQ(plays, 0);
+    EXPECT_TRUE(Input::IsPressClaimed());
+    EXPECT_TRUE(completions.empty()) << "a press on the card answers nothing";
+    Press("AlertButton0");
+    Press("PlayButton");
+    EXPECT_EQ(plays, 1);
+}
+
+TEST_F(AlertsTest, AHandlerAddedAfterCompletionHearsTheIndexOnceAndOtherIndicesAreIgnored) {
     const auto handle = alerts.ShowTwoButtonsAlert("t", "m", "Yes", "No");
+    alerts.Press(2);
+    EXPECT_TRUE(handle->IsOpen());
     alerts.Press(1);
     Watch(handle, "late");
     handle->Complete(0);

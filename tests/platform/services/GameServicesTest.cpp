@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "platform/services/DesktopGameServices.h"
-#include "platform/services/FrameCalls.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/system/ManualClock.h"
 #include "platform/system/System.h"

@@ -6,17 +6,23 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/FixedClockDriver.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Input.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/StaticState.h"
+#include "platform/ui/UiLabel.h"
+#include "platform/ui/UiRect.h"
+#include "platform/ui/UiSystem.h"
 
 namespace engine {
 
-/// A fresh runtime at 60 frames per second with all static state (the services included) reset, and a
-/// fresh folder for files, removed afterwards.
+/// A fresh runtime at 60 frames per second and 540 × 960 pixels with a UI system (no GL: layout and
+/// presses only), all static state (the services included) reset, and a fresh folder for files.
 class ServicesTest : public ::testing::Test {
 protected:
     ServicesTest() {
         StaticState::ResetAll();
+        runtime.SetScreenSize(540, 960);
         folder = std::filesystem::temp_directory_path() /
                  ("blockhop_services_" +
                   std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
@@ -26,14 +32,39 @@ protected:
     }
     ~ServicesTest() override {
         StaticState::ResetAll();
+        runtime.DestroyAllObjects();
         std::error_code ignored;
         std::filesystem::remove_all(folder, ignored);
+    }
+
+    /// The object called `name` is in the scene and shown.
+    bool Shown(const std::string& name) const {
+        const GameObject* object = runtime.Find(name);
+        return object != nullptr && object->ActiveInHierarchy();
+    }
+    /// The text of the label on the object called `name`.
+    std::string TextOf(const std::string& name) const {
+        const GameObject* object = runtime.Find(name);
+        const UiLabel* label = object != nullptr ? object->GetComponent<UiLabel>() : nullptr;
+        return label != nullptr ? label->Text() : "(no label " + name + ")";
+    }
+    /// Presses and releases the pointer at the centre of the object called `name` as laid out in the
+    /// last frame, each in a frame of its own, as a player's finger would.
+    void Press(const std::string& name) {
+        GameObject* object = runtime.Find(name);
+        ASSERT_NE(object, nullptr) << name;
+        const Vector2 at = object->GetComponent<UiRect>()->ScreenCenter();
+        runtime.QueueInput({InputEvent::Type::PointerDown, at.x, at.y});
+        driver.RunFrame();
+        runtime.QueueInput({InputEvent::Type::PointerUp, at.x, at.y});
+        driver.RunFrame();
     }
 
     std::filesystem::path folder;
     std::string path;
     Runtime runtime;
     FixedClockDriver driver{runtime};
+    UiSystem ui{runtime};
 };
 
 }  // namespace engine

@@ -1,0 +1,138 @@
+#include "platform/services/RecordsPanel.h"
+
+#include <algorithm>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Runtime.h"
+#include "platform/services/ServiceViewStyle.h"
+#include "platform/services/ServiceWidgets.h"
+#include "platform/ui/UiButton.h"
+#include "platform/ui/UiImage.h"
+#include "platform/ui/UiLabel.h"
+#include "platform/ui/UiRect.h"
+
+namespace engine {
+namespace {
+
+constexpr float kCardWidth = 940.0f;
+constexpr float kRowWidth = 840.0f;
+constexpr float kListTop = 290.0f;
+constexpr float kRowHeight = 100.0f;
+constexpr float kRowGap = 8.0f;
+constexpr float kButtonHeight = 136.0f;
+constexpr float kBottom = 56.0f;
+constexpr float kEmptyHeight = 240.0f;
+
+}  // namespace
+
+RecordsPanel::RecordsPanel(std::string prefix, std::string headerIcon)
+    : prefix_(std::move(prefix)), headerIcon_(std::move(headerIcon)) {}
+
+void RecordsPanel::Build() {
+    using namespace ServiceWidgets;
+    if (GameObject* old = root_.Get()) {
+        Runtime::Current().Destroy(old);
+    }
+    rows_.clear();
+    const ServiceViewStyle& style = ServiceViewStyle::Current();
+    styleGeneration_ = ServiceViewStyle::Generation();
+    GameObject& root = Overlay(prefix_ + "Panel", kPanelSortOrder);
+    Blocker(root, style.dim);
+    GameObject& card = Node(prefix_ + "Card", root, {0.5f, 0.5f}, {0.0f, 0.0f}, {kCardWidth, 1200.0f});
+    Card(card, style.card, style.cornerRadius, style.shadowSize);
+
+    Text(Node(prefix_ + "Icon", card, {0.5f, 0.0f}, {0.0f, 40.0f}, {200.0f, 110.0f}), headerIcon_,
+         style.iconFont, 96.0f, style.accent);
+    title_ = &Text(Node(prefix_ + "Title", card, {0.5f, 0.0f}, {0.0f, 150.0f}, {kRowWidth, 90.0f}), "",
+                   style.font, style.titleSize, style.title);
+    subtitle_ = &Text(Node(prefix_ + "Subtitle", card, {0.5f, 0.0f}, {0.0f, 232.0f}, {kRowWidth, 50.0f}), "",
+                      style.font, style.rowTextSize * 0.8f, style.text);
+    GameObject& list = Node(prefix_ + "Rows", card, {0.5f, 0.0f}, {0.0f, kListTop}, {kRowWidth, 100.0f});
+    UiLabel& empty = Text(Node(prefix_ + "Empty", list, {0.5f, 0.0f}, {0.0f, 40.0f}, {kRowWidth, 160.0f}), "",
+                          style.font, style.textSize, style.text);
+    empty.wrap = true;
+    empty_ = &empty;
+
+    Button(prefix_ + "CloseButton", card, {0.5f, 1.0f}, {0.0f, -kBottom}, {480.0f, kButtonHeight}, "Close",
+           style.accent, style, [this] { Hide(); });
+    card_ = &card;
+    list_ = &list;
+    root_ = &root;
+}
+
+void RecordsPanel::EnsureRows(std::size_t count) {
+    using namespace ServiceWidgets;
+    const ServiceViewStyle& style = ServiceViewStyle::Current();
+    while (rows_.size() < count) {
+        const std::string name = prefix_ + "Row" + std::to_string(rows_.size());
+        GameObject& row = Node(name, *list_, {0.5f, 0.0f}, {0.0f, 0.0f}, {kRowWidth, kRowHeight});
+        Card(row, style.card, style.buttonCornerRadius * 0.6f, 0.0f);
+        RowWidgets widgets;
+        widgets.object = &row;
+        widgets.icon = &Text(Node(name + "Icon", row, {0.0f, 0.5f}, {16.0f, 0.0f}, {90.0f, kRowHeight}), "",
+                             style.iconFont, style.rowTextSize, style.accent);
+        widgets.title = &Text(Node(name + "Title", row, {0.0f, 0.0f}, {120.0f, 8.0f}, {440.0f, 56.0f}), "",
+                              style.font, style.rowTextSize, style.title);
+        widgets.title->align = TextAlign::Left;
+        widgets.detail = &Text(Node(name + "Detail", row, {0.0f, 1.0f}, {120.0f, -6.0f}, {440.0f, 36.0f}), "",
+                               style.font, style.rowTextSize * 0.66f, style.text);
+        widgets.detail->align = TextAlign::Left;
+        widgets.right = &Text(Node(name + "Right", row, {1.0f, 0.5f}, {-24.0f, 0.0f}, {300.0f, kRowHeight}),
+                              "", style.font, style.rowTextSize * 0.72f, style.text);
+        widgets.right->align = TextAlign::Right;
+        rows_.push_back(std::move(widgets));
+    }
+}
+
+void RecordsPanel::Fill(RowWidgets& widgets, const Row& row, float y) {
+    const ServiceViewStyle& style = ServiceViewStyle::Current();
+    GameObject& object = *widgets.object;
+    object.SetActive(true);
+    object.GetComponent<UiRect>()->SetPosition({0.0f, y});
+    object.GetComponent<UiImage>()->color = row.highlighted ? style.highlight : style.card;
+    widgets.icon->SetText(row.icon);
+    widgets.icon->color = row.highlighted ? style.accent : style.muted;
+    widgets.title->SetText(row.title);
+    // A title alone is centred in its row; with a detail the two share it.
+    widgets.title->GetGameObject().GetComponent<UiRect>()->SetSize(
+        {440.0f, row.detail.empty() ? kRowHeight - 16.0f : 56.0f});
+    widgets.detail->SetText(row.detail);
+    widgets.right->SetText(row.right);
+    widgets.right->color = row.highlighted ? style.title : style.text;
+}
+
+void RecordsPanel::Show(const std::string& title, const std::string& subtitle, const std::vector<Row>& rows,
+                        const std::string& emptyText) {
+    if (!Runtime::HasCurrent()) {
+        return;
+    }
+    if (!root_ || styleGeneration_ != ServiceViewStyle::Generation()) {
+        Build();
+    }
+    title_->SetText(title);
+    subtitle_->SetText(subtitle);
+    empty_->SetText(rows.empty() ? emptyText : "");
+    empty_->GetGameObject().SetActive(rows.empty());
+    EnsureRows(rows.size());
+    for (std::size_t i = 0; i < rows_.size(); ++i) {
+        if (i < rows.size()) {
+            Fill(rows_[i], rows[i], static_cast<float>(i) * (kRowHeight + kRowGap));
+        } else {
+            rows_[i].object->SetActive(false);
+        }
+    }
+    const float listHeight =
+        rows.empty() ? kEmptyHeight : static_cast<float>(rows.size()) * (kRowHeight + kRowGap) - kRowGap;
+    list_->GetComponent<UiRect>()->SetSize({kRowWidth, listHeight});
+    card_->GetComponent<UiRect>()->SetSize(
+        {kCardWidth, kListTop + listHeight + 48.0f + kButtonHeight + kBottom});
+    root_->SetActive(true);
+}
+
+void RecordsPanel::Hide() {
+    if (GameObject* root = root_.Get()) {
+        root->SetActive(false);
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Object.h"
+
+namespace engine {
+
+class UiLabel;
+
+/// A modal panel of the game services listing records, one per row: "<prefix>Panel" with a dim that
+/// takes every press, a card ("<prefix>Card") with "<prefix>Title" and "<prefix>Subtitle", the rows
+/// "<prefix>Row<i>" (labels "<prefix>Row<i>Title", "...Detail", "...Right") and the close button
+/// "<prefix>CloseButton". Built once per runtime and reused.
+class RecordsPanel {
+public:
+    /// One line of the list.
+    struct Row {
+        /// A Font Awesome glyph at the left.
+        std::string icon;
+        std::string title;
+        /// Smaller text under the title; may be empty.
+        std::string detail;
+        /// Right-aligned text (a date, "Locked").
+        std::string right;
+        /// Drawn on the highlight colour with the accent (the player's best, an unlocked achievement).
+        bool highlighted = false;
+    };
+
+    RecordsPanel(std::string prefix, std::string headerIcon);
+    RecordsPanel(const RecordsPanel&) = delete;
+    RecordsPanel& operator=(const RecordsPanel&) = delete;
+
+    /// Shows the panel in the current runtime (nothing without one); `emptyText` stands in for no rows.
+    void Show(const std::string& title, const std::string& subtitle, const std::vector<Row>& rows,
+              const std::string& emptyText);
+    void Hide();
+    /// The panel's root object while it exists, else null.
+    GameObject* Root() const { return root_.Get(); }
+
+private:
+    struct RowWidgets {
+        Ref<GameObject> object;
+        Ref<UiLabel> icon;
+        Ref<UiLabel> title;
+        Ref<UiLabel> detail;
+        Ref<UiLabel> right;
+    };
+
+    void Build();
+    void EnsureRows(std::size_t count);
+    void Fill(RowWidgets& widgets, const Row& row, float y);
+
+    std::string prefix_;
+    std::string headerIcon_;
+    Ref<GameObject> root_;
+    Ref<GameObject> card_;
+    Ref<GameObject> list_;
+    Ref<UiLabel> title_;
+    Ref<UiLabel> subtitle_;
+    Ref<UiLabel> empty_;
+    std::vector<RowWidgets> rows_;
+    unsigned styleGeneration_ = 0;
+};
+
+}  // namespace engine
