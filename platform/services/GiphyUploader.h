@@ -1,0 +1,63 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace engine {
+
+/// What is uploaded and how it is described.
+struct GiphyUploadParameters {
+    /// The GIF file to send (the service takes up to 100 MB).
+    std::string localImagePath;
+    /// Comma-separated tags.
+    std::string tags;
+    /// Sent only when not empty.
+    std::string sourceImageUrl;
+    /// Sent only when not empty.
+    std::string sourcePostUrl;
+    bool isHidden = false;
+};
+
+/// What an upload reports, always on the main thread in a frame's per-frame step: progress
+/// (0..1) any number of times, then exactly one of completed and failed.
+struct GiphyUploadCallbacks {
+    std::function<void(float progress)> progress;
+    /// The address of the uploaded GIF's page, https://giphy.com/gifs/<id>.
+    std::function<void(const std::string& url)> completed;
+    /// A short readable reason ("HTTP 403: Forbidden", "the upload timed out").
+    std::function<void(const std::string& error)> failed;
+};
+
+/// Where and how uploads go.
+struct GiphyUploadSettings {
+    /// The upload endpoint; `BLOCKHOP_GIPHY_UPLOAD_URL` in the environment takes its place.
+    std::string uploadUrl = "https://upload.giphy.com/v1/gifs";
+    /// Giving up on a connection that is not made within this long.
+    long connectTimeoutMs = 10000;
+    /// Giving up when no byte has moved either way for this long (a stalled upload or reply).
+    long stallTimeoutMs = 20000;
+};
+
+/// Uploads GIFs to Giphy with libcurl, each on a worker thread. The API key is sent in the body
+/// only: it is never logged, and any text of the service's that echoes it is cut out of errors.
+class GiphyUploader {
+public:
+    /// The upload without account credentials: the key is the one this installation carries,
+    /// `BLOCKHOP_GIPHY_API_KEY` from the environment. Blockhop ships none, so without it the upload
+    /// fails at once with "no Giphy API key is set".
+    static void Upload(const GiphyUploadParameters& parameters, GiphyUploadCallbacks callbacks);
+    /// The upload for an account: `username` is sent when not empty; an empty `apiKey` fails at once.
+    static void Upload(const std::string& username, const std::string& apiKey,
+                       const GiphyUploadParameters& parameters, GiphyUploadCallbacks callbacks);
+    /// True from an upload's start until its final callback has run.
+    static bool IsUploading();
+
+    static void Configure(const GiphyUploadSettings& settings);
+    static GiphyUploadSettings Settings();
+    /// The endpoint in use: the environment's, else the configured one.
+    static std::string UploadUrl();
+    /// The shared address for a GIF id.
+    static std::string GifPageUrl(const std::string& id);
+};
+
+}  // namespace engine
