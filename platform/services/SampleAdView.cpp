@@ -38,7 +38,7 @@ SampleAdView& SampleAdView::Build(DesktopRewardedAds& ads) {
     Text(Node("AdTitle", card, {0.5f, 0.0f}, {0.0f, 520.0f}, {780.0f, 110.0f}), "Sample ad", style.font,
          96.0f, kWhite);
     UiLabel& body =
-        Text(Node("AdBody", card, {0.5f, 0.0f}, {0.0f, 660.0f}, {720.0f, 300.0f}),
+        Text(Node("AdBody", card, {0.5f, 0.0f}, {0.0f, 690.0f}, {720.0f, 300.0f}),
              "A stand-in for a rewarded video. Real ads play here in store builds. Watch it to the "
              "end for your reward.",
              style.font, style.textSize, {1.0f, 1.0f, 1.0f, 0.85f});
@@ -91,7 +91,7 @@ void SampleAdView::Update() {
     seconds_->SetText(std::to_string(whole));
     ring_->fillAmount = static_cast<float>(left / total);
     bar_->fillAmount = static_cast<float>(1.0 - left / total);
-    caption_->SetText(done ? "Reward earned! Close the ad to collect it."
+    caption_->SetText(done ? "Reward earned! Close the ad to collect."
                            : "Reward in " + std::to_string(whole) + (whole == 1 ? " second" : " seconds"));
     countdown_->SetActive(!done);
     close_->SetActive(done);
