@@ -88,8 +88,9 @@ void Animator::Advance(float dt) {
 }
 
 void AnimatorSystem::Animate(Runtime&, float dt) {
-    const std::vector<Animator*> animators = Animator::Active();
-    for (Animator* animator : animators) {
+    // A step may enable or disable animators; step the ones active when it began.
+    stepping_.assign(Animator::Active().begin(), Animator::Active().end());
+    for (Animator* animator : stepping_) {
         if (animator->IsActiveAndEnabled()) {
             animator->Advance(dt);
         }

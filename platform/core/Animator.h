@@ -66,6 +66,10 @@ private:
 class AnimatorSystem : public RuntimeSystem {
 public:
     void Animate(Runtime& runtime, float dt) override;
+
+private:
+    // Reused every frame: stepping allocates nothing once the scene is built.
+    std::vector<Animator*> stepping_;
 };
 
 }  // namespace engine
