@@ -30,10 +30,11 @@ void AlertDialog::Build() {
     const ServiceViewStyle& style = ServiceViewStyle::Current();
     styleGeneration_ = ServiceViewStyle::Generation();
     GameObject& root = ServiceWidgets::Overlay("AlertDialog", ServiceWidgets::kAlertSortOrder);
-    ServiceWidgets::Blocker(root, style.dim);
+    GameObject& dim = ServiceWidgets::Blocker(root, style.dim);
     GameObject& card =
         ServiceWidgets::Node("AlertCard", root, {0.5f, 0.5f}, {0.0f, 0.0f}, {kCardWidth, 600.0f});
     ServiceWidgets::Card(card, style.card, style.cornerRadius, style.shadowSize);
+    ServiceWidgets::AddOpening(card, dim);
 
     GameObject& title =
         ServiceWidgets::Node("AlertTitle", card, {0.5f, 0.0f}, {0.0f, kTop}, {kTextWidth, kTitleHeight});
@@ -87,6 +88,7 @@ void AlertDialog::Show(const std::string& title, const std::string& message,
         rect.SetSize({two ? 360.0f : 560.0f, kButtonHeight});
     }
     root_->SetActive(true);
+    ServiceWidgets::PlayOpening(*root_);
 }
 
 void AlertDialog::Hide() {

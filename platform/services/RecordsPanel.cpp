@@ -37,9 +37,10 @@ void RecordsPanel::Build() {
     const ServiceViewStyle& style = ServiceViewStyle::Current();
     styleGeneration_ = ServiceViewStyle::Generation();
     GameObject& root = Overlay(prefix_ + "Panel", kPanelSortOrder);
-    Blocker(root, style.dim);
+    GameObject& dim = Blocker(root, style.dim);
     GameObject& card = Node(prefix_ + "Card", root, {0.5f, 0.5f}, {0.0f, 0.0f}, {kCardWidth, 1200.0f});
     Card(card, style.card, style.cornerRadius, style.shadowSize);
+    AddOpening(card, dim);
 
     Text(Node(prefix_ + "Icon", card, {0.5f, 0.0f}, {0.0f, 40.0f}, {200.0f, 110.0f}), headerIcon_,
          style.iconFont, 96.0f, style.accent);
@@ -127,6 +128,7 @@ void RecordsPanel::Show(const std::string& title, const std::string& subtitle, c
     card_->GetComponent<UiRect>()->SetSize(
         {kCardWidth, kListTop + listHeight + 48.0f + kButtonHeight + kBottom});
     root_->SetActive(true);
+    ServiceWidgets::PlayOpening(*root_);
 }
 
 void RecordsPanel::Hide() {

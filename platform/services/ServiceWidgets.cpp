@@ -1,5 +1,6 @@
 #include "platform/services/ServiceWidgets.h"
 
+#include "platform/core/Animator.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Runtime.h"
 #include "platform/services/ServiceViewStyle.h"
@@ -9,8 +10,24 @@
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiLabel.h"
 #include "platform/ui/UiRect.h"
+#include "platform/ui/UiTweenPlayer.h"
 
 namespace engine::ServiceWidgets {
+namespace {
+
+constexpr const char* kOpening = "Opening";
+constexpr float kOpeningSeconds = 0.3f;
+
+void AddTween(GameObject& object, UiTween tween) {
+    Animator* animator = object.AddComponent<Animator>();
+    // After the opening the state holds with no tracks, so the view keeps its resting pose.
+    animator->states = {{kOpening, kOpeningSeconds, "Open"}, {"Open", 0.0f, ""}};
+    animator->defaultState = kOpening;
+    tween.state = kOpening;
+    object.AddComponent<UiTweenPlayer>()->AddTrack(tween);
+}
+
+}  // namespace
 
 GameObject& Overlay(const std::string& name, int sortOrder) {
     Runtime& runtime = Runtime::Current();
@@ -74,6 +91,19 @@ UiButton& Button(const std::string& name, GameObject& parent, Vector2 anchor, Ve
 
 UiLabel& Caption(GameObject& button) {
     return *button.GetTransform().GetChild(0).GetGameObject().GetComponent<UiLabel>();
+}
+
+void AddOpening(GameObject& card, GameObject& dim) {
+    AddTween(card,
+             UiTween{"", UiTweenProperty::Scale, Vector2(0.85f), Vector2(1.0f), 0.0f, 0.25f, Ease::OutBack});
+    AddTween(dim,
+             UiTween{"", UiTweenProperty::Alpha, Vector2(0.0f), Vector2(1.0f), 0.0f, 0.15f, Ease::OutQuad});
+}
+
+void PlayOpening(GameObject& root) {
+    for (Animator* animator : root.GetComponentsInChildren<Animator>()) {
+        animator->Play(kOpening);
+    }
 }
 
 }  // namespace engine::ServiceWidgets

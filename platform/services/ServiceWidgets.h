@@ -40,6 +40,10 @@ UiButton& Button(const std::string& name, GameObject& parent, Vector2 anchor, Ve
                  std::function<void()> onClick);
 /// The caption label of a Button.
 UiLabel& Caption(GameObject& button);
+/// Makes `card` pop in (a slight overshoot from 85 % size) and `dim` fade in each time PlayOpening runs.
+void AddOpening(GameObject& card, GameObject& dim);
+/// Starts the opening of the view under `root` again; call after showing it.
+void PlayOpening(GameObject& root);
 
 }  // namespace ServiceWidgets
 }  // namespace engine

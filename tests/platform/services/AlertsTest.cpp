@@ -108,6 +108,19 @@ TEST_F(AlertsTest, TheDialogTakesPressesMeantForTheGameBelowIt) {
     EXPECT_EQ(plays, 1);
 }
 
+TEST_F(AlertsTest, EveryDialogPopsInAndThenRests) {
+    const auto cardScale = [this] { return runtime.Find("AlertCard")->GetTransform().LocalScale().x; };
+    for (int opening = 0; opening < 2; ++opening) {
+        SCOPED_TRACE(opening);
+        alerts.ShowOneButtonAlert("t", "m", "OK");
+        driver.RunFrame();
+        EXPECT_LT(cardScale(), 0.95f);
+        driver.RunSeconds(0.4);
+        EXPECT_EQ(cardScale(), 1.0f);
+        Press("AlertButton0");
+    }
+}
+
 TEST_F(AlertsTest, AHandlerAddedAfterCompletionHearsTheIndexOnceAndOtherIndicesAreIgnored) {
     const auto handle = alerts.ShowTwoButtonsAlert("t", "m", "Yes", "No");
     alerts.Press(2);

@@ -43,8 +43,9 @@ protected:
         Fonts::Clear();
     }
 
+    // Draws the frame after the views' openings are over.
     Image Draw(const std::string& name) {
-        driver.RunFrame();
+        driver.RunSeconds(0.4);
         RenderFrame frame;
         CameraView background;
         background.clear = ClearMode::SolidColor;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/core/Animator.h"
 #include "platform/core/FixedClockDriver.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Input.h"
@@ -16,8 +17,9 @@
 
 namespace engine {
 
-/// A fresh runtime at 60 frames per second and 540 × 960 pixels with a UI system (no GL: layout and
-/// presses only), all static state (the services included) reset, and a fresh folder for files.
+/// A fresh runtime at 60 frames per second and 540 × 960 pixels with animation and a UI system (no GL:
+/// layout and presses only), all static state (the services included) reset, and a fresh folder for
+/// files.
 class ServicesTest : public ::testing::Test {
 protected:
     ServicesTest() {
@@ -64,6 +66,13 @@ protected:
     std::string path;
     Runtime runtime;
     FixedClockDriver driver{runtime};
+    // The UI follows the animators, as in the game.
+    struct Animation {
+        explicit Animation(Runtime& r) : runtime(r) { runtime.AddSystem(&system); }
+        ~Animation() { runtime.RemoveSystem(&system); }
+        Runtime& runtime;
+        AnimatorSystem system;
+    } animation{runtime};
     UiSystem ui{runtime};
 };
 
