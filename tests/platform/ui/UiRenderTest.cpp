@@ -82,6 +82,81 @@ TEST_F(UiRenderTest, RoundedRectangleHasTransparentCornersAndItsColourInside) {
     EXPECT_NEAR(edge.r, 0xE5, 3);
 }
 
+TEST_F(UiRenderTest, PictureRegionIsDrawnTintedAndNativeSized) {
+    // A 4 × 2 picture: left half red, right half blue, the top-right texel half transparent.
+    auto picture = std::make_shared<Image>();
+    picture->width = 4;
+    picture->height = 2;
+    for (int y = 0; y < 2; ++y) {
+        for (int x = 0; x < 4; ++x) {
+            const bool left = x < 2;
+            const std::uint8_t alpha = (x == 3 && y == 0) ? 128 : 255;
+            picture->rgba.insert(picture->rgba.end(), {static_cast<std::uint8_t>(left ? 255 : 0), 0,
+                                                       static_cast<std::uint8_t>(left ? 0 : 255), alpha});
+        }
+    }
+    GameObject* object = Box("Picture", {0.5f, 0.5f}, {0, 0}, {10, 10});
+    auto* image = object->AddComponent<UiImage>();
+    image->SetPicture(picture, {2, 0, 2, 2});
+    image->SetNativeSize();
+    EXPECT_EQ(object->GetComponent<UiRect>()->Size(), Vector2(2, 2));
+    object->GetComponent<UiRect>()->SetSize({400, 400});
+    image->color = {1.0f, 1.0f, 1.0f, 1.0f};
+    const Image drawn = Draw(540, 960);
+    const Rect r = object->GetComponent<UiRect>()->ScreenRect();
+    // Only the blue half is shown; its lower row is opaque.
+    const glm::vec4 below = At(drawn, {r.x + r.width * 0.25f, r.y + r.height * 0.9f});
+    EXPECT_NEAR(below.b, 255.0f, 2.0f);
+    EXPECT_NEAR(below.r, 0.0f, 2.0f);
+    // The half-transparent texel lets the sky through, with no dark fringe from straight alpha.
+    const glm::vec4 corner = At(drawn, {r.x + r.width * 0.9f, r.y + r.height * 0.1f});
+    EXPECT_NEAR(corner.b, (255.0f + kSky.b * 255.0f) * 0.5f, 4.0f);
+    EXPECT_NEAR(corner.g, kSky.g * 255.0f * 0.5f, 4.0f);
+
+    image->color = {0.0f, 1.0f, 1.0f, 1.0f};
+    const Image tinted = Draw(540, 960);
+    EXPECT_NEAR(At(tinted, {r.x + r.width * 0.25f, r.y + r.height * 0.9f}).b, 255.0f, 2.0f);
+    image->color = {1.0f, 1.0f, 0.0f, 1.0f};
+    const Image black = Draw(540, 960);
+    EXPECT_NEAR(At(black, {r.x + r.width * 0.25f, r.y + r.height * 0.9f}).b, 0.0f, 2.0f)
+        << "the tint multiplies";
+}
+
+TEST_F(UiRenderTest, ClippedChildrenDrawAndTakePressesOnlyInsideTheirParent) {
+    GameObject* window = Box("Window", {0.5f, 0.5f}, {0, 0}, {400, 400});
+    window->GetComponent<UiRect>()->clipChildren = true;
+    UiButton* inside = Button("Inside", {0.5f, 0.5f}, {0, 0}, {200, 200}, window);
+    UiButton* outside = Button("Outside", {0.5f, 0.5f}, {0, 600}, {200, 200}, window);
+    inside->GetGameObject().GetComponent<UiImage>()->color = ColorFromHex(0x00FF00);
+    outside->GetGameObject().GetComponent<UiImage>()->color = ColorFromHex(0x00FF00);
+    const Image drawn = Draw(540, 960);
+    EXPECT_NEAR(At(drawn, CentreOf(&inside->GetGameObject())).g, 255.0f, 2.0f);
+    EXPECT_NEAR(At(drawn, CentreOf(&outside->GetGameObject())).g, kSky.g * 255.0f, 2.0f);
+    Tap(CentreOf(&outside->GetGameObject()));
+    Tap(CentreOf(&inside->GetGameObject()));
+    EXPECT_EQ(clicks, std::vector<std::string>{"Inside"});
+}
+
+TEST_F(UiRenderTest, HeldButtonIsDrawnSmallerAndDarker) {
+    UiButton* button = Button("Button", {0.5f, 0.5f}, {0, 0}, {400, 200});
+    button->GetGameObject().GetComponent<UiImage>()->color = ColorFromHex(0xFFFFFF);
+    Frame();
+    const Rect rest = button->GetGameObject().GetComponent<UiRect>()->ScreenRect();
+    Queue(InputEvent::Type::PointerDown, rest.Center());
+    Frame();
+    const Image held = Draw(540, 960);
+    const Rect pressed = button->GetGameObject().GetComponent<UiRect>()->ScreenRect();
+    EXPECT_NEAR(pressed.width, rest.width * button->pressedScale, 1e-3f);
+    EXPECT_EQ(pressed.Center(), rest.Center());
+    EXPECT_NEAR(At(held, rest.Center()).r, 255.0f * button->pressedTint.r, 2.0f);
+    EXPECT_NEAR(At(held, {rest.x + 2.0f, rest.Center().y}).r, kSky.r * 255.0f, 2.0f) << "its edge moved in";
+    button->SetInteractable(false);
+    const Image disabled = Draw(540, 960);
+    const float faded = 255.0f * button->disabledTint.r * button->disabledTint.a +
+                        kSky.r * 255.0f * (1.0f - button->disabledTint.a);
+    EXPECT_NEAR(At(disabled, rest.Center()).r, faded, 3.0f);
+}
+
 struct OutlineCase {
     const char* name;
     float outlineWidth;
