@@ -93,6 +93,8 @@ struct RenderFrame {
     ShadowSettings shadow;
     /// Index in `cameras` after which the after-main-camera hook runs; out of range: no hook.
     int mainCamera = 0;
+    /// False leaves out the overlays (the UI): a camera's own picture.
+    bool drawOverlays = true;
 };
 
 }  // namespace engine

@@ -140,6 +140,12 @@ Image RenderSystem::CaptureCamera(const Camera& camera) {
     return renderer_.RenderToImage(frame, width_, height_);
 }
 
+Image RenderSystem::RenderCamera(const Camera& camera, int width, int height) {
+    RenderFrame frame = BuildFrame(runtime_, &camera);
+    frame.drawOverlays = false;
+    return renderer_.RenderToImage(frame, width, height);
+}
+
 void RenderSystem::Render(Runtime& runtime) {
     if (window_ == nullptr && !drawEveryFrame_ && !frameRequested_) {
         return;

@@ -39,6 +39,10 @@ public:
     Image Capture();
     /// Draws what `camera` alone sees now, into an offscreen target, and returns the picture.
     Image CaptureCamera(const Camera& camera);
+    /// Draws what `camera` alone sees now, without the overlays, into an offscreen target of
+    /// width × height (with a 24-bit depth buffer), and returns the picture.
+    Image RenderCamera(const Camera& camera, int width, int height);
+    Renderer& GetRenderer() { return renderer_; }
     /// The picture of the last drawn frame (empty before the first).
     const Image& LastFrame() const { return lastFrame_; }
     int FramesDrawn() const { return framesDrawn_; }

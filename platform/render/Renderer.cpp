@@ -127,14 +127,22 @@ Image Renderer::ReadTarget(int width, int height) {
         source.Framebuffer() == 0) {
         return source.Read();
     }
-    if (!scaledTarget_.Resize({width, height}, false)) {
+    if (!scaledTarget_.Resize({width, height}, false) || !BlitTarget(scaledTarget_)) {
         return {};
     }
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, source.Framebuffer());
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, scaledTarget_.Framebuffer());
-    glBlitFramebuffer(0, 0, source.Size().x, source.Size().y, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
-                      GL_LINEAR);
     return scaledTarget_.Read();
+}
+
+bool Renderer::BlitTarget(const RenderTarget& into) const {
+    const RenderTarget& source = drawing_ != nullptr ? *drawing_ : windowTarget_;
+    if (source.Framebuffer() == 0 || into.Framebuffer() == 0) {
+        return false;
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, source.Framebuffer());
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, into.Framebuffer());
+    glBlitFramebuffer(0, 0, source.Size().x, source.Size().y, 0, 0, into.Size().x, into.Size().y,
+                      GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    return true;
 }
 
 void Renderer::DrawFrame(const RenderFrame& frame, RenderTarget& target, bool runHook) {
@@ -149,7 +157,7 @@ void Renderer::DrawFrame(const RenderFrame& frame, RenderTarget& target, bool ru
             afterMainCamera_(*this);
         }
     }
-    if (!overlays_.empty()) {
+    if (frame.drawOverlays && !overlays_.empty()) {
         glBindFramebuffer(GL_FRAMEBUFFER, target.Framebuffer());
         glViewport(0, 0, target.Size().x, target.Size().y);
         glDisable(GL_SCISSOR_TEST);

@@ -52,6 +52,9 @@ public:
     /// The target being drawn right now, scaled to width × height when both are positive
     /// (bilinear). Meant for the after-main-camera hook; outside a frame, the last window frame.
     Image ReadTarget(int width = 0, int height = 0);
+    /// Scales the target being drawn (outside a frame, the last window frame) into `into`, bilinear,
+    /// on the GPU; false when either has no storage. For readers that fetch the pixels later.
+    bool BlitTarget(const RenderTarget& into) const;
 
     /// Called once per `Render`, right after the main camera (and its blur) has drawn. The hook may read
     /// pixels (`ReadTarget`) but must not render.

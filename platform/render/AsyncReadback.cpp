@@ -1,0 +1,71 @@
+#include "platform/render/AsyncReadback.h"
+
+#include <cstring>
+
+#include "platform/render/Gl.h"
+#include "platform/render/Renderer.h"
+
+namespace engine {
+
+AsyncReadback::~AsyncReadback() {
+    if (buffer_ != 0) {
+        glDeleteBuffers(1, &buffer_);
+    }
+}
+
+bool AsyncReadback::Request(Renderer& renderer, int width, int height, Image& earlier) {
+    const bool took = Take(earlier);
+    if (width <= 0 || height <= 0 || !small_.Resize({width, height}, false) || !renderer.BlitTarget(small_)) {
+        return took;
+    }
+    const GLsizeiptr bytes = static_cast<GLsizeiptr>(width) * height * 4;
+    if (buffer_ == 0) {
+        glGenBuffers(1, &buffer_);
+    }
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, buffer_);
+    if (width != width_ || height != height_) {
+        glBufferData(GL_PIXEL_PACK_BUFFER, bytes, nullptr, GL_STREAM_READ);
+        width_ = width;
+        height_ = height;
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, small_.Framebuffer());
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    // With a pack buffer bound the read only queues the copy; nothing waits here.
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+    pending_ = true;
+    return took;
+}
+
+bool AsyncReadback::Finish(Image& out) {
+    return Take(out);
+}
+
+bool AsyncReadback::Take(Image& out) {
+    if (!pending_) {
+        return false;
+    }
+    pending_ = false;
+    const std::size_t row = static_cast<std::size_t>(width_) * 4;
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, buffer_);
+    const auto* bottomUp = static_cast<const std::uint8_t*>(
+        glMapBufferRange(GL_PIXEL_PACK_BUFFER, 0, static_cast<GLsizeiptr>(row * height_), GL_MAP_READ_BIT));
+    if (bottomUp == nullptr) {
+        glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+        return false;
+    }
+    out.width = width_;
+    out.height = height_;
+    out.rgba.resize(row * height_);
+    for (int y = 0; y < height_; ++y) {
+        std::memcpy(out.rgba.data() + row * y, bottomUp + row * (height_ - 1 - y), row);
+    }
+    glUnmapBuffer(GL_PIXEL_PACK_BUFFER);
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+    for (std::size_t i = 3; i < out.rgba.size(); i += 4) {
+        out.rgba[i] = 255;
+    }
+    return true;
+}
+
+}  // namespace engine

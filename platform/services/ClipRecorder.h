@@ -1,0 +1,76 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/render/Image.h"
+#include "platform/services/RecordedClip.h"
+
+namespace engine {
+
+class AsyncReadback;
+
+/// Records what the main camera draws (without the UI) into a rolling buffer of the last
+/// `lengthSeconds` at `frameRate` frames a second, scaled on the GPU to the clip size. Put it on
+/// the main camera's object. Frames are taken on game time, so a run gives the same clip however
+/// fast it is played; without a window it asks the renderer for exactly the frames it takes.
+/// Without a renderer it records nothing.
+class ClipRecorder : public ComponentOf<ClipRecorder> {
+public:
+    ClipRecorder();
+    /// A copy has the same setup but records nothing yet.
+    ClipRecorder(const ClipRecorder& other);
+    ~ClipRecorder() override;
+
+    /// Clip size and rate: `width` × `height` pixels, or with `autoHeight` the height that keeps
+    /// the screen's aspect (taken when recording starts); `lengthSeconds` is what the buffer keeps.
+    void Setup(bool autoHeight, int width, int height, int frameRate, int lengthSeconds);
+    /// Starts a new recording (an earlier one is dropped).
+    void StartRecording();
+    /// Ends the recording and hands its frames, oldest first, to the returned clip, which owns
+    /// them from then on; null when no frame was taken.
+    std::shared_ptr<RecordedClip> StopRecording();
+    bool IsRecording() const { return recording_; }
+
+    int ClipWidth() const { return clipWidth_; }
+    int ClipHeight() const { return clipHeight_; }
+    int FrameRate() const { return frameRate_; }
+    /// Frames the buffer keeps at most: frame rate × length.
+    int Capacity() const { return frameRate_ * lengthSeconds_; }
+    /// Bytes of pixels the buffer holds now.
+    std::size_t BufferBytes() const;
+
+    void Update() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+private:
+    void AfterMainCamera();
+    void Keep();
+    void Unhook();
+
+    bool autoHeight_ = true;
+    int width_ = 320;
+    int height_ = 480;
+    int frameRate_ = 15;
+    int lengthSeconds_ = 3;
+
+    bool recording_ = false;
+    bool hooked_ = false;
+    int clipWidth_ = 0;
+    int clipHeight_ = 0;
+    double startTime_ = 0.0;
+    long long nextFrame_ = 0;
+    bool takeThisFrame_ = false;
+    std::unique_ptr<AsyncReadback> readback_;
+    /// Ring of frames; `oldest_` is where the oldest of `count_` frames is.
+    std::vector<Image> ring_;
+    /// The frame being read back; holds the memory of the frame it will replace.
+    Image spare_;
+    int oldest_ = 0;
+    int count_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,105 @@
+#include <algorithm>
+
+#include <gtest/gtest.h>
+
+#include "platform/services/ClipRecorder.h"
+#include "tests/platform/services/CaptureFixture.h"
+
+namespace engine::testing {
+namespace {
+
+class ClipRecorderTest : public CaptureFixture {
+protected:
+    ClipRecorder* AddRecorder(int lengthSeconds = 3) {
+        auto* recorder = cameraObject->AddComponent<ClipRecorder>();
+        recorder->Setup(true, 32, 999, 15, lengthSeconds);
+        return recorder;
+    }
+};
+
+TEST_F(ClipRecorderTest, KeepsTheLastSecondsAtTheFrameRateInBoundedMemory) {
+    ClipRecorder* recorder = AddRecorder();
+    driver->RunFrames(2);
+    recorder->StartRecording();
+    EXPECT_EQ(recorder->ClipWidth(), 32);
+    EXPECT_EQ(recorder->ClipHeight(), 48) << "the height keeps the screen's 2:3 aspect";
+    const std::size_t frameBytes = 32 * 48 * 4;
+    std::size_t most = 0;
+    for (int i = 0; i < 600; ++i) {
+        driver->RunFrame();
+        most = std::max(most, recorder->BufferBytes());
+    }
+    // One frame more than the clip: the one being read back.
+    EXPECT_LE(most, (45 + 1) * frameBytes);
+    const double stopTime = runtime->GameTime();
+    const std::shared_ptr<RecordedClip> clip = recorder->StopRecording();
+    ASSERT_NE(clip, nullptr);
+    EXPECT_EQ(recorder->BufferBytes(), 0u) << "the frames now belong to the clip";
+    EXPECT_EQ(clip->FrameCount(), 45);
+    EXPECT_EQ(clip->Width(), 32);
+    EXPECT_EQ(clip->Height(), 48);
+    EXPECT_EQ(clip->FrameRate(), 15);
+    EXPECT_EQ(clip->ByteSize(), 45 * frameBytes);
+
+    // Oldest first, and the last three seconds: the background's red grows with game time.
+    const ClipFrames& frames = *clip->Frames();
+    for (std::size_t i = 1; i < frames.size(); ++i) {
+        EXPECT_GE(frames[i].At(16, 24)[0], frames[i - 1].At(16, 24)[0]) << "frame " << i;
+    }
+    EXPECT_GT(frames.back().At(16, 24)[0], frames.front().At(16, 24)[0] + 20);
+    EXPECT_EQ(frames.front().At(0, 0)[3], 255) << "opaque";
+    RenderFrame reference;
+    CameraView view;
+    view.clear = ClearMode::SolidColor;
+    view.clearColor = {static_cast<float>(stopTime - 3.0) / 20.0f, 0.25f, 0.5f, 1.0f};
+    reference.cameras.push_back(view);
+    const Image threeSecondsBefore = renderer->RenderToImage(reference, 4, 4);
+    EXPECT_NEAR(frames.front().At(16, 24)[0], threeSecondsBefore.At(0, 0)[0], 2);
+
+    clip->Dispose();
+    EXPECT_EQ(clip->FrameCount(), 0);
+    EXPECT_EQ(clip->ByteSize(), 0u);
+    EXPECT_EQ(clip->Width(), 32) << "the size stays readable";
+}
+
+TEST_F(ClipRecorderTest, WithoutAWindowOnlyTheFramesTakenAreDrawn) {
+    ClipRecorder* recorder = AddRecorder();
+    driver->RunFrames(5);
+    EXPECT_EQ(system->FramesDrawn(), 0);
+    recorder->StartRecording();
+    driver->RunSeconds(2.0);
+    EXPECT_EQ(system->FramesDrawn(), 30);
+    const auto clip = recorder->StopRecording();
+    ASSERT_NE(clip, nullptr);
+    EXPECT_EQ(clip->FrameCount(), 30);
+    driver->RunSeconds(1.0);
+    EXPECT_EQ(system->FramesDrawn(), 30) << "a stopped recorder asks for nothing";
+}
+
+TEST_F(ClipRecorderTest, AShortRunGivesAShortClipAndNoRunNoClip) {
+    ClipRecorder* recorder = AddRecorder();
+    EXPECT_EQ(recorder->StopRecording(), nullptr) << "never started";
+    recorder->StartRecording();
+    EXPECT_EQ(recorder->StopRecording(), nullptr) << "no frame taken yet";
+    recorder->StartRecording();
+    driver->RunSeconds(1.0);
+    const auto clip = recorder->StopRecording();
+    ASSERT_NE(clip, nullptr);
+    EXPECT_EQ(clip->FrameCount(), 15);
+    EXPECT_FLOAT_EQ(clip->Length(), 1.0f);
+}
+
+TEST_F(ClipRecorderTest, ADestroyedRecorderLeavesTheRendererAlone) {
+    ClipRecorder* recorder = AddRecorder();
+    recorder->StartRecording();
+    driver->RunSeconds(0.5);
+    runtime->DestroyImmediate(recorder);
+    // Frames drawn afterwards must not call into the destroyed recorder.
+    system->RequestFrame();
+    driver->RunFrames(3);
+    system->Capture();
+    SUCCEED();
+}
+
+}  // namespace
+}  // namespace engine::testing
