@@ -140,6 +140,7 @@ const std::vector<Flag>& Flags() {
         {"--screenshot", "FILE.png", "the last frame, at exit", Scope::Game,
          Text(&Options::screenshot, "--screenshot")},
         {"--screenshot-every", "N DIR", "every Nth frame into DIR", Scope::Game, ReadScreenshotEvery},
+        {"--frame-stats", "", "print frame time figures at exit", Scope::Game, Switch(&Options::frameStats)},
         {"--assets", "DIR", "where the data files are", Scope::Game, Text(&Options::assetsDir, "--assets")},
         {"--string", "", "store the value as a string", Scope::Prefs, Switch(&Options::prefsForceString)},
         {"--help", "", "this text", Scope::Both, Switch(&Options::help)},

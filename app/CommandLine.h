@@ -21,6 +21,8 @@ struct Options {
     std::string screenshot;
     int screenshotEvery = 0;
     std::string screenshotDir;
+    /// Print the frame time figures at exit.
+    bool frameStats = false;
     int windowWidth = 540;
     int windowHeight = 960;
 

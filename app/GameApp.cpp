@@ -86,7 +86,7 @@ void WriteFinalScreenshot(const Options& options, Graphics& graphics) {
 
 // Loads the scene, lets the bot or the player's taps drive it, and runs the frame loop.
 void PlayScene(engine::Runtime& runtime, Graphics& graphics, const Options& options, unsigned long long seed,
-               std::shared_ptr<const GameSceneAssets> assets, std::ostream& out) {
+               std::shared_ptr<const GameSceneAssets> assets, FrameReport* report, std::ostream& out) {
     RegisterGameScene(runtime, std::move(assets));
     runtime.LoadSceneNow(kGameSceneName);
 
@@ -103,7 +103,7 @@ void PlayScene(engine::Runtime& runtime, Graphics& graphics, const Options& opti
         tapToPlay = std::make_unique<TapToPlay>(runtime, *graphics.window);
     }
 
-    GameLoop(options, runtime, graphics, bot.get(), tapToPlay.get()).Run();
+    GameLoop(options, runtime, graphics, bot.get(), tapToPlay.get(), report).Run();
 
     if (bot) {
         bot->Finish();
@@ -113,7 +113,8 @@ void PlayScene(engine::Runtime& runtime, Graphics& graphics, const Options& opti
 
 // The runtime with its systems, the graphics, the scene; everything is torn down before returning.
 int RunWorld(const Options& options, unsigned long long seed,
-             std::future<std::shared_ptr<const GameSceneAssets>>& assets, std::ostream& out) {
+             std::future<std::shared_ptr<const GameSceneAssets>>& assets, FrameReport* report,
+             std::ostream& out) {
     engine::Runtime runtime;
     engine::PhysicsWorld physics(runtime);
     engine::AnimatorSystem animation;
@@ -129,7 +130,7 @@ int RunWorld(const Options& options, unsigned long long seed,
             if (graphics.renderer) {
                 ui.AttachRenderer(*graphics.renderer);
             }
-            PlayScene(runtime, graphics, options, seed, assets.get(), out);
+            PlayScene(runtime, graphics, options, seed, assets.get(), report, out);
         } else {
             exitCode = 1;
         }
@@ -158,12 +159,20 @@ int RunGame(const Options& options, std::ostream& out) {
     engine::System::SetUrlOpener(&urlOpener);
     OpenAudio(options);
 
-    const int exitCode = RunWorld(options, seed, assets, out);
+    // Large (a histogram), so not on the stack.
+    const auto report = options.frameStats ? std::make_unique<FrameReport>() : nullptr;
+    const int exitCode = RunWorld(options, seed, assets, report.get(), out);
 
-    engine::AudioDevice::Close();
-    engine::System::SetUrlOpener(nullptr);
+    // Progress is made durable and closed first: whatever happens after, nothing is lost.
     engine::Settings::Use(nullptr);
     engine::DesktopGameServices::Default().UseRecords(nullptr);
+    records.reset();
     store->Save();
+    store.reset();
+    engine::AudioDevice::Close();
+    engine::System::SetUrlOpener(nullptr);
+    if (report) {
+        out << report->Text() << std::flush;
+    }
     return exitCode;
 }

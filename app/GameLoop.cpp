@@ -12,20 +12,34 @@
 #include "platform/core/Runtime.h"
 #include "platform/system/System.h"
 
+std::string FrameReport::Text() const {
+    const auto seconds = [](std::chrono::steady_clock::time_point t) {
+        return std::chrono::duration<double>(t.time_since_epoch()).count();
+    };
+    char clock[160];
+    std::snprintf(clock, sizeof(clock),
+                  "frame-stats: first frame done at %.6f s, last at %.6f s (steady clock)\n",
+                  seconds(firstFrameDone), seconds(lastFrameDone));
+    return stats.Summary() + "\n" + clock;
+}
+
 GameLoop::GameLoop(const Options& options, engine::Runtime& runtime, Graphics& graphics, AutoPlayer* bot,
-                   TapToPlay* tapToPlay)
+                   TapToPlay* tapToPlay, FrameReport* report)
     : options_(options),
       runtime_(runtime),
       graphics_(graphics),
       bot_(bot),
       tapToPlay_(tapToPlay),
+      report_(report),
       windowed_(!options.headless),
       realTime_(!options.headless || !options.audioOut.empty()) {}
 
 void GameLoop::Run() {
+    runtime_.SetTimingFrames(report_ != nullptr);
     last_ = Clock::now();
     bool running = true;
     while (running) {
+        const double begin = report_ != nullptr ? engine::FramePhaseClock::ThreadSeconds() : 0.0;
         running = PollWindow();
         const bool dump = DumpsThisFrame();
         if (dump) {
@@ -36,10 +50,24 @@ void GameLoop::Run() {
             DumpFrame();
         }
         running = AfterFrame() && running;
+        Measure(begin);
         if (realTime_ && running) {
             WaitForNextFrame();
         }
     }
+}
+
+// The CPU time of a whole iteration but the wait for the next frame is the frame's work.
+void GameLoop::Measure(double begin) {
+    if (report_ == nullptr) {
+        return;
+    }
+    report_->stats.Add(engine::FramePhaseClock::ThreadSeconds() - begin, runtime_.LastFrameTimings());
+    const Clock::time_point end = Clock::now();
+    if (report_->stats.Frames() == 1) {
+        report_->firstFrameDone = end;
+    }
+    report_->lastFrameDone = end;
 }
 
 bool GameLoop::PollWindow() {

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <chrono>
+#include <string>
+
+#include "platform/core/FrameStats.h"
 
 struct Options;
 struct Graphics;
@@ -11,13 +14,23 @@ namespace engine {
 class Runtime;
 }
 
+/// What `--frame-stats` prints at exit: the frame times, and when the first and the last frame were done.
+struct FrameReport {
+    engine::FrameStats stats;
+    std::chrono::steady_clock::time_point firstFrameDone;
+    std::chrono::steady_clock::time_point lastFrameDone;
+
+    /// Two lines: the figures, then the two moments on the steady clock (for tools timing the process).
+    std::string Text() const;
+};
+
 /// The frame loop: window events in, one frame (real time in a window or with recorded audio, the fixed
 /// clock otherwise), frame dumps, then the bot or tap-to-play look at the result. Each step is one member.
 class GameLoop {
 public:
-    /// `bot` and `tapToPlay` may be null; everything must outlive the loop.
+    /// `bot`, `tapToPlay` and `report` may be null; everything must outlive the loop.
     GameLoop(const Options& options, engine::Runtime& runtime, Graphics& graphics, AutoPlayer* bot,
-             TapToPlay* tapToPlay);
+             TapToPlay* tapToPlay, FrameReport* report);
 
     /// Runs frames until the window closes, the bot is done, the frame limit is reached or a quit is asked.
     void Run();
@@ -31,12 +44,14 @@ private:
     bool AfterFrame();
     void WaitForNextFrame();
     bool DumpsThisFrame() const;
+    void Measure(double begin);
 
     const Options& options_;
     engine::Runtime& runtime_;
     Graphics& graphics_;
     AutoPlayer* bot_;
     TapToPlay* tapToPlay_;
+    FrameReport* report_;
     const bool windowed_;
     // Real time is kept when the mixer has to line up with the game.
     const bool realTime_;

@@ -25,7 +25,7 @@ double FrameStats::Percentile(double fraction) const {
     for (int i = 0; i <= kBins; ++i) {
         seen += bins_[static_cast<std::size_t>(i)];
         if (seen >= std::max<std::uint64_t>(wanted, 1)) {
-            return std::min(static_cast<double>(i + 1) * kBinSeconds, max_);
+            return i == kBins ? max_ : std::min(static_cast<double>(i + 1) * kBinSeconds, max_);
         }
     }
     return max_;

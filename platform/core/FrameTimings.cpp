@@ -1,5 +1,7 @@
 #include "platform/core/FrameTimings.h"
 
+#include <time.h>
+
 namespace engine {
 
 const char* FramePhaseName(FramePhase phase) {
@@ -22,6 +24,12 @@ const char* FramePhaseName(FramePhase phase) {
             return "end-of-frame";
     }
     return "?";
+}
+
+double FramePhaseClock::ThreadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
 double FrameTimings::Total() const {

@@ -107,7 +107,9 @@ public:
     }
 
     Scheduler& GetScheduler() { return scheduler_; }
-    /// How long each phase of the last frame took (for profiling; the game never reads it).
+    /// Measure the CPU time of each frame's phases from the next frame on (off by default).
+    void SetTimingFrames(bool timing) { phaseClock_.SetEnabled(timing); }
+    /// How long each phase of the last frame took, when timing (for profiling; the game never reads it).
     const FrameTimings& LastFrameTimings() const { return timings_; }
 
     // Systems.

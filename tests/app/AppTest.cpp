@@ -213,4 +213,19 @@ TEST_F(AppTest, EveryNthFrameIsWrittenWhenAsked) {
     EXPECT_FALSE(none.good());
 }
 
+TEST_F(AppTest, FrameStatsArePrintedAfterTheBotsLinesAndDoNotChangeTheRun) {
+    const std::vector<std::string> args = {"--headless", "--autoplay", "--frames",   "240",
+                                           "--seed",     "5",          "--data-dir", folder.Path() + "/s"};
+    const std::string plain = Run(args);
+    std::vector<std::string> timed = args;
+    timed.back() = folder.Path() + "/t";
+    timed.push_back("--frame-stats");
+    const std::vector<std::string> lines = Lines(Run(timed));
+    ASSERT_EQ(lines.size(), Lines(plain).size() + 2);
+    EXPECT_EQ(lines[0] + "\n", plain);
+    EXPECT_EQ(lines[1].rfind("frame-stats: 240 frames, median ", 0), 0u) << lines[1];
+    EXPECT_NE(lines[1].find(" ms (frame "), std::string::npos) << lines[1];
+    EXPECT_EQ(lines[2].rfind("frame-stats: first frame done at ", 0), 0u) << lines[2];
+}
+
 }  // namespace
