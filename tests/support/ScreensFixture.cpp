@@ -242,6 +242,8 @@ void ScreensFixture::StartAfresh() {
     engine::StaticState::ResetAll();
     engine::Settings::Use(store.get());
     engine::System::SetClock(&clock);
+    // The layer names and execution orders the scene registers went with the static state.
+    RegisterGameScene(*runtime, Assets());
 }
 
 UIManager& ScreensFixture::Screens() {
