@@ -1,0 +1,172 @@
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/progress/CoinManager.h"
+#include "game/progress/ScoreManager.h"
+#include "game/progress/SoundManager.h"
+#include "game/screens/UIManager.h"
+#include "game/services/AppInfo.h"
+#include "game/sharing/ScreenshotSharer.h"
+#include "game/sharing/ShareUIController.h"
+#include "platform/core/Animator.h"
+#include "platform/core/Camera.h"
+#include "platform/core/GameObject.h"
+#include "platform/render/BlurImageEffect.h"
+#include "platform/render/Image.h"
+#include "platform/store/Settings.h"
+#include "platform/system/RuntimePlatform.h"
+#include "platform/system/System.h"
+#include "platform/system/UrlOpener.h"
+#include "platform/ui/UiLabel.h"
+#include "tests/support/RecordingServices.h"
+#include "tests/support/ScreensFixture.h"
+
+namespace {
+
+using engine::GameObject;
+using Quillo::SoundManager;
+
+struct RecordingOpener : engine::UrlOpener {
+    std::vector<std::string> opened;
+    void Open(const std::string& url) override { opened.push_back(url); }
+};
+
+class ScreenButtonsTest : public ScreensFixture {
+protected:
+    ScreenButtonsTest() {
+        engine::GameServices::Use(&services);
+        engine::System::SetUrlOpener(&opener);
+    }
+    ~ScreenButtonsTest() override {
+        engine::GameServices::Use(nullptr);
+        engine::System::SetUrlOpener(nullptr);
+        engine::System::SetPlatformOverride(std::nullopt);
+    }
+    GameObject& MenuButton(const std::string& name) {
+        for (engine::Transform* child : Screens().menuButtons->GetTransform().Children()) {
+            if (child->GetGameObject().Name() == name) {
+                return child->GetGameObject();
+            }
+        }
+        ADD_FAILURE() << "no menu button " << name;
+        return *Screens().menuButtons;
+    }
+    /// Which face of each toggle shows: sound on, sound off, music on, music off.
+    std::vector<bool> Faces() {
+        UIManager& s = Screens();
+        return {Shown(s.soundOnBtn), Shown(s.soundOffBtn), Shown(s.musicOnBtn), Shown(s.musicOffBtn)};
+    }
+    RecordingGameServices services;
+    RecordingOpener opener;
+};
+
+TEST_F(ScreenButtonsTest, TheToggleFacesFollowThePreferencesWhileTheSettingsPanelIsOpen) {
+    LoadScreens();
+    Press(MenuButton("Settings"));
+    ASSERT_TRUE(Shown(Screens().settingsUI));
+    EXPECT_EQ(Faces(), (std::vector<bool>{true, false, true, false}));
+    Press(Screens().soundOnBtn);
+    EXPECT_TRUE(SoundManager::Instance()->IsMuted());
+    EXPECT_EQ(Faces(), (std::vector<bool>{false, true, true, false}));
+    Press(Screens().musicOnBtn);
+    EXPECT_TRUE(SoundManager::Instance()->IsMusicOff());
+    EXPECT_EQ(Faces(), (std::vector<bool>{false, true, false, true}));
+
+    // Closed, the panel's faces are not refreshed.
+    Screens().HideSettingsUI();
+    Screens().ToggleSound();
+    RunFrames(2);
+    Screens().settingsUI->SetActive(true);
+    EXPECT_EQ(Faces(), (std::vector<bool>{false, true, false, true})) << "as it was left";
+    RunFrames(1);
+    EXPECT_EQ(Faces(), (std::vector<bool>{true, false, false, true}));
+}
+
+TEST_F(ScreenButtonsTest, EveryScoreChangePlaysNewScoreWithoutRestartingItAndTheLabelsFollow) {
+    engine::Settings::SetInt(Quillo::ScoreManager::HIGHSCORE, 12);
+    LoadScreens();
+    Press(Screens().playBtn);
+    engine::Animator& animator = *Screens().scoreAnimator;
+    Quillo::ScoreManager::Instance()->AddScore(3);
+    RunFrames(3);
+    EXPECT_EQ(animator.CurrentState(), "NewScore");
+    const float playing = animator.StateTime();
+    EXPECT_GT(playing, 0.0f);
+    Quillo::ScoreManager::Instance()->AddScore(1);
+    RunFrames(1);
+    EXPECT_GT(animator.StateTime(), playing) << "a second change goes on from where it is";
+    EXPECT_EQ(Screens().score->Text(), "4");
+    EXPECT_EQ(Screens().bestScore->Text(), "12");
+    Quillo::CoinManager::Instance()->AddCoins(9);
+    RunFrames(1);
+    EXPECT_EQ(Screens().coinText->Text(), "9");
+    driver->RunSeconds(1.0);
+    EXPECT_EQ(animator.CurrentState(), "Idle");
+    Quillo::ScoreManager::Instance()->AddScore(1);
+    RunFrames(1);
+    EXPECT_EQ(animator.CurrentState(), "NewScore");
+    EXPECT_LT(animator.StateTime(), 0.1f) << "a change after it ended starts it from its beginning";
+}
+
+TEST_F(ScreenButtonsTest, LeaderboardAndAchievementsOnlyStartTheSignInUntilItHasCompleted) {
+    LoadScreens();
+    Press(MenuButton("Leaderboard"));
+    Press(MenuButton("Achievements"));
+    EXPECT_EQ(services.initCalls, 2);
+    EXPECT_EQ(services.leaderboardViews + services.achievementViews, 0);
+    services.initialized = true;
+    Press(MenuButton("Leaderboard"));
+    Press(MenuButton("Achievements"));
+    EXPECT_EQ(services.initCalls, 2);
+    EXPECT_EQ(services.leaderboardViews, 1);
+    EXPECT_EQ(services.achievementViews, 1);
+}
+
+TEST_F(ScreenButtonsTest, TheCharacterPanelReplacesTheMainScreenOverTheBlurredGame) {
+    LoadScreens();
+    auto* blur = engine::Camera::Main()->GetGameObject().GetComponent<engine::BlurImageEffect>();
+    ASSERT_NE(blur, nullptr);
+    EXPECT_FALSE(blur->Enabled());
+    Press(MenuButton("Characters"));
+    EXPECT_FALSE(Shown(Screens().mainCanvas));
+    EXPECT_TRUE(Shown(Screens().characterSelectionUI));
+    EXPECT_TRUE(blur->Enabled());
+    Screens().CloseCharacterSelectionScene();
+    EXPECT_TRUE(Shown(Screens().mainCanvas));
+    EXPECT_FALSE(Shown(Screens().characterSelectionUI));
+    EXPECT_FALSE(blur->Enabled());
+}
+
+TEST_F(ScreenButtonsTest, TheShareScreenGetsTheCapturesOnlyWhileSharingIsOn) {
+    LoadScreens();
+    Quillo::ScreenshotSharer& sharer = *Quillo::ScreenshotSharer::Instance();
+    EXPECT_TRUE(sharer.disableSharing);
+    auto picture = std::make_shared<engine::Image>();
+    sharer.CapturedScreenshot = picture;
+    Screens().ShowShareUI();
+    EXPECT_FALSE(Shown(Screens().shareUI));
+    EXPECT_EQ(Screens().shareUIController->ImgTex, nullptr);
+
+    sharer.disableSharing = false;
+    Screens().ShowShareUI();
+    EXPECT_TRUE(Shown(Screens().shareUI));
+    EXPECT_EQ(Screens().shareUIController->ImgTex, picture);
+    EXPECT_EQ(Screens().shareUIController->AnimClip, nullptr);
+    Screens().HideShareUI();
+    EXPECT_FALSE(Shown(Screens().shareUI));
+}
+
+TEST_F(ScreenButtonsTest, TheRateAndSocialButtonsOpenTheGamesLinks) {
+    LoadScreens();
+    engine::System::SetPlatformOverride(engine::RuntimePlatform::Android);
+    Press(MenuButton("Rate"));
+    Press(MenuButton("Twitter"));
+    Press(MenuButton("Facebook"));
+    const AppInfo& info = *AppInfo::Instance();
+    EXPECT_EQ(opener.opened,
+              (std::vector<std::string>{info.PLAYSTORE_LINK, info.TWITTER_LINK, info.FACEBOOK_LINK}));
+    EXPECT_GT(SoundManager::Instance()->button.simultaneousPlayCount, 0) << "the click sound";
+}
+
+}  // namespace
