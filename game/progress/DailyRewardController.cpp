@@ -16,7 +16,10 @@ engine::DateTime DailyRewardController::NextRewardTime() const {
 }
 
 engine::TimeSpan DailyRewardController::TimeUntilReward() const {
-    return NextRewardTime() - engine::DateTime::Now();
+    // One reading of the clock: with two, a first launch (no time stored, so "now") could read a
+    // later "now" for the deadline than for the present, and the due reward would not be due.
+    const engine::DateTime now = engine::DateTime::Now();
+    return Utilities::GetTime(NextRewardTimePPK, now) - now;
 }
 
 bool DailyRewardController::CanRewardNow() const {

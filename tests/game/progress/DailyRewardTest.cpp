@@ -35,6 +35,25 @@ TEST_F(DailyRewardTest, FreshInstallIsDue) {
     EXPECT_LE(Reward().TimeUntilReward().Ticks(), 0);
 }
 
+// A real clock moves between two readings.
+class TickingClock : public engine::Clock {
+public:
+    std::int64_t UtcNowTicks() override { return ticks_ += 1000; }
+    std::int64_t UtcOffsetTicks(std::int64_t) override { return 0; }
+
+private:
+    std::int64_t ticks_ = 639159048000000000LL;
+};
+
+TEST_F(DailyRewardTest, FreshInstallIsDueOnAClockThatMovesBetweenReadings) {
+    TickingClock ticking;
+    engine::System::SetClock(&ticking);
+    LoadScene();
+    EXPECT_TRUE(Reward().CanRewardNow());
+    EXPECT_EQ(Reward().TimeUntilReward().Ticks(), 0);
+    engine::System::SetClock(&clock);
+}
+
 TEST_F(DailyRewardTest, CollectedAtTenIsDueAgainAtSixteenNotASecondBefore) {
     LoadScene();
     SetLocal(10, 0, 0);
