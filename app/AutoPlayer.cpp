@@ -18,6 +18,8 @@ namespace {
 constexpr double kGameOverPause = 0.15;
 // Height over the top at which a falling player's body enters the landing zone.
 constexpr float kLandingZoneTop = 0.2f;
+// The in-game screen's picture is taken once the stack has grown to this score.
+constexpr int kPlayingPictureScore = 4;
 float kLatencyFrames = 1.5f;
 
 bool Playing() {
@@ -27,7 +29,7 @@ bool Playing() {
 }  // namespace
 
 AutoPlayer::AutoPlayer(engine::Runtime& runtime, const Settings& settings, std::ostream& out)
-    : runtime_(runtime), settings_(settings), out_(out) {
+    : runtime_(runtime), settings_(settings), out_(out), tour_(runtime, settings.capture) {
     SliderScript::PlayerStandOnTopOfSlider.Add(this, &AutoPlayer::OnLanding);
     SliderScript::PlayerMissSlider.Add(this, &AutoPlayer::OnMiss);
     GameManager::PlayerStandOnMidPoint.Add(this, &AutoPlayer::OnMidPoint);
@@ -140,13 +142,21 @@ void AutoPlayer::AfterFrame() {
     if (game == nullptr || Done()) {
         return;
     }
-    const GameState state = game->GetGameState();
-    if (state == GameState::Prepare && !inRun_ && !restartRequested_ && runtime_.FrameCount() > 1) {
-        game->StartGame();
+    if (runsReported_ >= settings_.runs) {
+        tour_.Step();
+        return;
     }
-    if (game->GetGameState() == GameState::Playing && !inRun_) {
+    const GameState state = game->GetGameState();
+    if (state == GameState::Prepare) {
+        if (!startPlanned_) {
+            startPlanned_ = true;
+            tour_.PlanStart();
+        }
+        tour_.Step();
+        return;
+    }
+    if (state == GameState::Playing && !inRun_) {
         inRun_ = true;
-        restartRequested_ = false;
         runStartFrame_ = runtime_.FrameCount();
         runEndFrame_ = 0;
         landings_ = bonus_ = misses_ = coins_ = 0;
@@ -156,19 +166,17 @@ void AutoPlayer::AfterFrame() {
         gameOverAt_ = -1.0;
     }
     if (!inRun_) {
+        tour_.Step();
         return;
     }
-    if (game->GetGameState() == GameState::GameOver) {
+    if (state == GameState::GameOver) {
         if (gameOverAt_ < 0.0) {
             gameOverAt_ = runtime_.GameTime();
             runEndFrame_ = runtime_.FrameCount();
         } else if (runtime_.GameTime() - gameOverAt_ >= kGameOverPause) {
             Report(Cause());
             inRun_ = false;
-            if (!Done()) {
-                restartRequested_ = true;
-                game->RestartGame(0.2f);
-            }
+            tour_.PlanGameOver(runsReported_ < settings_.runs);
         }
         return;
     }
@@ -176,6 +184,9 @@ void AutoPlayer::AfterFrame() {
     Quillo::ScoreManager* score = Quillo::ScoreManager::Instance();
     if (player == nullptr || !player->IsGrounded() || runtime_.FrameCount() <= lastTapFrame_ + 2) {
         return;
+    }
+    if (score != nullptr && score->Score() >= kPlayingPictureScore) {
+        tour_.CaptureOnce("playing");
     }
     if (settings_.stopAt > 0 && score != nullptr && score->Score() >= settings_.stopAt) {
         return;
@@ -198,7 +209,7 @@ void AutoPlayer::AfterFrame() {
 }
 
 void AutoPlayer::Finish() {
-    if (inRun_ && !Done()) {
+    if (inRun_ && runsReported_ < settings_.runs) {
         Report(Cause());
         inRun_ = false;
     }

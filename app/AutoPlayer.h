@@ -4,6 +4,8 @@
 #include <iosfwd>
 #include <string>
 
+#include "app/ScreenTour.h"
+
 namespace engine {
 class Runtime;
 }
@@ -16,10 +18,10 @@ SliderScript* ApproachingSlider(const engine::Runtime& runtime);
 /// middle of `slider` (negative: too late); false when it cannot be worked out.
 bool TapSlack(const engine::Runtime& runtime, const SliderScript& slider, float& slack);
 
-/// A bot that plays through the real input path: it starts runs like the play and
-/// restart buttons do, watches the slider and the player as a player watches the
-/// screen, and taps the tap catcher so that it lands on the midpoint. After each
-/// run it prints one JSON line.
+/// A bot that plays through the real input path: it presses the play and restart buttons, takes
+/// what the screens offer between runs (ScreenTour), watches the slider and the player as a player
+/// watches the screen, and taps the tap catcher so that it lands on the midpoint. After each run it
+/// prints one JSON line.
 class AutoPlayer {
 public:
     struct Settings {
@@ -27,6 +29,8 @@ public:
         /// Stops tapping once the score reaches this; 0 never stops.
         int stopAt = 0;
         unsigned long long seed = 1;
+        /// Takes a picture of each screen the first time the bot passes it; empty takes none.
+        ScreenTour::Capture capture;
     };
 
     AutoPlayer(engine::Runtime& runtime, const Settings& settings, std::ostream& out);
@@ -36,8 +40,8 @@ public:
 
     /// Looks at the scene after a frame and queues the bot's input for the next one.
     void AfterFrame();
-    /// Every run asked for has been played and reported.
-    bool Done() const { return runsReported_ >= settings_.runs; }
+    /// Every run asked for has been played and reported, and the last screen seen.
+    bool Done() const { return runsReported_ >= settings_.runs && !tour_.Busy(); }
     /// Reports a run cut short by the end of the session.
     void Finish();
 
@@ -55,8 +59,9 @@ private:
     Settings settings_;
     std::ostream& out_;
     int runsReported_ = 0;
+    ScreenTour tour_;
     bool inRun_ = false;
-    bool restartRequested_ = false;
+    bool startPlanned_ = false;
     double gameOverAt_ = -1.0;
     std::uint64_t runStartFrame_ = 0;
     std::uint64_t runEndFrame_ = 0;

@@ -23,6 +23,10 @@ struct Options {
     std::string screenshotDir;
     /// Print the frame time figures at exit.
     bool frameStats = false;
+    /// The bot writes one picture of each screen here as it passes it ("start.png", ...).
+    std::string captureScreensDir;
+    /// No rewarded ad is ever ready.
+    bool noAds = false;
     int windowWidth = 540;
     int windowHeight = 960;
 

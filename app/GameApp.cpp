@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <future>
 #include <memory>
 #include <ostream>
@@ -10,7 +11,6 @@
 #include "app/CommandLine.h"
 #include "app/GameGraphics.h"
 #include "app/GameLoop.h"
-#include "app/TapToPlay.h"
 #include "game/scene/GameScene.h"
 #include "game/scene/SceneAssets.h"
 #include "platform/audio/AudioDevice.h"
@@ -19,6 +19,7 @@
 #include "platform/core/Runtime.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/services/DesktopGameServices.h"
+#include "platform/services/DesktopRewardedAds.h"
 #include "platform/services/LocalGameRecords.h"
 #include "platform/store/DataFolder.h"
 #include "platform/store/Settings.h"
@@ -63,7 +64,8 @@ void OpenAudio(const Options& options) {
 // A window always; a hidden one when only pictures are wanted; none otherwise.
 bool OpenGraphicsIfWanted(engine::Runtime& runtime, const Options& options, Graphics& graphics) {
     const bool windowed = !options.headless;
-    const bool wantsPictures = !options.screenshot.empty() || options.screenshotEvery > 0;
+    const bool wantsPictures =
+        !options.screenshot.empty() || options.screenshotEvery > 0 || !options.captureScreensDir.empty();
     if (!windowed && !wantsPictures) {
         return true;
     }
@@ -90,20 +92,23 @@ void PlayScene(engine::Runtime& runtime, Graphics& graphics, const Options& opti
     RegisterGameScene(runtime, std::move(assets));
     runtime.LoadSceneNow(kGameSceneName);
 
+    // Pictures of the screens need the bot to pass them.
     std::unique_ptr<AutoPlayer> bot;
-    if (options.autoplay) {
+    if (options.autoplay || !options.captureScreensDir.empty()) {
         AutoPlayer::Settings settings;
         settings.runs = options.runs;
         settings.stopAt = options.stopAt;
         settings.seed = seed;
+        if (!options.captureScreensDir.empty() && graphics.system) {
+            settings.capture = [&graphics, &options](const std::string& screen) {
+                WriteScreenshot(options.captureScreensDir + "/" + screen + ".png",
+                                graphics.system->Capture());
+            };
+        }
         bot = std::make_unique<AutoPlayer>(runtime, settings, out);
     }
-    std::unique_ptr<TapToPlay> tapToPlay;
-    if (!options.headless && !bot && graphics.window) {
-        tapToPlay = std::make_unique<TapToPlay>(runtime, *graphics.window);
-    }
 
-    GameLoop(options, runtime, graphics, bot.get(), tapToPlay.get(), report).Run();
+    GameLoop(options, runtime, graphics, bot.get(), report).Run();
 
     if (bot) {
         bot->Finish();
@@ -143,6 +148,15 @@ int RunWorld(const Options& options, unsigned long long seed,
 }  // namespace
 
 int RunGame(const Options& options, std::ostream& out) {
+    if (!options.captureScreensDir.empty()) {
+        std::error_code error;
+        std::filesystem::create_directories(options.captureScreensDir, error);
+        if (error) {
+            std::fprintf(stderr, "blockhop: cannot make the folder %s for the screens: %s\n",
+                         options.captureScreensDir.c_str(), error.message().c_str());
+            return 1;
+        }
+    }
     const unsigned long long seed = ChooseSeed(options);
     engine::Random::InitState(seed);
     // Sounds and models are made while the store, the audio device and the window open.
@@ -157,6 +171,8 @@ int RunGame(const Options& options, std::ostream& out) {
     engine::DesktopGameServices::Default().UseRecords(records.get());
     engine::SdlUrlOpener urlOpener;
     engine::System::SetUrlOpener(&urlOpener);
+    engine::DesktopRewardedAds::Default().Reset();
+    engine::DesktopRewardedAds::Default().SetAvailable(!options.noAds);
     OpenAudio(options);
 
     // Large (a histogram), so not on the stack.
@@ -166,6 +182,7 @@ int RunGame(const Options& options, std::ostream& out) {
     // Progress is made durable and closed first: whatever happens after, nothing is lost.
     engine::Settings::Use(nullptr);
     engine::DesktopGameServices::Default().UseRecords(nullptr);
+    engine::DesktopRewardedAds::Default().SetAvailable(true);
     records.reset();
     store->Save();
     store.reset();

@@ -7,7 +7,6 @@
 #include "app/AutoPlayer.h"
 #include "app/CommandLine.h"
 #include "app/GameGraphics.h"
-#include "app/TapToPlay.h"
 #include "platform/core/FixedClockDriver.h"
 #include "platform/core/Runtime.h"
 #include "platform/system/System.h"
@@ -24,12 +23,11 @@ std::string FrameReport::Text() const {
 }
 
 GameLoop::GameLoop(const Options& options, engine::Runtime& runtime, Graphics& graphics, AutoPlayer* bot,
-                   TapToPlay* tapToPlay, FrameReport* report)
+                   FrameReport* report)
     : options_(options),
       runtime_(runtime),
       graphics_(graphics),
       bot_(bot),
-      tapToPlay_(tapToPlay),
       report_(report),
       windowed_(!options.headless),
       realTime_(!options.headless || !options.audioOut.empty()) {}
@@ -109,9 +107,6 @@ void GameLoop::DumpFrame() {
 }
 
 bool GameLoop::AfterFrame() {
-    if (tapToPlay_ != nullptr) {
-        tapToPlay_->AfterFrame();
-    }
     if (bot_ != nullptr) {
         bot_->AfterFrame();
         if (bot_->Done()) {

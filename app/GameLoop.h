@@ -8,7 +8,6 @@
 struct Options;
 struct Graphics;
 class AutoPlayer;
-class TapToPlay;
 
 namespace engine {
 class Runtime;
@@ -25,12 +24,12 @@ struct FrameReport {
 };
 
 /// The frame loop: window events in, one frame (real time in a window or with recorded audio, the fixed
-/// clock otherwise), frame dumps, then the bot or tap-to-play look at the result. Each step is one member.
+/// clock otherwise), frame dumps, then the bot looks at the result. Each step is one member.
 class GameLoop {
 public:
-    /// `bot`, `tapToPlay` and `report` may be null; everything must outlive the loop.
+    /// `bot` and `report` may be null; everything must outlive the loop.
     GameLoop(const Options& options, engine::Runtime& runtime, Graphics& graphics, AutoPlayer* bot,
-             TapToPlay* tapToPlay, FrameReport* report);
+             FrameReport* report);
 
     /// Runs frames until the window closes, the bot is done, the frame limit is reached or a quit is asked.
     void Run();
@@ -50,7 +49,6 @@ private:
     engine::Runtime& runtime_;
     Graphics& graphics_;
     AutoPlayer* bot_;
-    TapToPlay* tapToPlay_;
     FrameReport* report_;
     const bool windowed_;
     // Real time is kept when the mixer has to line up with the game.

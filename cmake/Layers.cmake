@@ -32,9 +32,9 @@ blockhop_layer(game_screens PUBLIC game_flow platform_core platform_ui
                PRIVATE game_characters game_course game_player game_progress game_services game_sharing
                        platform_audio platform_render platform_services platform_store platform_system)
 # The scene composes every subsystem.
-blockhop_layer(game_scene PUBLIC platform_audio platform_core platform_render
+blockhop_layer(game_scene PUBLIC platform_audio platform_core platform_render platform_ui
                PRIVATE game_characters game_course game_flow game_player game_progress game_screens game_services
-                       game_sharing platform_physics platform_services platform_store platform_system platform_ui)
+                       game_sharing platform_physics platform_services platform_store platform_system)
 
 # app/: main, the command line and the loops, over everything.
 blockhop_layer(app PUBLIC platform_core platform_render

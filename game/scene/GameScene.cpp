@@ -18,6 +18,7 @@
 #include "game/progress/CoinManager.h"
 #include "game/progress/ScoreManager.h"
 #include "game/progress/SoundManager.h"
+#include "game/scene/SceneScreens.h"
 #include "game/scene/SceneServices.h"
 #include "game/scene/SceneTuning.h"
 #include "game/scene/SceneVisuals.h"
@@ -259,6 +260,7 @@ void ComposeView(Runtime& runtime, PlayerController& player) {
     tapCatcher->GetTransform().SetLocalPosition({0.0f, 0.0f, 2.0f});
     tapCatcher->AddComponent<MouseDetector>();
     AddBox(*tapCatcher, {40.0f, 40.0f, 0.05f}, Vector3(0.0f), true);
+    ComposeScreens(runtime);
 }
 
 // One step per part of the scene; a new part is one more step.

@@ -1,11 +1,47 @@
 #include "game/scene/SceneServices.h"
 
+#include <string>
+
 #include "game/progress/DailyRewardController.h"
+#include "game/scene/SceneTuning.h"
+#include "game/services/AchievementUnlocker.h"
+#include "game/services/AdDisplayer.h"
 #include "game/services/AppInfo.h"
 #include "game/services/PremiumFeaturesManager.h"
 #include "game/services/RatingRequester.h"
+#include "game/services/ScoreReporter.h"
+#include "game/sharing/ScreenshotSharer.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Runtime.h"
+#include "platform/services/DesktopGameServices.h"
+
+namespace {
+
+constexpr const char* kLeaderboard = "leaderboard_score";
+
+struct AchievementEntry {
+    int score;
+    const char* title;
+};
+
+// "achievement_score_<score>", with what the achievements panel calls it.
+constexpr AchievementEntry kAchievements[] = {
+    {10, "Warm-up"},    {20, "Hopper"},       {30, "Climber"},    {40, "Tower Tamer"},  {50, "Half Century"},
+    {60, "Sky Walker"}, {70, "Cloud Hopper"}, {80, "High Flyer"}, {90, "Almost There"}, {100, "Centurion"},
+};
+
+// What the desktop game services show in their panels for the scene's names.
+void DefineGameRecords(const Quillo::AchievementUnlocker& unlocker) {
+    engine::DesktopGameServices& services = engine::DesktopGameServices::Default();
+    services.DefineLeaderboard(kLeaderboard, "Best score");
+    for (std::size_t i = 0; i < unlocker.achievements.size(); ++i) {
+        const Quillo::ScoreAchievement& entry = unlocker.achievements[i];
+        services.DefineAchievement(entry.achievementName, kAchievements[i].title,
+                                   "Score " + std::to_string(entry.scoreToUnlock) + " in one run");
+    }
+}
+
+}  // namespace
 
 void ComposeServices(engine::Runtime& runtime) {
     runtime.CreateObject("DailyRewardController")->AddComponent<Quillo::DailyRewardController>();
@@ -18,4 +54,14 @@ void ComposeServices(engine::Runtime& runtime) {
     info->FACEBOOK_ID = "blockhopgame";
     info->TWITTER_NAME = "blockhopgame";
     runtime.CreateObject("PremiumFeaturesManager")->AddComponent<PremiumFeaturesManager>();
+    runtime.CreateObject("AdDisplayer")->AddComponent<Quillo::AdDisplayer>()->rewardedCoins =
+        tuning::kRewardedAdCoins;
+    runtime.CreateObject("ScoreReporter")->AddComponent<Quillo::ScoreReporter>()->leaderboardName =
+        kLeaderboard;
+    auto* unlocker = runtime.CreateObject("AchievementUnlocker")->AddComponent<Quillo::AchievementUnlocker>();
+    for (const AchievementEntry& entry : kAchievements) {
+        unlocker->achievements.push_back({"achievement_score_" + std::to_string(entry.score), entry.score});
+    }
+    DefineGameRecords(*unlocker);
+    runtime.CreateObject("ScreenshotSharer")->AddComponent<Quillo::ScreenshotSharer>();
 }

@@ -28,4 +28,6 @@ constexpr float kCoinHeight = 1.3f;    // above the slider's top, out of a stand
 
 constexpr int kTargetFrameRate = 60;
 
+constexpr int kRewardedAdCoins = 50;  // coins for watching an ad to its end
+
 }  // namespace tuning

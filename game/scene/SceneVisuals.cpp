@@ -83,6 +83,19 @@ void SquashStretch::Update() {
     GetTransform().SetLocalScale({xz, y, xz});
 }
 
+namespace {
+void SetLayerBelow(engine::Transform& parent, int layer) {
+    for (engine::Transform* child : parent.Children()) {
+        child->GetGameObject().SetLayer(layer);
+        SetLayerBelow(*child, layer);
+    }
+}
+}  // namespace
+
+void StageLayer::Update() {
+    SetLayerBelow(GetTransform(), GetGameObject().Layer());
+}
+
 std::vector<Vector3> CoinHullPoints() {
     std::vector<Vector3> points;
     for (int i = 0; i < 12; ++i) {
@@ -145,13 +158,5 @@ GameObject* ComposeCamera(engine::Runtime& runtime, PlayerController& player) {
     object->AddComponent<engine::BlurImageEffect>();
     auto* controller = object->AddComponent<CameraController>();
     controller->playerController = &player;
-
-    // Draws the character-selection display over the main camera's picture.
-    GameObject* overlay = GameObject::Create("CharacterSelectionCamera", object);
-    auto* overlayCamera = overlay->AddComponent<engine::Camera>();
-    overlayCamera->fieldOfView = camera->fieldOfView;
-    overlayCamera->cullingMask = engine::Layers::Mask(kCharacterSelectionLayer);
-    overlayCamera->clearMode = engine::Camera::ClearMode::DepthOnly;
-    overlayCamera->depth = 1.0f;
     return object;
 }

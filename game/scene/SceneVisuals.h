@@ -37,6 +37,13 @@ public:
     void Update() override;
 };
 
+/// Keeps everything under its object on its object's layer: the carousel's copies put only their
+/// roots on the selection layer, and their meshes (children) must be drawn by the same camera.
+class StageLayer : public engine::ComponentOf<StageLayer> {
+public:
+    void Update() override;
+};
+
 /// Hull of the coin's mesh collider, in the coin's own coordinates.
 std::vector<engine::Vector3> CoinHullPoints();
 

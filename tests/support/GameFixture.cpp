@@ -10,6 +10,7 @@
 #include "platform/core/StaticState.h"
 #include "platform/store/Settings.h"
 #include "platform/system/System.h"
+#include "platform/ui/UiRect.h"
 
 namespace {
 // 2026-06-01 10:00:00 UTC, two hours east of it.
@@ -35,12 +36,14 @@ GameFixture::GameFixture() : clock(kStartTicks, kTwoHours) {
     runtime = std::make_unique<engine::Runtime>();
     physics = std::make_unique<engine::PhysicsWorld>(*runtime);
     runtime->AddSystem(&animation);
+    ui = std::make_unique<engine::UiSystem>(*runtime);
     driver = std::make_unique<engine::FixedClockDriver>(*runtime);
     RegisterGameScene(*runtime, Assets());
 }
 
 GameFixture::~GameFixture() {
     runtime->DestroyAllObjects();
+    ui.reset();
     runtime->RemoveSystem(&animation);
     physics.reset();
     runtime.reset();
@@ -70,6 +73,31 @@ void GameFixture::Tap() {
     tap.x = static_cast<float>(runtime->ScreenWidth()) / 2.0f;
     tap.y = static_cast<float>(runtime->ScreenHeight()) / 2.0f;
     runtime->QueueInput(tap);
+}
+
+bool GameFixture::Press(const engine::GameObject& widget) {
+    auto* rect = widget.GetComponent<engine::UiRect>();
+    if (rect == nullptr || !widget.ActiveInHierarchy() || rect->LaidOutPass() == 0) {
+        return false;
+    }
+    const engine::Vector2 at = rect->ScreenCenter();
+    runtime->QueueInput({engine::InputEvent::Type::PointerDown, at.x, at.y});
+    driver->RunFrame();
+    runtime->QueueInput({engine::InputEvent::Type::PointerUp, at.x, at.y});
+    driver->RunFrame();
+    return true;
+}
+
+engine::GameObject* GameFixture::FindUnder(engine::GameObject* root, const std::string& name) {
+    if (root == nullptr || root->Name() == name) {
+        return root;
+    }
+    for (engine::Transform* child : root->GetTransform().Children()) {
+        if (engine::GameObject* found = FindUnder(&child->GetGameObject(), name)) {
+            return found;
+        }
+    }
+    return nullptr;
 }
 
 void GameFixture::ReopenStore() {

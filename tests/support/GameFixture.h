@@ -14,6 +14,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/system/ManualClock.h"
+#include "platform/ui/UiSystem.h"
 
 /// A temporary folder that is removed with the object.
 class TempFolder {
@@ -39,6 +40,11 @@ protected:
     void StartRun();
     /// A tap on the tap catcher, read in the next frame.
     void Tap();
+    /// Presses `widget` as a finger does, through the UI's pointer path: down at the centre of its
+    /// rectangle as drawn in one frame, up in the next. False (and no input) when it is not on screen.
+    bool Press(const engine::GameObject& widget);
+    /// The scene object called `name` under `root` (itself included), shown or not; null if none.
+    static engine::GameObject* FindUnder(engine::GameObject* root, const std::string& name);
     void RunFrames(int frames) { driver->RunFrames(frames); }
     bool RunUntil(const std::function<bool()>& done, int maxFrames) {
         return driver->RunUntil(done, maxFrames);
@@ -62,5 +68,6 @@ protected:
     std::unique_ptr<engine::Runtime> runtime;
     std::unique_ptr<engine::PhysicsWorld> physics;
     engine::AnimatorSystem animation;
+    std::unique_ptr<engine::UiSystem> ui;
     std::unique_ptr<engine::FixedClockDriver> driver;
 };

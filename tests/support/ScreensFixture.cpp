@@ -212,13 +212,11 @@ public:
 }  // namespace
 
 ScreensFixture::ScreensFixture() {
-    runtime->AddSystem(&ui);
     Assets();  // loads the fonts too
 }
 
 ScreensFixture::~ScreensFixture() {
     runtime->DestroyAllObjects();
-    runtime->RemoveSystem(&ui);
 }
 
 void ScreensFixture::LoadScreens(const std::function<void()>& beforeFirstFrame) {
@@ -269,7 +267,7 @@ void ScreensFixture::Press(GameObject& widget) {
     auto* rect = widget.GetComponent<engine::UiRect>();
     ASSERT_NE(rect, nullptr) << widget.Name();
     ASSERT_TRUE(widget.ActiveInHierarchy()) << widget.Name() << " is hidden";
-    ui.Layout();
+    ui->Layout();
     const Vector2 at = rect->ScreenCenter();
     Pointer(engine::InputEvent::Type::PointerDown, at);
     Pointer(engine::InputEvent::Type::PointerUp, at);

@@ -8,7 +8,6 @@
 #include "game/screens/UIManager.h"
 #include "platform/core/Input.h"
 #include "platform/core/Math.h"
-#include "platform/ui/UiSystem.h"
 #include "tests/support/GameFixture.h"
 
 namespace engine {
@@ -44,6 +43,4 @@ protected:
     void Pointer(engine::InputEvent::Type type, engine::Vector2 at);
     /// Shown in the hierarchy.
     static bool Shown(const engine::Ref<engine::GameObject>& widget);
-
-    engine::UiSystem ui{*runtime};
 };

@@ -106,8 +106,16 @@ TEST_F(SceneRenderTest, TheCharacterSelectionLayerIsAbsentFromTheMainCamera) {
     EXPECT_GT(RedPixels(system->CaptureCamera(*main)), 100);
     marker->SetLayer(kCharacterSelectionLayer);
     EXPECT_EQ(RedPixels(system->CaptureCamera(*main)), 0);
-    // The selection camera draws it over the main camera's picture.
+    // The selection panel's camera draws it over the main camera's picture while the panel is open.
+    engine::GameObject* panel = runtime->Find("CharacterSelectionUI");
+    ASSERT_NE(panel, nullptr);
+    panel->SetActive(true);
+    const engine::Transform& view = runtime->Find("CharacterSelectionCamera")->GetTransform();
+    marker->GetTransform().SetPosition(view.Position() + view.Forward() * 3.0f);
+    EXPECT_EQ(RedPixels(system->CaptureCamera(*main)), 0);
     EXPECT_GT(RedPixels(system->Capture()), 100);
+    panel->SetActive(false);
+    EXPECT_EQ(RedPixels(system->Capture()), 0);
 }
 
 TEST_F(SceneRenderTest, ATallStackKeepsThePlayerInView) {

@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "game/progress/CoinManager.h"
-#include "game/screens/AndroidBackButtonHandler.h"
 #include "platform/core/GameObject.h"
 #include "platform/services/DesktopAlerts.h"
 #include "platform/store/Settings.h"
@@ -21,8 +20,8 @@ class ExitPromptTest : public GameFixture {
 protected:
     ExitPromptTest() {
         engine::System::SetQuitHandler([this] { ++quits; });
+        // The scene carries the prompt.
         LoadScene();
-        runtime->CreateObject("Exit prompt")->AddComponent<AndroidBackButtonHandler>();
     }
     ~ExitPromptTest() override {
         engine::System::SetQuitHandler(nullptr);

@@ -139,7 +139,9 @@ TEST_F(RewardTest, ARestartPressedWhileThePopupAnimatesIsBlockedAndTheCoinsArriv
     ASSERT_EQ(ledger.entries.size(), 1u);
     EXPECT_FALSE(Daily().CanRewardNow());
 
-    // Once the coins are in, the restart goes through (the popup left open).
+    // Once the coins are in, the popup closes and the restart goes through.
+    Screens().HideRewardUI();
+    RunFrames(1);
     Press(Screens().restartBtn);
     driver->RunSeconds(0.4);
     EXPECT_EQ(GameManager::Instance()->GetGameState(), GameState::Playing);

@@ -8,6 +8,7 @@
 #include "game/progress/ScoreManager.h"
 #include "game/screens/UIManager.h"
 #include "game/services/PremiumFeaturesManager.h"
+#include "game/services/ScoreReporter.h"
 #include "platform/core/Animator.h"
 #include "platform/core/GameObject.h"
 #include "platform/store/Settings.h"
@@ -114,7 +115,11 @@ TEST_F(ScreenLayoutTest, EachScreenShowsExactlyItsWidgets) {
         StartAfresh();
         engine::Settings::DeleteAll();
         engine::Settings::SetInt(Quillo::ScoreManager::HIGHSCORE, c.newBest ? 0 : 5);
-        LoadScreens([&] { PremiumFeaturesManager::Instance()->enablePremiumFeatures = c.premium; });
+        LoadScreens([&] {
+            PremiumFeaturesManager::Instance()->enablePremiumFeatures = c.premium;
+            // Only the main screen's own report of the best is looked at here.
+            Quillo::ScoreReporter::Instance()->disable = true;
+        });
         EXPECT_EQ(Layout(), c.start);
 
         Press(Screens().playBtn);
@@ -201,8 +206,8 @@ TEST_F(ScreenLayoutTest, APressTakenByTheInterfaceNeverMakesThePlayerJump) {
     EXPECT_EQ(jumps, 0);
     Screens().HideSettingsUI();
     RunFrames(1);
-    ui.Layout();
-    ASSERT_EQ(ui.HitTest({270.0f, 480.0f}), nullptr);
+    ui->Layout();
+    ASSERT_EQ(ui->HitTest({270.0f, 480.0f}), nullptr);
     Pointer(engine::InputEvent::Type::PointerDown, {270.0f, 480.0f});
     Pointer(engine::InputEvent::Type::PointerUp, {270.0f, 480.0f});
     EXPECT_EQ(jumps, 1) << "a press on empty canvas is a tap of the game";

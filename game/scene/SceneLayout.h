@@ -1,0 +1,246 @@
+#pragma once
+
+#include <cstdint>
+
+#include "platform/core/Math.h"
+#include "platform/ui/Color.h"
+
+// Every value the screens are built from: where each widget sits, how big it is, its colours, its
+// fonts and its timings. The scene composes from these, the bot and the tests read them, and
+// docs/architecture.md describes them. Canvas units: a 1080 x 1920 portrait column, origin at its
+// top-left, y down; in a wider window the column stays centred and whole.
+namespace screen {
+
+using engine::Color;
+using engine::ColorFromHex;
+using engine::Vector2;
+
+/// A widget's centre and size in the column.
+struct Box {
+    Vector2 center;
+    Vector2 size;
+};
+
+constexpr Vector2 kReference{1080.0f, 1920.0f};
+
+// ---- Palette: bright, on a sky that runs from blue to lavender.
+namespace palette {
+constexpr Color kInk = ColorFromHex(0x22304F);             // text on white cards
+constexpr Color kOutline = ColorFromHex(0x1B2540, 0.55f);  // outline of white text on the sky
+constexpr Color kTextShadow = ColorFromHex(0x1B2540, 0.35f);
+constexpr Color kWhite = ColorFromHex(0xFFFFFF);
+constexpr Color kCard = ColorFromHex(0xFFFFFF);
+constexpr Color kPill = ColorFromHex(0x1B2540, 0.45f);  // header pills: dark glass
+constexpr Color kShadow = ColorFromHex(0x1B2540, 0.30f);
+constexpr Color kDim = ColorFromHex(0x0E1833, 0.72f);  // behind modal panels
+constexpr Color kPlay = ColorFromHex(0xFF9F1C);
+constexpr Color kPlayBorder = ColorFromHex(0xFFD166);
+constexpr Color kMenu = ColorFromHex(0xFFFFFF);
+constexpr Color kMenuIcon = ColorFromHex(0x3D7BE0);
+constexpr Color kReward = ColorFromHex(0xFF4F8B);
+constexpr Color kRewardWaiting = ColorFromHex(0x7A86A8);
+constexpr Color kAd = ColorFromHex(0x8E5CF7);
+constexpr Color kGold = ColorFromHex(0xFFC93C);
+constexpr Color kGoldEdge = ColorFromHex(0xE8930C);
+constexpr Color kOn = ColorFromHex(0x34C759);
+constexpr Color kOff = ColorFromHex(0xAEB7C6);
+constexpr Color kSelect = ColorFromHex(0x34C759);
+constexpr Color kUnlock = ColorFromHex(0xFF9F1C);
+constexpr Color kLocked = ColorFromHex(0x8A94A6);
+constexpr Color kBadge = ColorFromHex(0xFF4F8B);
+constexpr Color kRays = ColorFromHex(0xFFE27A, 0.22f);
+constexpr Color kTwitter = ColorFromHex(0x1DA1F2);
+constexpr Color kFacebook = ColorFromHex(0x1877F2);
+constexpr Color kRate = ColorFromHex(0xFFB400);
+}  // namespace palette
+
+// ---- Fonts (names registered with engine::Fonts) and their files in the game's assets.
+namespace fonts {
+constexpr const char* kDisplay = "display";
+constexpr const char* kIcons = "icons";
+constexpr const char* kDisplayFile = "fonts/Comfortaa-Bold.ttf";
+constexpr const char* kIconsFile = "fonts/fontawesome-webfont.ttf";
+}  // namespace fonts
+
+// ---- Font Awesome 4.7 code points, as UTF-8.
+namespace icons {
+constexpr const char* kPlay = "\uf04b";
+constexpr const char* kRestart = "\uf01e";
+constexpr const char* kSettings = "\uf013";
+constexpr const char* kSoundOn = "\uf028";
+constexpr const char* kSoundOff = "\uf026";
+constexpr const char* kMusic = "\uf001";
+constexpr const char* kTrophy = "\uf091";
+constexpr const char* kStar = "\uf005";
+constexpr const char* kGift = "\uf06b";
+constexpr const char* kLock = "\uf023";
+constexpr const char* kUnlock = "\uf09c";
+constexpr const char* kFilm = "\uf008";
+constexpr const char* kVideo = "\uf03d";
+constexpr const char* kTwitter = "\uf099";
+constexpr const char* kFacebook = "\uf09a";
+constexpr const char* kClose = "\uf00d";
+constexpr const char* kCharacters = "\uf007";
+constexpr const char* kLeaderboard = "\uf0cb";
+constexpr const char* kCheck = "\uf00c";
+constexpr const char* kBack = "\uf053";
+constexpr const char* kLeft = "\uf053";
+constexpr const char* kRight = "\uf054";
+}  // namespace icons
+
+// ---- Shapes shared by every screen.
+namespace shape {
+constexpr float kButtonShadow = 18.0f;  // blur of a button's drop shadow
+constexpr Vector2 kShadowOffset{0.0f, 10.0f};
+constexpr float kPillRadius = 60.0f;
+constexpr float kCardRadius = 56.0f;
+constexpr float kBorder = 8.0f;
+constexpr float kTextOutline = 5.0f;
+constexpr float kIconRatio = 0.46f;  // icon size / round button diameter
+}  // namespace shape
+
+// ---- Header: a strip over the top of the window; the best score in its top-left corner, the coins
+// in its top-right (measured from that corner).
+namespace header {
+constexpr float kHeight = 220.0f;
+constexpr Box kBest{{215.0f, 110.0f}, {330.0f, 104.0f}};
+constexpr Box kCoins{{-215.0f, 110.0f}, {330.0f, 104.0f}};
+constexpr float kTextSize = 56.0f;
+constexpr float kCoinDiameter = 64.0f;
+}  // namespace header
+
+// ---- Start screen, in-game display, game-over screen.
+namespace main {
+constexpr Box kTitle{{540.0f, 420.0f}, {1000.0f, 240.0f}};
+constexpr float kTitleSize = 190.0f;
+constexpr Box kScore{{540.0f, 340.0f}, {900.0f, 260.0f}};
+constexpr float kScoreSize = 240.0f;
+constexpr Box kNewBest{{540.0f, 505.0f}, {380.0f, 92.0f}};
+constexpr float kNewBestSize = 46.0f;
+constexpr Box kDailyReward{{540.0f, 660.0f}, {700.0f, 132.0f}};
+constexpr Box kWatchAd{{540.0f, 815.0f}, {700.0f, 132.0f}};
+constexpr float kPillTextSize = 44.0f;
+constexpr float kPillIconSize = 56.0f;
+/// The share screen's slot on the game-over screen.
+constexpr Box kShare{{540.0f, 960.0f}, {900.0f, 120.0f}};
+constexpr Box kPlay{{540.0f, 1490.0f}, {290.0f, 290.0f}};
+constexpr Box kRestart = kPlay;
+constexpr float kPlayIconSize = 130.0f;
+constexpr float kPlayBorder = 12.0f;
+}  // namespace main
+
+// ---- Menu buttons: a column down each side, clear of the stack in the middle.
+namespace menu {
+constexpr float kDiameter = 136.0f;
+constexpr Box kCharacters{{955.0f, 1270.0f}, {kDiameter, kDiameter}};
+constexpr Box kLeaderboard{{955.0f, 1430.0f}, {kDiameter, kDiameter}};
+constexpr Box kAchievements{{955.0f, 1590.0f}, {kDiameter, kDiameter}};
+constexpr Box kSettings{{955.0f, 1750.0f}, {kDiameter, kDiameter}};
+constexpr Box kRate{{125.0f, 1430.0f}, {kDiameter, kDiameter}};
+constexpr Box kTwitter{{125.0f, 1590.0f}, {kDiameter, kDiameter}};
+constexpr Box kFacebook{{125.0f, 1750.0f}, {kDiameter, kDiameter}};
+}  // namespace menu
+
+// ---- Settings panel: a card over a dimmed screen.
+namespace settings {
+constexpr Box kCard{{540.0f, 940.0f}, {860.0f, 700.0f}};
+// Inside the card, from its top-left.
+constexpr Box kTitle{{430.0f, 110.0f}, {700.0f, 100.0f}};
+constexpr float kTitleSize = 72.0f;
+constexpr Box kClose{{790.0f, 70.0f}, {110.0f, 110.0f}};
+constexpr Box kSoundLabel{{270.0f, 300.0f}, {380.0f, 100.0f}};
+constexpr Box kSoundToggle{{640.0f, 300.0f}, {230.0f, 120.0f}};
+constexpr Box kMusicLabel{{270.0f, 480.0f}, {380.0f, 100.0f}};
+constexpr Box kMusicToggle{{640.0f, 480.0f}, {230.0f, 120.0f}};
+constexpr float kRowTextSize = 56.0f;
+constexpr Box kVersion{{430.0f, 630.0f}, {700.0f, 60.0f}};
+constexpr float kVersionSize = 32.0f;
+}  // namespace settings
+
+// ---- Character selection: its own canvas over the blurred game; the copies stand in the middle.
+namespace characters {
+constexpr Box kBack{{110.0f, 110.0f}, {120.0f, 120.0f}};
+constexpr Box kCoins{{865.0f, 110.0f}, {330.0f, 104.0f}};
+constexpr Box kTitle{{540.0f, 290.0f}, {1000.0f, 120.0f}};
+constexpr float kTitleSize = 84.0f;
+constexpr Box kPrice{{540.0f, 1420.0f}, {420.0f, 110.0f}};
+constexpr float kPriceSize = 70.0f;
+constexpr Box kAction{{540.0f, 1620.0f}, {560.0f, 150.0f}};
+constexpr float kActionTextSize = 60.0f;
+/// Where the carousel stands in the world, well away from the course (world units).
+constexpr engine::Vector3 kStage{0.0f, 400.0f, 0.0f};
+/// Its camera, from the row's centre: in front of the row (+z, where the centred copy comes
+/// forward and the copies face), looking back along -z and a little down (degrees).
+constexpr engine::Vector3 kCameraOffset{0.0f, 2.1f, 9.7f};
+constexpr float kCameraPitch = 8.0f;
+constexpr float kCameraFieldOfView = 40.0f;
+/// It sees the carousel and nothing of the course.
+constexpr float kCameraFarPlane = 30.0f;
+/// Chevrons at the sides telling that the row scrolls: the neighbours stand just off screen.
+constexpr Box kSwipeLeft{{70.0f, 900.0f}, {100.0f, 160.0f}};
+constexpr Box kSwipeRight{{1010.0f, 900.0f}, {100.0f, 160.0f}};
+constexpr float kSwipeSize = 90.0f;
+}  // namespace characters
+
+// ---- Reward popup.
+namespace reward {
+constexpr Box kCongrats{{540.0f, 500.0f}, {1000.0f, 140.0f}};
+constexpr float kCongratsSize = 76.0f;
+constexpr Vector2 kCenter{540.0f, 860.0f};
+constexpr float kGiftSize = 300.0f;
+constexpr float kRaysLength = 1100.0f;
+constexpr float kRaysWidth = 56.0f;
+constexpr int kRays = 8;
+constexpr float kRaysDegreesPerSecond = 20.0f;
+constexpr Box kAmount{{540.0f, 860.0f}, {640.0f, 220.0f}};
+constexpr float kAmountSize = 170.0f;
+constexpr float kCoinDiameter = 150.0f;
+constexpr Box kCollect{{540.0f, 1220.0f}, {520.0f, 140.0f}};
+}  // namespace reward
+
+// ---- Animator states and their tweens (seconds).
+namespace motion {
+constexpr float kNewScoreTime = 0.28f;
+constexpr float kNewScoreScale = 1.35f;
+constexpr float kActivatePeriod = 0.7f;  // one way of the idle pulse of an offer
+constexpr float kActivateScale = 1.07f;
+constexpr float kRewardTime = 0.6f;
+constexpr float kNewBestWobble = 0.9f;
+}  // namespace motion
+
+// ---- Captions.
+namespace text {
+constexpr const char* kTitle = "Blockhop";
+constexpr const char* kNewBest = "NEW BEST!";
+constexpr const char* kBestPrefix = "";
+constexpr const char* kWatchAd = "WATCH AD  +";
+constexpr const char* kSettings = "SETTINGS";
+constexpr const char* kSound = "SOUND";
+constexpr const char* kMusic = "MUSIC";
+constexpr const char* kOn = "ON";
+constexpr const char* kOff = "OFF";
+constexpr const char* kCharacters = "CHARACTERS";
+constexpr const char* kSelect = "SELECT";
+constexpr const char* kUnlock = "UNLOCK";
+constexpr const char* kLocked = "LOCKED";
+constexpr const char* kCongrats = "YOU GOT COINS!";
+constexpr const char* kCollect = "COLLECT";
+constexpr const char* kVersion = "Blockhop 1.0";
+}  // namespace text
+
+// ---- Object names of the widgets the bot and the tests look for (the rest are fields of UIManager);
+// the menu buttons are the children of `menuButtons` by these names.
+namespace names {
+constexpr const char* kSettingsButton = "Settings";
+constexpr const char* kSettingsClose = "CloseButton";
+constexpr const char* kCharactersButton = "Characters";
+constexpr const char* kAchievementsButton = "Achievements";
+constexpr const char* kLeaderboardButton = "Leaderboard";
+constexpr const char* kRateButton = "Rate";
+constexpr const char* kTwitterButton = "Twitter";
+constexpr const char* kFacebookButton = "Facebook";
+constexpr const char* kCharactersBack = "BackButton";
+constexpr const char* kCollectButton = "CollectButton";
+}  // namespace names
+
+}  // namespace screen

@@ -1,0 +1,107 @@
+#include "game/scene/SceneScreens.h"
+
+#include "game/characters/CharacterScroller.h"
+#include "game/scene/SceneLayout.h"
+#include "game/scene/SceneTuning.h"
+#include "game/scene/ScreenParts.h"
+#include "game/scene/ScreenWidgets.h"
+#include "game/screens/AndroidBackButtonHandler.h"
+#include "game/screens/RewardUIController.h"
+#include "game/screens/UIManager.h"
+#include "game/sharing/ShareUIController.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Runtime.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/UiButton.h"
+#include "platform/ui/UiLabel.h"
+#include "platform/ui/UiRect.h"
+
+using engine::GameObject;
+
+namespace {
+
+void WireCarousel(const CharacterPanelParts& parts) {
+    auto* scroller = parts.scroller->AddComponent<CharacterScroller>();
+    scroller->totalCoins = parts.totalCoins;
+    scroller->priceText = parts.priceText;
+    scroller->priceImg = parts.priceImg;
+    scroller->selectButon = parts.selectButon;
+    scroller->unlockButton = parts.unlockButton;
+    scroller->lockButton = parts.lockButton;
+    engine::Ref<CharacterScroller> ref(scroller);
+    Bind(*parts.selectButon->GetComponent<engine::UiButton>(), [ref] {
+        if (ref) {
+            ref->SelectCharacter();
+        }
+    });
+    Bind(*parts.unlockButton->GetComponent<engine::UiButton>(), [ref] {
+        if (ref) {
+            ref->UnlockCharacter();
+        }
+    });
+    Bind(*parts.lockButton->GetComponent<engine::UiButton>(), nullptr);
+}
+
+void WirePopup(const RewardParts& parts) {
+    auto* popup = parts.root->AddComponent<Quillo::RewardUIController>();
+    popup->animatedGiftBox = parts.animatedGiftBox;
+    popup->congratsText = parts.congratsText;
+    popup->sunburst = parts.sunburst;
+    popup->reward = parts.reward;
+    popup->rewardText = parts.rewardText;
+    popup->modalBlocker = parts.modalBlocker;
+}
+
+void WireManager(UIManager& manager, GameObject& canvas, const MainCanvasParts& main,
+                 const SettingsParts& settings, const RewardParts& reward,
+                 const CharacterPanelParts& characters) {
+    manager.mainCanvas = &canvas;
+    manager.characterSelectionUI = characters.root;
+    manager.header = main.header;
+    manager.title = main.title;
+    manager.score = main.score;
+    manager.bestScore = main.bestScore;
+    manager.coinText = main.coinText;
+    manager.newBestScore = main.newBestScore;
+    manager.playBtn = main.playBtn;
+    manager.restartBtn = main.restartBtn;
+    manager.menuButtons = main.menuButtons;
+    manager.dailyRewardBtn = main.dailyRewardBtn;
+    manager.dailyRewardBtnText = main.dailyRewardBtnText;
+    manager.rewardUI = reward.root;
+    manager.settingsUI = settings.root;
+    manager.soundOnBtn = settings.soundOnBtn;
+    manager.soundOffBtn = settings.soundOffBtn;
+    manager.musicOnBtn = settings.musicOnBtn;
+    manager.musicOffBtn = settings.musicOffBtn;
+    manager.watchRewardedAdBtn = main.watchRewardedAdBtn;
+    manager.leaderboardBtn = main.leaderboardBtn;
+    manager.shareUI = main.shareUI;
+    manager.shareUIController = main.shareUI->AddComponent<ShareUIController>();
+}
+
+}  // namespace
+
+void ComposeScreens(engine::Runtime& runtime) {
+    auto* manager = runtime.CreateObject("UIManager")->AddComponent<UIManager>();
+    engine::Ref<UIManager> ref(manager);
+    const ManagerCall call = [ref](void (UIManager::*action)()) {
+        if (ref) {
+            (ref.Get()->*action)();
+        }
+    };
+
+    GameObject* canvas = runtime.CreateObject("MainCanvas");
+    canvas->AddComponent<engine::Canvas>();
+    canvas->AddComponent<engine::UiRect>();
+    const MainCanvasParts main = ComposeMainCanvas(*canvas, call);
+    const SettingsParts settings = ComposeSettingsPanel(*canvas, call);
+    const RewardParts reward = ComposeRewardPopup(*canvas, call);
+    const CharacterPanelParts characters = ComposeCharacterPanel(runtime, call);
+    WireCarousel(characters);
+    WirePopup(reward);
+    WireManager(*manager, *canvas, main, settings, reward, characters);
+
+    main.watchRewardedAdText->SetText(screen::text::kWatchAd + std::to_string(tuning::kRewardedAdCoins));
+    runtime.CreateObject("AndroidBackButtonHandler")->AddComponent<AndroidBackButtonHandler>();
+}
