@@ -1,5 +1,9 @@
 #include <benchmark/benchmark.h>
 
+#include <sstream>
+
+#include "app/AutoPlayer.h"
+
 #include "game/course/SliderScript.h"
 #include "game/flow/GameManager.h"
 #include "game/player/PlayerController.h"
@@ -69,6 +73,58 @@ void BM_GameFrameWithFiftyLandedSliders(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_GameFrameWithFiftyLandedSliders);
+
+struct LandingCount {
+    int landings = 0;
+    void OnLanding() { ++landings; }
+};
+
+// One 1/60 s frame of a run the bot plays on a stack of `height` sliders it has built by playing
+// (every landed slider came through a real landing). The cost must not grow with the height: the
+// stack is scenery. A window of 1200 frames holds about fifteen more landings.
+void BM_PlayedFrameOnAStackOf(benchmark::State& state) {
+    const int height = static_cast<int>(state.range(0));
+    GameWorld world;
+    engine::Runtime& runtime = world.runtime;
+    std::ostringstream report;
+    AutoPlayer bot(runtime, AutoPlayer::Settings{}, report);
+    LandingCount count;
+    SliderScript::PlayerStandOnTopOfSlider.Add(&count, &LandingCount::OnLanding);
+    // Past a score of about 75 the speed-up outruns the bot; the stack, not the speed, is measured.
+    GameManager::Instance()->scoreToIncreaseSpeed = 0;
+    const auto frame = [&] {
+        runtime.Step(1.0f / 60.0f);
+        bot.AfterFrame();
+    };
+    const auto playing = [] { return GameManager::Instance()->GetGameState() == GameState::Playing; };
+    for (int i = 0; (!playing() || count.landings < height) && i < height * 1000 + 1000; ++i) {
+        frame();
+    }
+    if (count.landings < height || GameManager::Instance()->GetGameState() != GameState::Playing) {
+        state.SkipWithError(
+            ("the bot did not build the stack: " + std::to_string(count.landings) + " " + report.str())
+                .c_str());
+        return;
+    }
+    for (auto _ : state) {
+        runtime.Step(1.0f / 60.0f);
+        // The bot looks at the scene as a player looks at the screen; that is not the game's cost.
+        state.PauseTiming();
+        bot.AfterFrame();
+        state.ResumeTiming();
+    }
+    if (GameManager::Instance()->GetGameState() != GameState::Playing) {
+        state.SkipWithError("the run ended while measuring");
+    }
+    state.counters["stack"] = count.landings;
+    SliderScript::PlayerStandOnTopOfSlider.Remove(&count, &LandingCount::OnLanding);
+}
+BENCHMARK(BM_PlayedFrameOnAStackOf)
+    ->Arg(0)
+    ->Arg(100)
+    ->Iterations(1200)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly();
 
 void BM_GameSceneReload(benchmark::State& state) {
     GameWorld world;

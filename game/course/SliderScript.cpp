@@ -109,7 +109,14 @@ void SliderScript::CheckIfSliderIsTooFarAwayFromPlayer() {
     }
     const float d = glm::distance(GetTransform().Position(), player->GetTransform().Position());
     if (d > maxDistanceFromPlayer && IsPlaying()) {
-        GetGameObject().GetRuntime().Destroy(&GetGameObject());
+        // The whole slider as the spawner made it: the scaled root above this object goes too.
+        engine::GameObject* whole = &GetGameObject();
+        engine::Transform* root = GetTransform().Parent();
+        SliderSpawner* spawner = SliderSpawner::Instance();
+        if (root != nullptr && spawner != nullptr && root->Parent() == &spawner->GetTransform()) {
+            whole = &root->GetGameObject();
+        }
+        GetGameObject().GetRuntime().Destroy(whole);
     }
 }
 
@@ -139,6 +146,25 @@ engine::Routine SliderScript::WaitToCheckPlayerStandOnMidPoint() {
         if (auto* animator = GetGameObject().GetComponentInChildren<engine::Animator>()) {
             animator->SetTrigger("StandOnSlider");
         }
+        Invoke([this] { Settle(); }, kSettleDelay);
     }
     call4Spawn = true;
+}
+
+// A landed slider is scenery: its block stays a static collider to stand on and to sweep against,
+// and everything that cost something per step goes (body, trigger volume, animator, this script's
+// physics step), so the height of the stack costs nothing.
+void SliderScript::Settle() {
+    engine::Runtime& runtime = GetGameObject().GetRuntime();
+    for (const auto& component : GetGameObject().Components()) {
+        if (dynamic_cast<engine::Rigidbody*>(component.get()) != nullptr ||
+            dynamic_cast<engine::Collider*>(component.get()) != nullptr ||
+            dynamic_cast<engine::Animator*>(component.get()) != nullptr) {
+            runtime.Destroy(component.get());
+        }
+    }
+    if (boxCollider) {
+        boxCollider->MarkStatic();
+    }
+    SetEnabled(false);
 }

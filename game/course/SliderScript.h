@@ -35,6 +35,9 @@ public:
 
     MovingDirection movingDir = MovingDirection::Left;
 
+    /// Game seconds after a landing at which the slider becomes scenery (its flash is over by then).
+    static constexpr float kSettleDelay = 0.5f;
+
     float CurrentSliderSpeed() const { return currentSliderSpeed; }
     bool IsMoving() const { return moving; }
     bool IsMissed() const { return playerMissSlider; }
@@ -54,6 +57,7 @@ private:
     void StartMoving();
     engine::Vector3 DirectionVelocity() const;
     void CheckIfSliderIsTooFarAwayFromPlayer();
+    void Settle();
     engine::Routine WaitToCheckPlayerStandOnMidPoint();
 
     float currentSliderSpeed = 0.0f;

@@ -54,7 +54,13 @@ void SliderPaint::Start() {
 
 void SliderPaint::Update() {
     auto* animator = GetGameObject().GetComponent<engine::Animator>();
-    if (!body || animator == nullptr) {
+    if (!body) {
+        return;
+    }
+    if (animator == nullptr) {
+        // The slider has settled into scenery: rest in its own colour, then cost nothing.
+        body->SetColor("_Color", baseColor);
+        GetGameObject().GetRuntime().Destroy(this);
         return;
     }
     // A landing flashes the block towards white and lets it fade back.

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <typeindex>
 
 #include "platform/core/Object.h"
@@ -59,6 +60,9 @@ public:
     /// Position of this component's class in the first-frame and per-frame order.
     int ExecutionOrder() const;
     virtual std::unique_ptr<Component> Clone() const = 0;
+    /// The per-frame hooks a class overrides; the runtime calls only those, so scenery costs nothing.
+    enum Hook : std::uint8_t { kUpdateHook = 1, kFixedUpdateHook = 2 };
+    virtual std::uint8_t Hooks() const { return kUpdateHook | kFixedUpdateHook; }
     /// Creation order among all components; breaks ties of execution order.
     std::uint64_t Sequence() const { return sequence_; }
 
@@ -80,6 +84,13 @@ class ComponentOf : public Base {
 public:
     std::unique_ptr<Component> Clone() const override {
         return std::make_unique<Derived>(static_cast<const Derived&>(*this));
+    }
+    std::uint8_t Hooks() const override {
+        // A hook the class does not declare is still Component's own, of Component's member type.
+        using Plain = void (Component::*)();
+        constexpr bool update = !std::is_same_v<decltype(&Derived::Update), Plain>;
+        constexpr bool fixedUpdate = !std::is_same_v<decltype(&Derived::FixedUpdate), Plain>;
+        return (update ? Component::kUpdateHook : 0) | (fixedUpdate ? Component::kFixedUpdateHook : 0);
     }
 };
 

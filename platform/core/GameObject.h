@@ -36,6 +36,11 @@ public:
     void SetActive(bool active);
 
     bool IsTemplate() const { return isTemplate_; }
+    /// Declares the object scenery for the rest of its life: it no longer moves, and its colliders
+    /// neither change nor get a body. Physics poses such a collider once and then leaves it out of
+    /// its steps, so a stack of scenery costs nothing per step.
+    void MarkStatic() { static_ = true; }
+    bool IsStatic() const { return static_; }
     /// Survives scene loads (set on the root through `Runtime::DontDestroyOnLoad`).
     bool IsPersistent() const { return persistent_; }
 
@@ -118,6 +123,7 @@ private:
     std::string tag_ = "Untagged";
     int layer_ = 0;
     bool activeSelf_ = true;
+    bool static_ = false;
     bool isTemplate_;
     bool persistent_ = false;
     Transform transform_;

@@ -111,7 +111,7 @@ void Runtime::Step(float unscaledDelta) {
 
     RunPendingStarts();
     phaseClock_.Mark(FramePhase::Start, timings_);
-    ForEachBehaviour(&Component::Update);
+    ForEachBehaviour(updaters_, &Component::Update);
     phaseClock_.Mark(FramePhase::Update, timings_);
     scheduler_.ResumeFrameWaiters(frameCount_);
     scheduler_.ResumeTimed(gameTime_);
@@ -140,7 +140,7 @@ void Runtime::RunFixedStep() {
     RunPendingStarts();
     inFixedStep_ = true;
     fixedTime_ += fixedDeltaTime_;
-    ForEachBehaviour(&Component::FixedUpdate);
+    ForEachBehaviour(fixedUpdaters_, &Component::FixedUpdate);
     for (RuntimeSystem* system : SnapshotSystems()) {
         system->PhysicsStep(*this, fixedDeltaTime_);
     }
@@ -175,9 +175,9 @@ void Runtime::RunPendingStarts() {
     }
 }
 
-void Runtime::ForEachBehaviour(void (Component::*hook)()) {
+void Runtime::ForEachBehaviour(const std::vector<Component*>& list, void (Component::*hook)()) {
     // Components added by a hook wait for the next pass; the copy keeps its capacity between frames.
-    behavioursSnapshot_.assign(behaviours_.begin(), behaviours_.end());
+    behavioursSnapshot_.assign(list.begin(), list.end());
     for (Component* component : behavioursSnapshot_) {
         if (component->started_ && component->IsActiveAndEnabled()) {
             (component->*hook)();
@@ -283,8 +283,9 @@ void Runtime::OnComponentAttached(Component& component) {
     if (component.GetGameObject().IsTemplate()) {
         return;
     }
-    behaviours_.insert(std::upper_bound(behaviours_.begin(), behaviours_.end(), &component, RunsBefore),
-                       &component);
+    if (component.enabled_) {
+        ListHooks(component, true);
+    }
     pendingStart_.push_back(&component);
     if (batchDepth_ > 0) {
         pendingAwake_.push_back(&component);
@@ -353,7 +354,28 @@ void Runtime::Deactivate(GameObject& object) {
     }
 }
 
+void Runtime::ListHooks(Component& component, bool listed) {
+    const std::uint8_t hooks = component.Hooks();
+    for (auto [hook, list] : {std::pair{Component::kUpdateHook, &updaters_},
+                              std::pair{Component::kFixedUpdateHook, &fixedUpdaters_}}) {
+        if ((hooks & hook) == 0) {
+            continue;
+        }
+        // Searched, not bisected: an execution order set after the component was listed moves nothing.
+        const auto at = std::find(list->begin(), list->end(), &component);
+        if (listed && at == list->end()) {
+            list->insert(std::upper_bound(list->begin(), list->end(), &component, RunsBefore), &component);
+        } else if (!listed && at != list->end()) {
+            list->erase(at);
+        }
+    }
+}
+
 void Runtime::OnEnabledChanged(Component& component) {
+    // A disabled component costs nothing per frame: it leaves the hook lists until enabled again.
+    if (component.IsAlive() && !component.GetGameObject().IsTemplate()) {
+        ListHooks(component, component.enabled_);
+    }
     if (!component.awoken_ || !component.IsAlive() || !component.GetGameObject().ActiveInHierarchy()) {
         return;
     }
@@ -541,7 +563,9 @@ void Runtime::FreeGraveyard() {
     }
     somethingDied_ = false;
     auto dead = [](Component* c) { return !c->IsAlive(); };
-    behaviours_.erase(std::remove_if(behaviours_.begin(), behaviours_.end(), dead), behaviours_.end());
+    updaters_.erase(std::remove_if(updaters_.begin(), updaters_.end(), dead), updaters_.end());
+    fixedUpdaters_.erase(std::remove_if(fixedUpdaters_.begin(), fixedUpdaters_.end(), dead),
+                         fixedUpdaters_.end());
     pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(), dead),
                         pendingStart_.end());
     pendingAwake_.erase(std::remove_if(pendingAwake_.begin(), pendingAwake_.end(), dead),

@@ -137,7 +137,8 @@ private:
     void RunPendingStarts();
     void RunFixedStep();
     const std::vector<RuntimeSystem*>& SnapshotSystems();
-    void ForEachBehaviour(void (Component::*hook)());
+    void ForEachBehaviour(const std::vector<Component*>& list, void (Component::*hook)());
+    void ListHooks(Component& component, bool listed);
     void Activate(GameObject& object);
     void Deactivate(GameObject& object);
     void AwakeAndEnable(Component& component);
@@ -153,7 +154,9 @@ private:
     std::map<std::string, GameObject*> templateByName_;
 
     // Raw pointers stay valid until FreeGraveyard, which purges these lists first.
-    std::vector<Component*> behaviours_;  // sorted by (execution order, sequence)
+    // Enabled components whose class has Update, or FixedUpdate; sorted by (execution order, sequence).
+    std::vector<Component*> updaters_;
+    std::vector<Component*> fixedUpdaters_;
     std::vector<Component*> pendingStart_;
     std::vector<Component*> pendingAwake_;
     bool somethingDied_ = false;

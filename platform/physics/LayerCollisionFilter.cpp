@@ -22,6 +22,9 @@ void LayerCollisionFilter::SetCollides(int a, int b, bool collide) {
 }
 
 int LayerCollisionFilter::LayerOf(const btCollisionObject* object) {
+    if (object != nullptr && object->getUserIndex() == kLayerOwner) {
+        return object->getUserIndex2();
+    }
     const void* owner = object != nullptr ? object->getUserPointer() : nullptr;
     if (owner == nullptr) {
         return -1;

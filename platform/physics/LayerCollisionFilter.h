@@ -17,6 +17,8 @@ public:
     static constexpr int kBodyOwner = 1;
     /// User index of an object whose user pointer is a Collider.
     static constexpr int kColliderOwner = 2;
+    /// User index of an object shared by several colliders of one layer, kept in its user index 2.
+    static constexpr int kLayerOwner = 3;
 
     LayerCollisionFilter() { collides_.fill(~0u); }
 

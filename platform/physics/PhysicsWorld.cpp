@@ -55,6 +55,14 @@ std::size_t PhysicsWorld::BodyCount() const {
     return impl_->BodyCount();
 }
 
+std::size_t PhysicsWorld::LiveColliderCount() const {
+    return impl_->LiveColliderCount();
+}
+
+std::size_t PhysicsWorld::SettledColliderCount() const {
+    return impl_->SettledColliderCount();
+}
+
 void PhysicsWorld::PhysicsStep(Runtime& runtime, float dt) {
     (void)runtime;
     impl_->Step(dt, gravity);

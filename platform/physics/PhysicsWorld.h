@@ -56,6 +56,10 @@ public:
                  QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal) const;
     /// Rigidbodies taking part in the simulation (for tests and benchmarks).
     std::size_t BodyCount() const;
+    /// Colliders every physics step looks at, and those of static objects settled as scenery
+    /// (`GameObject::MarkStatic`), which no step looks at again (for tests and benchmarks).
+    std::size_t LiveColliderCount() const;
+    std::size_t SettledColliderCount() const;
     /// Objects on layers `a` and `b` pass through each other and report no trigger contact
     /// (set before the objects are added). Layers 0..31.
     void IgnoreLayerCollision(int a, int b, bool ignore = true);

@@ -140,14 +140,19 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
 }  // namespace
 
 PhysicsWorldImpl::PhysicsWorldImpl() {
+    // Only awake objects get their bounds recomputed each step; settled scenery sleeps.
+    dynamics_.setForceUpdateAllAabbs(false);
+    sensors_.setForceUpdateAllAabbs(false);
     dynamics_.setGravity(btVector3(0.0f, 0.0f, 0.0f));
     dynamics_.getPairCache()->setOverlapFilterCallback(&layerFilter_);
     sensors_.getPairCache()->setOverlapFilterCallback(&layerFilter_);
 }
 
 PhysicsWorldImpl::~PhysicsWorldImpl() {
-    for (auto& [id, record] : colliders_) {
-        DropBulletObjects(record);
+    for (auto* records : {&colliders_, &settled_}) {
+        for (auto& [id, record] : *records) {
+            DropBulletObjects(record);
+        }
     }
     for (auto& [id, record] : bodies_) {
         RemoveBody(record);
@@ -160,10 +165,12 @@ void PhysicsWorldImpl::Add(Collider& collider) {
 }
 
 void PhysicsWorldImpl::Remove(Collider& collider) {
-    auto it = colliders_.find(collider.Sequence());
-    if (it != colliders_.end()) {
-        DropBulletObjects(it->second);
-        colliders_.erase(it);
+    for (auto* records : {&colliders_, &settled_}) {
+        auto it = records->find(collider.Sequence());
+        if (it != records->end()) {
+            DropBulletObjects(it->second);
+            records->erase(it);
+        }
     }
 }
 
@@ -189,7 +196,8 @@ void PhysicsWorldImpl::Step(float dt, const Vector3& gravity) {
 }
 
 void PhysicsWorldImpl::SyncColliders() {
-    for (auto& [id, record] : colliders_) {
+    for (auto it = colliders_.begin(); it != colliders_.end();) {
+        ColliderRecord& record = it->second;
         Collider& collider = *record.collider;
         ShapeDescription shape;
         const bool hasShape = ShapeDescription::Describe(collider, shape);
@@ -218,7 +226,58 @@ void PhysicsWorldImpl::SyncColliders() {
             record.staticBody.reset();
         }
         PoseCollider(record);
+        if (isStatic && collider.GetGameObject().IsStatic()) {
+            Settle(it++);
+        } else {
+            ++it;
+        }
     }
+}
+
+void PhysicsWorldImpl::Settle(std::map<std::uint64_t, ColliderRecord>::iterator it) {
+    // Asleep, Bullet neither recomputes their bounds nor pairs two of them; the world keeps them
+    // out of the per-step loops.
+    ColliderRecord& record = it->second;
+    record.sensor->setActivationState(ISLAND_SLEEPING);
+    dynamics_.removeRigidBody(record.staticBody.get());
+    record.staticBody.reset();
+
+    const int layer = record.collider->GetGameObject().Layer();
+    SettledBody& settled = settledBodies_[layer];
+    if (!settled.body) {
+        settled.shape = std::make_unique<btCompoundShape>(true);
+        btRigidBody::btRigidBodyConstructionInfo info(0.0f, nullptr, settled.shape.get());
+        settled.body = std::make_unique<btRigidBody>(info);
+        settled.body->setUserIndex(LayerCollisionFilter::kLayerOwner);
+        settled.body->setUserIndex2(layer);
+        settled.body->setActivationState(ISLAND_SLEEPING);
+        dynamics_.addRigidBody(settled.body.get(), kStaticGroup, kDynamicGroup);
+    }
+    settled.shape->addChildShape(ToBullet(record.position, record.rotation), record.bulletShape.get());
+    dynamics_.updateSingleAabb(settled.body.get());
+    record.settledLayer = layer;
+    settled_.insert(colliders_.extract(it));
+}
+
+void PhysicsWorldImpl::Unsettle(ColliderRecord& record) {
+    auto it = settledBodies_.find(record.settledLayer);
+    record.settledLayer = -1;
+    if (it == settledBodies_.end()) {
+        return;
+    }
+    SettledBody& settled = it->second;
+    settled.shape->removeChildShape(record.bulletShape.get());
+    if (settled.shape->getNumChildShapes() == 0) {
+        dynamics_.removeRigidBody(settled.body.get());
+        settledBodies_.erase(it);
+    } else {
+        dynamics_.updateSingleAabb(settled.body.get());
+    }
+}
+
+const PhysicsWorldImpl::ColliderRecord& PhysicsWorldImpl::RecordOf(const Collider& collider) const {
+    auto it = colliders_.find(collider.Sequence());
+    return it != colliders_.end() ? it->second : settled_.at(collider.Sequence());
 }
 
 void PhysicsWorldImpl::RebuildShape(ColliderRecord& record) {
@@ -241,6 +300,9 @@ void PhysicsWorldImpl::RebuildShape(ColliderRecord& record) {
 }
 
 void PhysicsWorldImpl::DropBulletObjects(ColliderRecord& record) {
+    if (record.settledLayer >= 0) {
+        Unsettle(record);
+    }
     if (record.staticBody) {
         dynamics_.removeRigidBody(record.staticBody.get());
         record.staticBody.reset();
@@ -473,8 +535,8 @@ void PhysicsWorldImpl::DetectTriggers() {
         }
         const auto* a = static_cast<const Collider*>(manifold->getBody0()->getUserPointer());
         const auto* b = static_cast<const Collider*>(manifold->getBody1()->getUserPointer());
-        const ColliderRecord& recordA = colliders_.at(a->Sequence());
-        const ColliderRecord& recordB = colliders_.at(b->Sequence());
+        const ColliderRecord& recordA = RecordOf(*a);
+        const ColliderRecord& recordB = RecordOf(*b);
         if (recordA.bodyId != 0 && recordA.bodyId == recordB.bodyId) {
             continue;
         }

@@ -32,6 +32,9 @@ public:
     PhysicsWorldImpl& operator=(const PhysicsWorldImpl&) = delete;
 
     void Add(Collider& collider);
+    /// Colliders every step looks at, and those settled as scenery.
+    std::size_t LiveColliderCount() const { return colliders_.size(); }
+    std::size_t SettledColliderCount() const { return settled_.size(); }
     void Remove(Collider& collider);
     void Add(Rigidbody& body);
     void Remove(Rigidbody& body);
@@ -58,6 +61,8 @@ private:
         std::unique_ptr<btCollisionObject> sensor;
         std::unique_ptr<btRigidBody> staticBody;
         bool posed = false;
+        /// Layer under which a settled collider sits in the shared compound, -1 if not settled.
+        int settledLayer = -1;
         Vector3 position{0.0f};
         Quaternion rotation{1.0f, 0.0f, 0.0f, 0.0f};
     };
@@ -89,6 +94,9 @@ private:
     void WriteBack();
     void DetectTriggers();
     void PoseCollider(ColliderRecord& record);
+    void Settle(std::map<std::uint64_t, ColliderRecord>::iterator it);
+    void Unsettle(ColliderRecord& record);
+    const ColliderRecord& RecordOf(const Collider& collider) const;
     void RebuildShape(ColliderRecord& record);
     void DropBulletObjects(ColliderRecord& record);
     void RebuildBody(BodyRecord& record, std::vector<Part> parts, bool kinematic, float mass);
@@ -112,6 +120,14 @@ private:
 
     // Keyed by component sequence, so Bullet sees objects in creation order on every run.
     std::map<std::uint64_t, ColliderRecord> colliders_;
+    // Static solid colliders of static objects, posed once: no step looks at them again. In the
+    // dynamics world those of one layer are the children of one static compound body.
+    std::map<std::uint64_t, ColliderRecord> settled_;
+    struct SettledBody {
+        std::unique_ptr<btCompoundShape> shape;
+        std::unique_ptr<btRigidBody> body;
+    };
+    std::map<int, SettledBody> settledBodies_;
     std::map<std::uint64_t, BodyRecord> bodies_;
     TriggerContacts triggers_;
 };

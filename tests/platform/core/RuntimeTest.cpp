@@ -48,6 +48,43 @@ TEST_F(RuntimeTest, FrameOrderRunsStartsByExecutionOrderThenPhysicsThenUpdate) {
                                              "early:update", "late:update"}));
 }
 
+TEST_F(RuntimeTest, ADisabledComponentMissesItsStepsAndRejoinsInItsPlace) {
+    Recorder* a = MakeRecorder("a");
+    Recorder* b = MakeRecorder("b");
+    MakeRecorder("c");
+    driver.RunFrames(2);
+    b->SetEnabled(false);
+    log.clear();
+    driver.RunFrame();  // frames of 1/30 s: one or two physics steps
+    EXPECT_EQ(Count("b:fixed") + Count("b:update"), 0);
+    EXPECT_EQ(log.back(), "c:update");
+    EXPECT_EQ(log[log.size() - 2], "a:update");
+    b->SetEnabled(true);
+    a->SetEnabled(false);
+    a->SetEnabled(true);
+    log.clear();
+    driver.RunFrame();
+    const std::vector<std::string> updates(log.end() - 3, log.end());
+    EXPECT_EQ(updates, (std::vector<std::string>{"a:update", "b:update", "c:update"}));
+    EXPECT_EQ(Count("b:fixed"), Count("a:fixed"));
+}
+
+class OnlyUpdates : public engine::ComponentOf<OnlyUpdates> {
+public:
+    void Update() override {}
+};
+class StepsToo : public engine::ComponentOf<StepsToo, OnlyUpdates> {
+public:
+    void FixedUpdate() override {}
+};
+class Inert : public engine::ComponentOf<Inert> {};
+
+TEST(ComponentHooksTest, AClassNamesOnlyTheStepsItHas) {
+    EXPECT_EQ(OnlyUpdates().Hooks(), engine::Component::kUpdateHook);
+    EXPECT_EQ(StepsToo().Hooks(), engine::Component::kUpdateHook | engine::Component::kFixedUpdateHook);
+    EXPECT_EQ(Inert().Hooks(), 0);
+}
+
 TEST_F(RuntimeTest, ExecutionOrdersAreProcessWideStateThatResetsWithTheRest) {
     engine::ExecutionOrder::Set<Early>(-10);
     engine::StaticState::ResetAll();
