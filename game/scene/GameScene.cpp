@@ -278,5 +278,6 @@ void ComposeGameScene(Runtime& runtime, const GameSceneAssets& assets) {
 void RegisterGameScene(Runtime& runtime, std::shared_ptr<const GameSceneAssets> assets) {
     engine::Layers::Define(kCharacterSelectionLayer, "CharacterSelectionUI");
     engine::Layers::Define(kSliderLayer, "Slider");
+    StyleServiceViews();
     runtime.RegisterScene(kGameSceneName, [assets](Runtime& rt) { ComposeGameScene(rt, *assets); });
 }

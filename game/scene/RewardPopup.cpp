@@ -35,6 +35,10 @@ RewardParts ComposeRewardPopup(GameObject& canvas, const ManagerCall& call) {
         ray->GetTransform().SetLocalEulerAngles({0.0f, 0.0f, 180.0f * static_cast<float>(i) / layout::kRays});
     }
     AddSpin(*parts.sunburst, layout::kRaysDegreesPerSecond);
+    const float glow = layout::kGlowDiameter;
+    GameObject* halo = UiNode(*parts.sunburst, "Glow",
+                              {{layout::kRaysLength / 2.0f, layout::kRaysLength / 2.0f}, {glow, glow}});
+    AddPanel(*halo, palette::kGlow, glow / 2.0f, false)->shadowSize = 0.0f;
 
     parts.animatedGiftBox =
         UiNode(*column, "GiftBox", {layout::kCenter, {layout::kGiftSize, layout::kGiftSize}});

@@ -32,7 +32,7 @@ constexpr Color kWhite = ColorFromHex(0xFFFFFF);
 constexpr Color kCard = ColorFromHex(0xFFFFFF);
 constexpr Color kPill = ColorFromHex(0x1B2540, 0.45f);  // header pills: dark glass
 constexpr Color kShadow = ColorFromHex(0x1B2540, 0.30f);
-constexpr Color kDim = ColorFromHex(0x0E1833, 0.72f);  // behind modal panels
+constexpr Color kDim = ColorFromHex(0x0E1833, 0.80f);  // behind modal panels
 constexpr Color kPlay = ColorFromHex(0xFF9F1C);
 constexpr Color kPlayBorder = ColorFromHex(0xFFD166);
 constexpr Color kMenu = ColorFromHex(0xFFFFFF);
@@ -48,7 +48,8 @@ constexpr Color kSelect = ColorFromHex(0x34C759);
 constexpr Color kUnlock = ColorFromHex(0xFF9F1C);
 constexpr Color kLocked = ColorFromHex(0x8A94A6);
 constexpr Color kBadge = ColorFromHex(0xFF4F8B);
-constexpr Color kRays = ColorFromHex(0xFFE27A, 0.22f);
+constexpr Color kRays = ColorFromHex(0xFFE27A, 0.16f);
+constexpr Color kGlow = ColorFromHex(0xFFD54A, 0.22f);
 constexpr Color kTwitter = ColorFromHex(0x1DA1F2);
 constexpr Color kFacebook = ColorFromHex(0x1877F2);
 constexpr Color kRate = ColorFromHex(0xFFB400);
@@ -184,12 +185,13 @@ constexpr float kSwipeSize = 90.0f;
 
 // ---- Reward popup.
 namespace reward {
-constexpr Box kCongrats{{540.0f, 500.0f}, {1000.0f, 140.0f}};
-constexpr float kCongratsSize = 76.0f;
+constexpr Box kCongrats{{540.0f, 420.0f}, {1000.0f, 160.0f}};
+constexpr float kCongratsSize = 84.0f;
 constexpr Vector2 kCenter{540.0f, 860.0f};
 constexpr float kGiftSize = 300.0f;
-constexpr float kRaysLength = 1100.0f;
-constexpr float kRaysWidth = 56.0f;
+constexpr float kRaysLength = 820.0f;
+constexpr float kRaysWidth = 70.0f;
+constexpr float kGlowDiameter = 460.0f;
 constexpr int kRays = 8;
 constexpr float kRaysDegreesPerSecond = 20.0f;
 constexpr Box kAmount{{540.0f, 860.0f}, {640.0f, 220.0f}};

@@ -11,6 +11,7 @@
 #include "game/sharing/ShareUIController.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Runtime.h"
+#include "platform/services/ServiceViewStyle.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/UiButton.h"
 #include "platform/ui/UiLabel.h"
@@ -104,4 +105,19 @@ void ComposeScreens(engine::Runtime& runtime) {
 
     main.watchRewardedAdText->SetText(screen::text::kWatchAd + std::to_string(tuning::kRewardedAdCoins));
     runtime.CreateObject("AndroidBackButtonHandler")->AddComponent<AndroidBackButtonHandler>();
+}
+
+void StyleServiceViews() {
+    namespace palette = screen::palette;
+    engine::ServiceViewStyle style;
+    style.font = screen::fonts::kDisplay;
+    style.iconFont = screen::fonts::kIcons;
+    style.dim = palette::kDim;
+    style.card = palette::kCard;
+    style.title = palette::kInk;
+    style.accent = palette::kPlay;
+    style.muted = palette::kOff;
+    style.cornerRadius = screen::shape::kCardRadius;
+    style.buttonCornerRadius = screen::shape::kPillRadius;
+    engine::ServiceViewStyle::Use(style);
 }

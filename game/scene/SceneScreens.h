@@ -8,3 +8,7 @@ class Runtime;
 /// screens, the settings panel and the reward popup, the character-selection panel with its
 /// carousel and camera, and the screen controllers that drive them.
 void ComposeScreens(engine::Runtime& runtime);
+
+/// Dresses the services' own dialogs and panels (alerts, sample ad, leaderboard, achievements) in
+/// the screens' look.
+void StyleServiceViews();

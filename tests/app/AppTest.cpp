@@ -229,3 +229,52 @@ TEST_F(AppTest, FrameStatsArePrintedAfterTheBotsLinesAndDoNotChangeTheRun) {
 }
 
 }  // namespace
+
+TEST_F(AppTest, TheBotWritesAPictureOfEachScreenItPassesAndNoAdPictureWithoutAds) {
+    const std::vector<std::string> screens = {"start",        "playing", "gameover", "settings",
+                                              "characters",   "reward",  "ad",       "leaderboard",
+                                              "achievements", "exit"};
+    const struct {
+        const char* name;
+        bool ads;
+    } cases[] = {{"with ads", true}, {"--no-ads", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string dir = folder.Path() + "/screens-" + (c.ads ? "ads" : "none");
+        std::vector<std::string> args = {"--headless", "--capture-screens", dir,          "--seed",
+                                         "3",          "--stop-at",         "5",          "--window",
+                                         "270x480",    "--data-dir",        dir + "-data"};
+        if (!c.ads) {
+            args.push_back("--no-ads");
+        }
+        int code = -1;
+        const std::vector<std::string> runs = Lines(Run(args, &code));
+        EXPECT_EQ(code, 0);
+        EXPECT_EQ(runs.size(), 1u);
+        std::vector<std::string> pictures;
+        for (const std::string& screen : screens) {
+            std::ifstream in(dir + "/" + screen + ".png", std::ios::binary);
+            const bool wanted = c.ads || screen != "ad";
+            ASSERT_EQ(in.good(), wanted) << screen;
+            if (!wanted) {
+                continue;
+            }
+            std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            ASSERT_GT(bytes.size(), 24u) << screen;
+            EXPECT_EQ(bytes.substr(1, 3), "PNG") << screen;
+            const auto be32 = [&](int at) {
+                return (static_cast<unsigned char>(bytes[at]) << 24) |
+                       (static_cast<unsigned char>(bytes[at + 1]) << 16) |
+                       (static_cast<unsigned char>(bytes[at + 2]) << 8) |
+                       static_cast<unsigned char>(bytes[at + 3]);
+            };
+            EXPECT_EQ(be32(16), 270) << screen;
+            EXPECT_EQ(be32(20), 480) << screen;
+            // Each screen is a picture of its own, not the same frame again.
+            for (std::size_t i = 0; i < pictures.size(); ++i) {
+                EXPECT_NE(pictures[i], bytes) << screen << " is the same picture as an earlier screen";
+            }
+            pictures.push_back(std::move(bytes));
+        }
+    }
+}

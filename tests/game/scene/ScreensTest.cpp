@@ -241,6 +241,38 @@ TEST_F(ScreensTest, TheCharacterPanelShowsItsCarouselOnItsOwnLayerOverTheBlurred
     EXPECT_FALSE(blur->Enabled());
 }
 
+// Counts the player's jumps.
+struct JumpCounter {
+    JumpCounter() { PlayerController::PlayerJump.Add(this, &JumpCounter::OnJump); }
+    ~JumpCounter() { PlayerController::PlayerJump.Remove(this, &JumpCounter::OnJump); }
+    void OnJump() { ++jumps; }
+    int jumps = 0;
+};
+
+TEST_F(ScreensTest, APressOnTheExitPromptDuringARunIsNotAJumpAndTheSameTapOnTheGameIs) {
+    PressPlay();
+    JumpCounter counter;
+    runtime->QueueInput({engine::InputEvent::Type::Back, 0.0f, 0.0f});
+    RunFrames(1);
+    runtime->QueueInput({engine::InputEvent::Type::BackUp, 0.0f, 0.0f});
+    RunFrames(2);
+    GameObject* no = runtime->Find("AlertButton1");
+    ASSERT_NE(no, nullptr);
+    ASSERT_TRUE(no->ActiveInHierarchy());
+    const engine::Vector2 at = no->GetComponent<engine::UiRect>()->ScreenCenter();
+    ASSERT_TRUE(Press(*no));
+    RunFrames(2);
+    EXPECT_FALSE(no->ActiveInHierarchy()) << "No closes the prompt";
+    EXPECT_EQ(counter.jumps, 0) << "the press was the prompt's";
+    EXPECT_EQ(State(), GameState::Playing);
+    // The same spot with nothing over it is a tap on the game.
+    runtime->QueueInput({engine::InputEvent::Type::PointerDown, at.x, at.y});
+    RunFrames(1);
+    runtime->QueueInput({engine::InputEvent::Type::PointerUp, at.x, at.y});
+    RunFrames(3);
+    EXPECT_EQ(counter.jumps, 1);
+}
+
 // Screen sizes a player meets: the two phone sizes and a landscape desktop window.
 class ScreenSizesTest : public ScreensTest, public ::testing::WithParamInterface<std::pair<int, int>> {
 protected:
