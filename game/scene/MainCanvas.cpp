@@ -2,6 +2,7 @@
 #include "game/scene/SceneLayout.h"
 #include "game/scene/ScreenParts.h"
 #include "game/scene/ScreenWidgets.h"
+#include "game/scene/TapHint.h"
 #include "game/screens/UIManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/UiImage.h"
@@ -111,6 +112,13 @@ MainCanvasParts ComposeMainCanvas(GameObject& canvas, const ManagerCall& call) {
     };
     parts.playBtn = bigButton("PlayButton", icons::kPlay, &UIManager::StartGame);
     parts.restartBtn = bigButton("RestartButton", icons::kRestart, &UIManager::RestartGame);
+
+    GameObject* hint = UiNode(*column, "TapHint", layout::kTapHint);
+    AddText(*hint, "Text", screen::text::kTapHint, fonts::kDisplay, layout::kTapHintSize, palette::kWhite,
+            true);
+    AddBlink(*hint);
+    hint->SetActive(false);
+    column->AddComponent<TapHint>()->hint = hint;
 
     parts.menuButtons = UiFill(*column, "MenuButtons");
     GameObject& m = *parts.menuButtons;

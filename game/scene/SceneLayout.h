@@ -127,6 +127,9 @@ constexpr Box kShare{{540.0f, 960.0f}, {900.0f, 120.0f}};
 constexpr Box kPlay{{540.0f, 1490.0f}, {290.0f, 290.0f}};
 constexpr Box kRestart = kPlay;
 constexpr float kPlayIconSize = 130.0f;
+/// "TAP TO JUMP" under the stack until the first jump of a run.
+constexpr Box kTapHint{{540.0f, 1480.0f}, {800.0f, 120.0f}};
+constexpr float kTapHintSize = 64.0f;
 constexpr float kPlayBorder = 12.0f;
 }  // namespace main
 
@@ -208,12 +211,14 @@ constexpr float kActivatePeriod = 0.7f;  // one way of the idle pulse of an offe
 constexpr float kActivateScale = 1.07f;
 constexpr float kRewardTime = 0.6f;
 constexpr float kNewBestWobble = 0.9f;
+constexpr float kBlinkPeriod = 0.6f;  // one way of the tap hint's fade
 }  // namespace motion
 
 // ---- Captions.
 namespace text {
 constexpr const char* kTitle = "Blockhop";
 constexpr const char* kNewBest = "NEW BEST!";
+constexpr const char* kTapHint = "TAP TO JUMP";
 constexpr const char* kBestPrefix = "";
 constexpr const char* kWatchAd = "WATCH AD  +";
 constexpr const char* kSettings = "SETTINGS";

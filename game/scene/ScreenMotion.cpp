@@ -78,3 +78,9 @@ void AddWobble(GameObject& object) {
     player->AddTrack(Track("Wobble", UiTweenProperty::Rotation, {-4.0f, 0.0f}, {4.0f, 0.0f},
                            motion::kNewBestWobble, Ease::InOutQuad, UiTweenLoop::PingPong));
 }
+
+void AddBlink(GameObject& object) {
+    UiTweenPlayer* player = AddStates(object, {{"Blink", 0.0f, ""}}, {}, "Blink");
+    player->AddTrack(Track("Blink", UiTweenProperty::Alpha, {1.0f, 0.0f}, {0.35f, 0.0f}, motion::kBlinkPeriod,
+                           Ease::InOutQuad, UiTweenLoop::PingPong));
+}

@@ -81,3 +81,4 @@ void AddOfferPulse(engine::GameObject& object);
 void AddRewardBounce(engine::GameObject& object);
 void AddSpin(engine::GameObject& object, float degreesPerSecond);
 void AddWobble(engine::GameObject& object);
+void AddBlink(engine::GameObject& object);

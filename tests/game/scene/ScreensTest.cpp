@@ -273,6 +273,20 @@ TEST_F(ScreensTest, APressOnTheExitPromptDuringARunIsNotAJumpAndTheSameTapOnTheG
     EXPECT_EQ(counter.jumps, 1);
 }
 
+TEST_F(ScreensTest, TheTapHintShowsFromTheStartOfARunUntilTheFirstJump) {
+    GameObject* hint = runtime->Find("TapHint");
+    ASSERT_NE(hint, nullptr);
+    EXPECT_FALSE(hint->ActiveInHierarchy()) << "not on the start screen";
+    PressPlay();
+    RunFrames(1);
+    EXPECT_TRUE(hint->ActiveInHierarchy());
+    JumpCounter counter;
+    Tap();
+    RunFrames(3);
+    ASSERT_EQ(counter.jumps, 1);
+    EXPECT_FALSE(hint->ActiveInHierarchy());
+}
+
 // Screen sizes a player meets: the two phone sizes and a landscape desktop window.
 class ScreenSizesTest : public ScreensTest, public ::testing::WithParamInterface<std::pair<int, int>> {
 protected:
