@@ -8,6 +8,7 @@
 #include "game/player/PlayerController.h"
 #include "game/player/PlayerTrigger.h"
 #include "game/progress/ScoreManager.h"
+#include "game/scene/SceneTuning.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Runtime.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -16,8 +17,6 @@
 namespace {
 // Seconds the bot waits on the game-over screen before it restarts, as a player would.
 constexpr double kGameOverPause = 0.15;
-// Height over the top at which a falling player's body enters the landing zone.
-constexpr float kLandingZoneTop = 0.2f;
 // The in-game screen's picture is taken once the stack has grown to this score.
 constexpr int kPlayingPictureScore = 4;
 float kLatencyFrames = 1.5f;
@@ -125,7 +124,7 @@ bool TapSlack(const engine::Runtime& runtime, const SliderScript& slider, float&
     // slider's top, which is when the slider stops.
     const float g = -world->gravity.y;
     const float v = player->characterJumpSpeed;
-    const float rise = std::max(top.y - feet.y, 0.0f) + kLandingZoneTop;
+    const float rise = std::max(top.y - feet.y, 0.0f) + tuning::kLandingZoneTop;
     const float disc = v * v - 2.0f * g * rise;
     if (g <= 0.0f || disc < 0.0f) {
         return false;

@@ -146,7 +146,7 @@ engine::Routine SliderScript::WaitToCheckPlayerStandOnMidPoint() {
         if (auto* animator = GetGameObject().GetComponentInChildren<engine::Animator>()) {
             animator->SetTrigger("StandOnSlider");
         }
-        Invoke([this] { Settle(); }, kSettleDelay);
+        Invoke([this] { Settle(); }, settleDelay);
     }
     call4Spawn = true;
 }

@@ -28,15 +28,14 @@ public:
     float distanceFromPlayer = 0.0f;
     /// Distance from the player beyond which a moving slider removes itself, world units.
     float maxDistanceFromPlayer = 0.0f;
+    /// Game seconds after a landing at which the slider becomes scenery (once its landing has played).
+    float settleDelay = 0.5f;
     engine::Ref<engine::GameObject> midPointTemplate;
     engine::Ref<engine::GameObject> coinTemplate;
     /// The body object whose tag becomes `sliderTag`.
     engine::Ref<engine::GameObject> boxCollider;
 
     MovingDirection movingDir = MovingDirection::Left;
-
-    /// Game seconds after a landing at which the slider becomes scenery (its flash is over by then).
-    static constexpr float kSettleDelay = 0.5f;
 
     float CurrentSliderSpeed() const { return currentSliderSpeed; }
     bool IsMoving() const { return moving; }

@@ -82,7 +82,7 @@ void PlayerController::FixedUpdate() {
     if (auto* box = GetGameObject().GetComponent<engine::BoxCollider>()) {
         center = box->center;
     }
-    const Vector3 origin = transform.Position() + Vector3(center.x, 0.2f, center.z);
+    const Vector3 origin = transform.Position() + Vector3(center.x, kSweepLift, center.z);
     engine::RaycastHit hit;
     engine::PhysicsWorld* world = engine::PhysicsWorld::Current();
     isGrounded_ =

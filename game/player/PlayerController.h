@@ -22,6 +22,8 @@ public:
     float onGroundThreshold = 0.6f;
     /// Radius of the ground-sweep sphere, world units.
     float sphereRayCastRadius = 0.5f;
+    /// Height above the player's position at which the ground sweep starts, world units.
+    static constexpr float kSweepLift = 0.2f;
 
     static PlayerController* Instance() { return instance.Get(); }
     static inline engine::Event<> PlayerDied;

@@ -71,7 +71,7 @@ GameObject* MidPointTemplate(Runtime& runtime) {
     return runtime.Template("MidPoint", [](GameObject& root) {
         root.AddComponent<MidPointScript>();
         // A pad on the top face's centre, entered as the feet come down onto it.
-        AddBox(root, {0.3f, 0.2f, 0.3f}, {0.0f, 0.0f, 0.0f}, true);
+        AddBox(root, tuning::kMidPointPad, Vector3(0.0f), true);
         root.SetLayer(engine::Layers::kIgnoreRaycast);
     });
 }
@@ -85,7 +85,7 @@ GameObject* CoinTemplate(Runtime& runtime) {
         auto* body = root.AddComponent<engine::Rigidbody>();
         body->isKinematic = true;
         body->useGravity = false;
-        AddBox(root, {0.6f, 0.6f, 0.6f}, {0.0f, tuning::kCoinHeight, 0.0f}, true);
+        AddBox(root, Vector3(tuning::kCoinTrigger), {0.0f, tuning::kCoinHeight, 0.0f}, true);
         auto* mesh = root.AddComponent<engine::MeshCollider>();
         mesh->points = CoinHullPoints();
         mesh->center = {0.0f, tuning::kCoinHeight, 0.0f};
@@ -104,15 +104,15 @@ GameObject* SliderTemplate(Runtime& runtime, const std::string& name, MovingDire
         slider->GetTransform().SetLocalPosition({0.0f, tuning::kSliderHeight, 0.0f});
         slider->SetLayer(kSliderLayer);
         auto* body = slider->AddComponent<engine::Rigidbody>();
-        body->mass = 1000.0f;
+        body->mass = tuning::kSliderMass;
         body->useGravity = false;
         body->constraints =
             engine::RigidbodyConstraints::FreezePositionY | engine::RigidbodyConstraints::FreezeRotation;
         const float zone = tuning::kSliderWidth - 2.0f * tuning::kLandingZoneInset;
         AddBox(*slider, {zone, tuning::kLandingZoneHeight, zone},
-               {0.0f, tuning::kLandingZoneHeight / 2.0f - 0.05f, 0.0f}, true);
+               {0.0f, tuning::kLandingZoneHeight / 2.0f - tuning::kLandingZoneDepth, 0.0f}, true);
         auto* animator = slider->AddComponent<engine::Animator>();
-        animator->states = {{"Idle", 0.0f, ""}, {"StandOnSlider", 0.35f, "Idle"}};
+        animator->states = {{"Idle", 0.0f, ""}, {"StandOnSlider", tuning::kLandingFlashTime, "Idle"}};
         animator->transitions = {{"StandOnSlider", "StandOnSlider"}};
         animator->defaultState = "Idle";
 
@@ -120,8 +120,9 @@ GameObject* SliderTemplate(Runtime& runtime, const std::string& name, MovingDire
         solid->SetTag(kSliderBodyTag);
         solid->SetLayer(kSliderLayer);
         // A hair shorter than the block, so a moving slider never rubs the one below.
-        AddBox(*solid, {tuning::kSliderWidth, tuning::kSliderHeight - 0.02f, tuning::kSliderWidth},
-               {0.0f, -tuning::kSliderHeight / 2.0f + 0.01f, 0.0f}, false);
+        AddBox(*solid,
+               {tuning::kSliderWidth, tuning::kSliderHeight - tuning::kSliderGap, tuning::kSliderWidth},
+               {0.0f, -tuning::kSliderHeight / 2.0f + tuning::kSliderGap / 2.0f, 0.0f}, false);
         DressSliderBody(*solid);
 
         GameObject* miss = GameObject::Create("MissDetector", slider);
@@ -132,6 +133,7 @@ GameObject* SliderTemplate(Runtime& runtime, const std::string& name, MovingDire
         auto* script = slider->AddComponent<SliderScript>();
         script->distanceFromPlayer = tuning::kSliderStartDistance;
         script->maxDistanceFromPlayer = tuning::kSliderMaxDistance;
+        script->settleDelay = tuning::kSliderSettleDelay;
         script->midPointTemplate = MidPointTemplate(runtime);
         script->coinTemplate = CoinTemplate(runtime);
         script->boxCollider = solid;
@@ -147,7 +149,7 @@ GameObject* CharacterTemplate(Runtime& runtime, const CharacterModel& model, int
         character->isFree = model.isFree;
         character->characterSequenceNumber = index;
         auto* animator = root.AddComponent<engine::Animator>();
-        animator->states = {{"Idle", 0.0f, ""}, {"Jump", 0.45f, "Idle"}};
+        animator->states = {{"Idle", 0.0f, ""}, {"Jump", tuning::kJumpAnimationTime, "Idle"}};
         animator->transitions = {{"Jump", "Jump"}};
         animator->defaultState = "Idle";
         root.AddComponent<CharacterAnimationController>();
@@ -201,21 +203,23 @@ void ComposeManagers(Runtime& runtime, const GameSceneAssets& assets) {
 void ComposeGround(Runtime& runtime) {
     GameObject* ground = runtime.CreateObject("Ground");
     ground->AddComponent<GroundScript>();
-    AddBox(*ground, {tuning::kSliderWidth, 40.0f, tuning::kSliderWidth}, {0.0f, -20.0f, 0.0f}, false);
+    AddBox(*ground, {tuning::kSliderWidth, tuning::kGroundDepth, tuning::kSliderWidth},
+           {0.0f, -tuning::kGroundDepth / 2.0f, 0.0f}, false);
     DressGround(*ground);
 
     GameObject* floor = runtime.CreateObject("KillFloor");
     floor->SetTag(kKillTag);
-    floor->GetTransform().SetPosition({0.0f, -8.0f, 0.0f});
+    floor->GetTransform().SetPosition({0.0f, tuning::kKillFloorY, 0.0f});
     floor->AddComponent<GameFloor>();
-    AddBox(*floor, {400.0f, 1.0f, 400.0f}, Vector3(0.0f), true);
+    AddBox(*floor, {tuning::kKillFloorSize, tuning::kKillFloorThickness, tuning::kKillFloorSize},
+           Vector3(0.0f), true);
 }
 
 PlayerController* ComposePlayer(Runtime& runtime) {
     GameObject* player = runtime.CreateObject("Player");
     player->SetTag(kPlayerTag);
     auto* body = player->AddComponent<engine::Rigidbody>();
-    body->mass = 1.0f;
+    body->mass = tuning::kPlayerMass;
     AddBox(*player, {tuning::kPlayerWidth, tuning::kPlayerHeight, tuning::kPlayerWidth},
            {0.0f, tuning::kPlayerHeight / 2.0f, 0.0f}, false);
     auto* controller = player->AddComponent<PlayerController>();
@@ -226,12 +230,14 @@ PlayerController* ComposePlayer(Runtime& runtime) {
     sensor->SetLayer(engine::Layers::kIgnoreRaycast);
     sensor->AddComponent<PlayerTrigger>();
     // Wider than the body and clear of the feet: a slider's side, never the top stood on.
-    AddBox(*sensor, {tuning::kPlayerWidth + 0.1f, tuning::kPlayerHeight - 0.2f, tuning::kPlayerWidth + 0.1f},
-           {0.0f, 0.2f + (tuning::kPlayerHeight - 0.2f) / 2.0f, 0.0f}, true);
+    const float sensorWidth = tuning::kPlayerWidth + tuning::kSideSensorMargin;
+    const float sensorHeight = tuning::kPlayerHeight - tuning::kSideSensorLift;
+    AddBox(*sensor, {sensorWidth, sensorHeight, sensorWidth},
+           {0.0f, tuning::kSideSensorLift + sensorHeight / 2.0f, 0.0f}, true);
     // The stand-in model until the first frame puts on the selected character.
     GameObject* model = GameObject::Create("Model", player);
     // Characters face +z; turn them towards the camera, which looks on from -x, -z.
-    model->GetTransform().SetLocalEulerAngles({0.0f, 225.0f, 0.0f});
+    model->GetTransform().SetLocalEulerAngles({0.0f, tuning::kModelYaw, 0.0f});
     model->AddComponent<engine::Animator>();
     GameObject::Create("Anchor", model);
     return controller;
@@ -257,9 +263,10 @@ void ComposeCourse(Runtime& runtime, PlayerController& player) {
 void ComposeView(Runtime& runtime, PlayerController& player) {
     GameObject* camera = ComposeCamera(runtime, player);
     GameObject* tapCatcher = GameObject::Create("TapCatcher", camera);
-    tapCatcher->GetTransform().SetLocalPosition({0.0f, 0.0f, 2.0f});
+    tapCatcher->GetTransform().SetLocalPosition({0.0f, 0.0f, tuning::kTapCatcherDistance});
     tapCatcher->AddComponent<MouseDetector>();
-    AddBox(*tapCatcher, {40.0f, 40.0f, 0.05f}, Vector3(0.0f), true);
+    AddBox(*tapCatcher, {tuning::kTapCatcherSize, tuning::kTapCatcherSize, tuning::kTapCatcherThickness},
+           Vector3(0.0f), true);
     ComposeScreens(runtime);
 }
 

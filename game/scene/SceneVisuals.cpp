@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include <glm/gtc/constants.hpp>
+
 #include "game/player/CameraController.h"
 #include "game/player/PlayerController.h"
 #include "game/scene/CoinMesh.h"
@@ -29,7 +31,7 @@ std::shared_ptr<const engine::MeshData> BoxMesh() {
 }
 
 std::shared_ptr<const engine::MeshData> CoinMesh() {
-    static const auto mesh = std::make_shared<const engine::MeshData>(MakeCoin(24));
+    static const auto mesh = std::make_shared<const engine::MeshData>(MakeCoin(tuning::kCoinSegments));
     return mesh;
 }
 
@@ -68,10 +70,11 @@ void SliderPaint::Update() {
     if (animator->CurrentState() == "StandOnSlider") {
         flash = 1.0f - animator->NormalizedTime();
     }
-    body->SetColor("_Color", glm::mix(baseColor, glm::vec4(1.0f), 0.6f * flash));
-    const float bounce = 1.0f + 0.06f * std::sin(3.14159265f * flash);
-    body->GetTransform().SetLocalScale(
-        {tuning::kSliderWidth * bounce, tuning::kSliderHeight - 0.02f, tuning::kSliderWidth * bounce});
+    body->SetColor("_Color", glm::mix(baseColor, glm::vec4(1.0f), tuning::kLandingFlashWhite * flash));
+    const float bounce = 1.0f + tuning::kLandingBounce * std::sin(glm::pi<float>() * flash);
+    body->GetTransform().SetLocalScale({tuning::kSliderWidth * bounce,
+                                        tuning::kSliderHeight - tuning::kSliderGap,
+                                        tuning::kSliderWidth * bounce});
 }
 
 void SquashStretch::Update() {
@@ -81,11 +84,13 @@ void SquashStretch::Update() {
     if (animator != nullptr && animator->CurrentState() == "Jump") {
         // Stretch on take-off, squash on the way down.
         const float t = animator->NormalizedTime();
-        squash =
-            t < 0.3f ? -std::sin(t / 0.3f * 3.14159265f) : 0.6f * std::sin((t - 0.3f) / 0.7f * 3.14159265f);
+        const float stretch = tuning::kJumpStretchPhase;
+        squash = t < stretch
+                     ? -std::sin(t / stretch * glm::pi<float>())
+                     : tuning::kJumpSquash * std::sin((t - stretch) / (1.0f - stretch) * glm::pi<float>());
     }
-    const float y = 1.0f - 0.18f * squash;
-    const float xz = 1.0f + 0.1f * squash;
+    const float y = 1.0f - tuning::kSquashHeight * squash;
+    const float xz = 1.0f + tuning::kSquashWidth * squash;
     GetTransform().SetLocalScale({xz, y, xz});
 }
 
@@ -104,19 +109,23 @@ void StageLayer::Update() {
 
 std::vector<Vector3> CoinHullPoints() {
     std::vector<Vector3> points;
-    for (int i = 0; i < 12; ++i) {
-        const float a = static_cast<float>(i) / 12.0f * 6.2831853f;
-        points.push_back({0.3f * std::cos(a), 0.3f * std::sin(a), 0.05f});
-        points.push_back({0.3f * std::cos(a), 0.3f * std::sin(a), -0.05f});
+    const float r = tuning::kCoinHullRadius;
+    const float half = tuning::kCoinHullThickness / 2.0f;
+    for (int i = 0; i < tuning::kCoinHullPoints; ++i) {
+        const float a =
+            static_cast<float>(i) / static_cast<float>(tuning::kCoinHullPoints) * glm::two_pi<float>();
+        points.push_back({r * std::cos(a), r * std::sin(a), half});
+        points.push_back({r * std::cos(a), r * std::sin(a), -half});
     }
     return points;
 }
 
 void DressSliderBody(GameObject& body) {
     GameObject* visual = GameObject::Create("Visual", &body);
-    visual->GetTransform().SetLocalPosition({0.0f, -tuning::kSliderHeight / 2.0f + 0.01f, 0.0f});
+    visual->GetTransform().SetLocalPosition(
+        {0.0f, -tuning::kSliderHeight / 2.0f + tuning::kSliderGap / 2.0f, 0.0f});
     visual->GetTransform().SetLocalScale(
-        {tuning::kSliderWidth, tuning::kSliderHeight - 0.02f, tuning::kSliderWidth});
+        {tuning::kSliderWidth, tuning::kSliderHeight - tuning::kSliderGap, tuning::kSliderWidth});
     AddRenderer(*visual, BoxMesh(), glm::vec4(1.0f));
 }
 
@@ -131,15 +140,15 @@ void SkyTint::Update() {
 void DressCoin(GameObject& coin) {
     GameObject* visual = GameObject::Create("Visual", &coin);
     visual->GetTransform().SetLocalPosition({0.0f, tuning::kCoinHeight, 0.0f});
-    visual->GetTransform().SetLocalScale(Vector3(0.6f));
+    visual->GetTransform().SetLocalScale(Vector3(tuning::kCoinSize));
     AddRenderer(*visual, CoinMesh(), glm::vec4(1.0f));
 }
 
 void DressGround(GameObject& ground) {
     GameObject* visual = GameObject::Create("Visual", &ground);
-    visual->GetTransform().SetLocalPosition({0.0f, -20.0f, 0.0f});
-    visual->GetTransform().SetLocalScale({tuning::kSliderWidth, 40.0f, tuning::kSliderWidth});
-    AddRenderer(*visual, BoxMesh(), glm::vec4(engine::SrgbToLinear({0.55f, 0.6f, 0.75f}), 1.0f));
+    visual->GetTransform().SetLocalPosition({0.0f, -tuning::kGroundDepth / 2.0f, 0.0f});
+    visual->GetTransform().SetLocalScale({tuning::kSliderWidth, tuning::kGroundDepth, tuning::kSliderWidth});
+    AddRenderer(*visual, BoxMesh(), glm::vec4(engine::SrgbToLinear(tuning::kGroundColor), 1.0f));
 }
 
 void DressCharacter(GameObject& mesh, const std::shared_ptr<const engine::MeshData>& model) {
@@ -152,13 +161,11 @@ void DressCharacter(GameObject& mesh, const std::shared_ptr<const engine::MeshDa
 GameObject* ComposeCamera(engine::Runtime& runtime, PlayerController& player) {
     GameObject* object = runtime.CreateObject("Main Camera");
     object->SetTag("MainCamera");
-    const Vector3 position(-6.0f, 7.5f, -6.0f);
-    const Vector3 target(0.0f, 1.6f, 0.0f);
-    object->GetTransform().SetPosition(position);
-    object->GetTransform().SetRotation(
-        glm::quatLookAtLH(glm::normalize(target - position), Vector3(0, 1, 0)));
+    object->GetTransform().SetPosition(tuning::kCameraPosition);
+    object->GetTransform().SetRotation(glm::quatLookAtLH(
+        glm::normalize(tuning::kCameraTarget - tuning::kCameraPosition), Vector3(0.0f, 1.0f, 0.0f)));
     auto* camera = object->AddComponent<engine::Camera>();
-    camera->fieldOfView = 50.0f;
+    camera->fieldOfView = tuning::kCameraFieldOfView;
     camera->cullingMask = ~engine::Layers::Mask(kCharacterSelectionLayer);
     object->AddComponent<SkyTint>();
     object->AddComponent<engine::BlurImageEffect>();

@@ -4,6 +4,7 @@
 #include "game/course/SliderSpawner.h"
 #include "game/flow/GameManager.h"
 #include "game/player/PlayerController.h"
+#include "game/scene/SceneTuning.h"
 #include "platform/core/Animator.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/Collider.h"
@@ -36,7 +37,7 @@ TEST_F(SliderLifeTest, LandedSlidersSettleIntoSceneryThePlayerStillStandsOn) {
         // The slider below settled long ago; this one and the next are live.
         live.push_back(physics->LiveColliderCount());
     }
-    driver->RunSeconds(SliderScript::kSettleDelay + 0.1);
+    driver->RunSeconds(tuning::kSliderSettleDelay + 0.1);
     EXPECT_TRUE(PlayerController::Instance()->IsGrounded());
     for (std::size_t i = 1; i < live.size(); ++i) {
         EXPECT_EQ(live[i], live[0]) << "after landing " << i + 1;
