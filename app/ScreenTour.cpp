@@ -8,6 +8,7 @@
 #include "platform/services/DesktopAlerts.h"
 #include "platform/services/DesktopGameServices.h"
 #include "platform/services/DesktopRewardedAds.h"
+#include "platform/services/GameServices.h"
 #include "platform/ui/UiRect.h"
 
 using engine::GameObject;
@@ -150,13 +151,18 @@ void ScreenTour::PlanStart() {
 
 void ScreenTour::PlanGameOver(bool restart) {
     // After the last run only pictures still missing are worth the wait.
-    if (!restart && (!capture_ || (captured_.count("gameover") > 0 && captured_.count("ad") > 0))) {
+    if (!restart &&
+        (!capture_ || (captured_.count("gameover") > 0 && captured_.count("ad") > 0 && recordsVisited_))) {
         return;
     }
     WaitFor([this] { return Manager() != nullptr && Shown(Manager()->restartBtn); });
     Wait(0.4);
     Picture("gameover");
     TakeOffers();
+    if (capture_ && !recordsVisited_) {
+        recordsVisited_ = true;
+        VisitRecords();
+    }
     if (!restart) {
         return;
     }
@@ -249,15 +255,30 @@ void ScreenTour::VisitServicePanel(const std::string& screen, std::function<Game
     Wait(0.3);
 }
 
-void ScreenTour::VisitPanels() {
-    VisitPanel("settings", screen::names::kSettingsButton, screen::names::kSettingsClose);
-    VisitPanel("characters", screen::names::kCharactersButton, screen::names::kCharactersBack);
+void ScreenTour::VisitRecords() {
     VisitServicePanel(
         "leaderboard", [this] { return Manager()->leaderboardBtn.Get(); }, kLeaderboardCloseButton);
     VisitServicePanel(
         "achievements",
         [this] { return FindUnder(Manager()->menuButtons.Get(), screen::names::kAchievementsButton); },
         kAchievementsCloseButton);
+}
+
+void ScreenTour::VisitPanels() {
+    VisitPanel("settings", screen::names::kSettingsButton, screen::names::kSettingsClose);
+    VisitPanel("characters", screen::names::kCharactersButton, screen::names::kCharactersBack);
+    // Signed in now, the run's scores reach the leaderboard, whose picture waits for the game-over screen.
+    auto nextPress = std::make_shared<double>(0.0);
+    Then([this, nextPress] {
+        if (engine::GameServices::Current().IsInitialized()) {
+            return true;
+        }
+        if (runtime_.GameTime() >= *nextPress) {
+            *nextPress = runtime_.GameTime() + kRetryPress;
+            QueuePress(runtime_, *Manager()->leaderboardBtn);
+        }
+        return false;
+    });
     // The back key: down in one frame, up in the next; the prompt comes up on the release.
     Then([this] {
         engine::InputEvent back;

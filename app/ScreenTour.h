@@ -18,7 +18,8 @@ bool QueuePress(engine::Runtime& runtime, const engine::GameObject& widget);
 /// The bot's way through the screens between runs, all of it through the pointer: on the game-over
 /// screen it takes the daily reward when it is due and watches the sample ad once when one is
 /// offered; when pictures are asked for, it also does so on the start screen and opens every panel
-/// once for its picture. Then it presses play or restart.
+/// once for its picture (signing in on the start screen, so that the leaderboard and achievements it
+/// shows on the first game-over screen hold the run). Then it presses play or restart.
 class ScreenTour {
 public:
     /// Takes a picture of the screen as it is now, named after it ("start", "settings", ...).
@@ -50,6 +51,7 @@ private:
     void TakeOffers();
     void CollectReward();
     void VisitPanels();
+    void VisitRecords();
     void VisitPanel(const std::string& screen, const char* openButton, const char* closeButton);
     void VisitServicePanel(const std::string& screen, std::function<engine::GameObject*()> openButton,
                            const char* closeButton);
@@ -63,4 +65,5 @@ private:
     std::set<std::string> captured_;
     bool adWatched_ = false;
     bool panelsVisited_ = false;
+    bool recordsVisited_ = false;
 };
