@@ -13,13 +13,15 @@ extern "C" {
 #include <libimagequant.h>
 }
 
+#include "platform/services/PaletteMapper.h"
 #include "platform/services/ParallelFor.h"
 
 // Steps, each spread over the worker threads:
 //  1. histogram of every third frame, counted run by run
 //  2. one palette for the clip (libimagequant)
-//  3. per 16-row band, frame after frame: find the pixels that changed since their last change,
-//     remap the band's changed box (dithered), and mark as transparent what already shows
+//  3. per 16-row band, frame after frame, find the pixels that changed since their last change;
+//     remap each band's changed box (dithered), all boxes in parallel; then, frame after frame
+//     again, mark as transparent what already shows
 //  4. crop each frame to what it writes and LZW-compress it into its own giflib stream
 //  5. splice the streams behind one header, loop block and frame control blocks
 
@@ -74,13 +76,9 @@ struct HistogramDeleter {
 struct ResultDeleter {
     void operator()(liq_result* result) const { liq_result_destroy(result); }
 };
-struct ImageDeleter {
-    void operator()(liq_image* image) const { liq_image_destroy(image); }
-};
 using AttrPtr = std::unique_ptr<liq_attr, AttrDeleter>;
 using HistogramPtr = std::unique_ptr<liq_histogram, HistogramDeleter>;
 using ResultPtr = std::unique_ptr<liq_result, ResultDeleter>;
-using ImagePtr = std::unique_ptr<liq_image, ImageDeleter>;
 
 std::uint32_t Pack(const std::uint8_t* p) {
     return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
@@ -96,54 +94,6 @@ int AppendToVector(GifFileType* gif, const GifByteType* bytes, int length) {
     out->insert(out->end(), bytes, bytes + length);
     return length;
 }
-
-/// A liq_result may not be shared between threads and cannot be copied: each worker rebuilds one
-/// whose palette holds exactly the clip's colours, and maps its indices onto the clip's order.
-struct WorkerRemapper {
-    AttrPtr attr;
-    ResultPtr result;
-    std::uint8_t toClipIndex[256] = {};
-
-    bool Build(const liq_attr& clipAttr, const liq_palette& palette) {
-        attr.reset(liq_attr_copy(&clipAttr));
-        HistogramPtr histogram(liq_histogram_create(attr.get()));
-        if (!attr || !histogram) {
-            return false;
-        }
-        std::vector<liq_histogram_entry> entries(palette.count);
-        for (unsigned i = 0; i < palette.count; ++i) {
-            entries[i].color = palette.entries[i];
-            entries[i].count = 1;
-            // Fixed colours alone are refused; as entries too they are kept exactly.
-            liq_histogram_add_fixed_color(histogram.get(), palette.entries[i], 0.0);
-        }
-        liq_histogram_add_colors(histogram.get(), attr.get(), entries.data(),
-                                 static_cast<int>(entries.size()), 0.0);
-        liq_result* raw = nullptr;
-        if (liq_histogram_quantize(histogram.get(), attr.get(), &raw) != LIQ_OK) {
-            return false;
-        }
-        result.reset(raw);
-        liq_set_dithering_level(result.get(), kDither);
-        const liq_palette* own = liq_get_palette(result.get());
-        for (unsigned i = 0; i < own->count; ++i) {
-            int best = 0;
-            int bestDistance = 1 << 30;
-            for (unsigned j = 0; j < palette.count; ++j) {
-                const liq_color& a = own->entries[i];
-                const liq_color& b = palette.entries[j];
-                const int d =
-                    (a.r - b.r) * (a.r - b.r) + (a.g - b.g) * (a.g - b.g) + (a.b - b.b) * (a.b - b.b);
-                if (d < bestDistance) {
-                    bestDistance = d;
-                    best = static_cast<int>(j);
-                }
-            }
-            toClipIndex[i] = static_cast<std::uint8_t>(best);
-        }
-        return true;
-    }
-};
 
 class Encoding {
 public:
@@ -162,9 +112,7 @@ public:
             return false;
         }
         Report(0.15f);
-        if (!RemapBands(error)) {
-            return false;
-        }
+        RemapBands();
         CompressFrames();
         if (!Assemble(gif, error)) {
             return false;
@@ -211,23 +159,29 @@ private:
                 at += run;
             }
         });
-        HistogramPtr histogram(liq_histogram_create(attr_.get()));
-        for (const auto& count : counts) {
-            std::vector<liq_histogram_entry> entries;
-            entries.reserve(count.size());
-            for (const auto& [color, n] : count) {
-                liq_histogram_entry entry;
-                entry.color = {static_cast<unsigned char>(color & 0xff),
-                               static_cast<unsigned char>((color >> 8) & 0xff),
-                               static_cast<unsigned char>((color >> 16) & 0xff), 255};
-                entry.count = n;
-                entries.push_back(entry);
-            }
-            if (!entries.empty()) {
-                liq_histogram_add_colors(histogram.get(), attr_.get(), entries.data(),
-                                         static_cast<int>(entries.size()), 0.0);
+        // One list in colour order: how the counting was split between threads must not change
+        // the palette.
+        std::unordered_map<std::uint32_t, unsigned> merged = std::move(counts.front());
+        for (std::size_t w = 1; w < counts.size(); ++w) {
+            for (const auto& [color, n] : counts[w]) {
+                merged[color] += n;
             }
         }
+        std::vector<std::pair<std::uint32_t, unsigned>> sorted(merged.begin(), merged.end());
+        std::sort(sorted.begin(), sorted.end());
+        std::vector<liq_histogram_entry> entries;
+        entries.reserve(sorted.size());
+        for (const auto& [color, n] : sorted) {
+            liq_histogram_entry entry;
+            entry.color = {static_cast<unsigned char>(color & 0xff),
+                           static_cast<unsigned char>((color >> 8) & 0xff),
+                           static_cast<unsigned char>((color >> 16) & 0xff), 255};
+            entry.count = n;
+            entries.push_back(entry);
+        }
+        HistogramPtr histogram(liq_histogram_create(attr_.get()));
+        liq_histogram_add_colors(histogram.get(), attr_.get(), entries.data(),
+                                 static_cast<int>(entries.size()), 0.0);
         Report(0.1f);
         liq_result* raw = nullptr;
         const liq_error status = liq_histogram_quantize(histogram.get(), attr_.get(), &raw);
@@ -241,44 +195,56 @@ private:
         return true;
     }
 
-    bool RemapBands(std::string& error) {
+    void RemapBands() {
         const std::size_t pixels = static_cast<std::size_t>(width_) * height_;
         const int frameCount = static_cast<int>(frames_.size());
         const int bands = (height_ + kBandRows - 1) / kBandRows;
         indices_.assign(frames_.size(), std::vector<std::uint8_t>(pixels, kTransparent));
+        changed_.assign(frames_.size(), std::vector<Box>(static_cast<std::size_t>(bands)));
         boxes_.assign(frames_.size(), std::vector<Box>(static_cast<std::size_t>(bands)));
         reference_.assign(pixels * 4, 0);
         shown_.assign(pixels * 3, 0);
-        std::vector<WorkerRemapper> remappers(static_cast<std::size_t>(workers_));
-        std::vector<char> built(static_cast<std::size_t>(workers_), 0);
-        std::atomic<bool> failed{false};
-        std::atomic<int> bandsDone{0};
-        ParallelFor(bands, workers_, [&](int band, int worker) {
-            WorkerRemapper& remapper = remappers[static_cast<std::size_t>(worker)];
-            if (!built[static_cast<std::size_t>(worker)]) {
-                built[static_cast<std::size_t>(worker)] = 1;
-                if (!remapper.Build(*attr_, palette_)) {
-                    failed = true;
-                }
+
+        // What changed depends on the frames before, band by band; it is cheap.
+        ParallelFor(bands, workers_, [&](int band, int) {
+            for (int f = 0; f < frameCount; ++f) {
+                FindChanges(f, band);
             }
-            if (!remapper.result) {
-                return;
-            }
-            for (int f = 0; f < frameCount && !failed; ++f) {
-                if (!RemapBand(remapper, f, band)) {
-                    failed = true;
-                }
-            }
-            Report(0.15f + 0.6f * static_cast<float>(++bandsDone) / static_cast<float>(bands));
         });
-        if (failed) {
-            error = "the clip could not be mapped onto its palette";
-            return false;
+        Report(0.25f);
+
+        // Remapping is the costly part: every changed box on its own, spread evenly.
+        std::vector<std::pair<int, int>> work;
+        for (int f = 0; f < frameCount; ++f) {
+            for (int band = 0; band < bands; ++band) {
+                if (!changed_[static_cast<std::size_t>(f)][static_cast<std::size_t>(band)].Empty()) {
+                    work.emplace_back(f, band);
+                }
+            }
         }
-        return true;
+        // Our own mapping rather than libimagequant's: a liq_result cannot be shared between
+        // threads, and its remapping of many small boxes gave results that varied run to run.
+        std::vector<PaletteColor> colors(palette_.count);
+        for (unsigned i = 0; i < palette_.count; ++i) {
+            colors[i] = {palette_.entries[i].r, palette_.entries[i].g, palette_.entries[i].b};
+        }
+        std::vector<PaletteMapper> mappers(static_cast<std::size_t>(workers_),
+                                           PaletteMapper(colors, kDither));
+        std::atomic<int> done{0};
+        ParallelFor(static_cast<int>(work.size()), workers_, [&](int task, int worker) {
+            RemapBox(mappers[static_cast<std::size_t>(worker)], work[task].first, work[task].second);
+            Report(0.25f + 0.45f * static_cast<float>(++done) / static_cast<float>(work.size()));
+        });
+
+        // What already shows depends on the frames before again.
+        ParallelFor(bands, workers_, [&](int band, int) {
+            for (int f = 0; f < frameCount; ++f) {
+                KeepWhatShows(f, band);
+            }
+        });
     }
 
-    bool RemapBand(WorkerRemapper& remapper, int f, int band) {
+    void FindChanges(int f, int band) {
         const int y0 = band * kBandRows;
         const int y1 = std::min(height_, y0 + kBandRows) - 1;
         const Image& frame = frames_[static_cast<std::size_t>(f)];
@@ -294,56 +260,49 @@ private:
                 }
             }
         }
-        if (changed.Empty()) {
-            return true;
+        if (!changed.Empty()) {
+            // The box spans the band's rows so that dithering sees whole neighbourhoods.
+            changed.y0 = y0;
+            changed.y1 = y1;
         }
-        // The box spans the band's rows so that dithering sees whole neighbourhoods.
-        changed.y0 = y0;
-        changed.y1 = y1;
-        const int boxWidth = changed.x1 - changed.x0 + 1;
-        const int boxHeight = y1 - y0 + 1;
-        std::vector<void*> inputRows(static_cast<std::size_t>(boxHeight));
-        std::vector<std::uint8_t> remapped(static_cast<std::size_t>(boxWidth) * boxHeight);
-        std::vector<unsigned char*> outputRows(static_cast<std::size_t>(boxHeight));
-        for (int r = 0; r < boxHeight; ++r) {
-            inputRows[r] = const_cast<std::uint8_t*>(frame.rgba.data()) +
-                           (static_cast<std::size_t>(y0 + r) * width_ + changed.x0) * 4;
-            outputRows[r] = remapped.data() + static_cast<std::size_t>(r) * boxWidth;
-        }
-        ImagePtr image(
-            liq_image_create_rgba_rows(remapper.attr.get(), inputRows.data(), boxWidth, boxHeight, 0.0));
-        if (!image ||
-            liq_write_remapped_image_rows(remapper.result.get(), image.get(), outputRows.data()) != LIQ_OK) {
-            return false;
+        changed_[static_cast<std::size_t>(f)][static_cast<std::size_t>(band)] = changed;
+    }
+
+    void RemapBox(PaletteMapper& mapper, int f, int band) {
+        const Box& box = changed_[static_cast<std::size_t>(f)][static_cast<std::size_t>(band)];
+        const std::size_t at = static_cast<std::size_t>(box.y0) * width_ + box.x0;
+        mapper.MapBlock(frames_[static_cast<std::size_t>(f)].rgba.data() + at * 4, width_,
+                        box.x1 - box.x0 + 1, box.y1 - box.y0 + 1,
+                        indices_[static_cast<std::size_t>(f)].data() + at, width_);
+    }
+
+    void KeepWhatShows(int f, int band) {
+        const Box& box = changed_[static_cast<std::size_t>(f)][static_cast<std::size_t>(band)];
+        if (box.Empty()) {
+            return;
         }
         std::vector<std::uint8_t>& out = indices_[static_cast<std::size_t>(f)];
         Box& written = boxes_[static_cast<std::size_t>(f)][static_cast<std::size_t>(band)];
-        for (int r = 0; r < boxHeight; ++r) {
-            const int y = y0 + r;
-            for (int i = 0; i < boxWidth; ++i) {
-                const int x = changed.x0 + i;
+        for (int y = box.y0; y <= box.y1; ++y) {
+            for (int x = box.x0; x <= box.x1; ++x) {
                 const std::size_t at = static_cast<std::size_t>(y) * width_ + x;
-                const std::uint8_t index =
-                    remapper.toClipIndex[remapped[static_cast<std::size_t>(r) * boxWidth + i]];
-                const liq_color& color = palette_.entries[index];
+                const liq_color& color = palette_.entries[out[at]];
                 const std::uint8_t shownColor[3] = {color.r, color.g, color.b};
                 std::uint8_t* shown = shown_.data() + at * 3;
                 // Dithering moves the indices of pixels that did not change, so compare colours.
                 if (f > 0 && MaxDifference(shownColor, shown) <= kShownThreshold) {
+                    out[at] = kTransparent;
                     continue;
                 }
                 std::memcpy(shown, shownColor, 3);
-                out[at] = index;
                 written.Add(x, y);
             }
         }
-        return true;
     }
 
     void CompressFrames() {
         const int frameCount = static_cast<int>(frames_.size());
         streams_.assign(frames_.size(), {});
-        crops_.assign(frames_.size(), {});
         std::atomic<int> framesDone{0};
         ParallelFor(frameCount, workers_, [&](int f, int) {
             Box crop;
@@ -356,7 +315,6 @@ private:
                 // Nothing changed: one transparent pixel still carries the frame's delay.
                 crop = {0, 0, 0, 0};
             }
-            crops_[static_cast<std::size_t>(f)] = crop;
             streams_[static_cast<std::size_t>(f)] = CompressFrame(f, crop);
             Report(0.75f + 0.2f * static_cast<float>(++framesDone) / static_cast<float>(frameCount));
         });
@@ -457,11 +415,12 @@ private:
     ResultPtr result_;
     liq_palette palette_{};
     std::vector<std::vector<std::uint8_t>> indices_;
+    /// Per frame and band: the pixels that changed, then those written.
+    std::vector<std::vector<Box>> changed_;
     std::vector<std::vector<Box>> boxes_;
     std::vector<std::uint8_t> reference_;
     std::vector<std::uint8_t> shown_;
     std::vector<std::vector<std::uint8_t>> streams_;
-    std::vector<Box> crops_;
 };
 
 }  // namespace

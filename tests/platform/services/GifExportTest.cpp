@@ -232,3 +232,24 @@ TEST_F(GifExportTest, FullDiskEndsInOneFailureAndLeavesNoFile) {
 
 }  // namespace
 }  // namespace engine::testing
+
+namespace engine::testing {
+namespace {
+
+TEST(GifEncoderDeterminism, TheSameClipGivesTheSameBytesWhateverTheThreads) {
+    const ClipFrames frames = MakeSlidingClip(30, 96, 144);
+    std::vector<std::uint8_t> reference;
+    std::string error;
+    GifEncodeSettings settings;
+    settings.threads = 1;
+    ASSERT_TRUE(GifEncoder::Encode(frames, 15, settings, reference, error)) << error;
+    for (int threads : {1, 2, 3, 8}) {
+        settings.threads = threads;
+        std::vector<std::uint8_t> gif;
+        ASSERT_TRUE(GifEncoder::Encode(frames, 15, settings, gif, error)) << error;
+        EXPECT_EQ(gif, reference) << threads << " threads";
+    }
+}
+
+}  // namespace
+}  // namespace engine::testing
