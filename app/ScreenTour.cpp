@@ -19,6 +19,10 @@ namespace {
 constexpr int kStepFrames = 1800;
 // Seconds between presses of a button that may ignore the first ones (the popup while it animates).
 constexpr double kRetryPress = 0.5;
+// The swipe through the carousel: a fifth of the screen's width in six frames moves the row by
+// about one character at 540 pixels wide.
+constexpr float kSwipeFraction = 0.2f;
+constexpr int kSwipeFrames = 6;
 
 GameObject* FindUnder(GameObject* root, const std::string& name) {
     if (root == nullptr) {
@@ -223,7 +227,12 @@ void ScreenTour::CollectReward() {
 
 void ScreenTour::VisitPanel(const std::string& screen, const char* openButton, const char* closeButton) {
     Press([this, openButton] { return FindUnder(Manager()->menuButtons.Get(), openButton); });
-    Wait(screen == "characters" ? 1.2 : 0.5);
+    Wait(0.5);
+    if (screen == "characters") {
+        // A swipe to the next character, whose price and unlock button the picture then shows.
+        DragAcross(-kSwipeFraction);
+        Wait(0.8);
+    }
     Picture(screen);
     Press([this, closeButton, screen] {
         GameObject* root =
@@ -231,6 +240,31 @@ void ScreenTour::VisitPanel(const std::string& screen, const char* openButton, c
         return FindUnder(root, closeButton);
     });
     Wait(0.3);
+}
+
+void ScreenTour::DragAcross(float fraction) {
+    const auto event = [this](engine::InputEvent::Type type, float x) {
+        engine::InputEvent input;
+        input.type = type;
+        input.x = x * static_cast<float>(runtime_.ScreenWidth());
+        input.y = 0.5f * static_cast<float>(runtime_.ScreenHeight());
+        runtime_.QueueInput(input);
+    };
+    Then([event] {
+        event(engine::InputEvent::Type::PointerDown, 0.5f);
+        return true;
+    });
+    for (int i = 1; i <= kSwipeFrames; ++i) {
+        const float x = 0.5f + fraction * static_cast<float>(i) / kSwipeFrames;
+        Then([event, x] {
+            event(engine::InputEvent::Type::PointerMove, x);
+            return true;
+        });
+    }
+    Then([event, fraction] {
+        event(engine::InputEvent::Type::PointerUp, 0.5f + fraction);
+        return true;
+    });
 }
 
 void ScreenTour::VisitServicePanel(const std::string& screen, std::function<GameObject*()> openButton,

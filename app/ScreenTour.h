@@ -51,6 +51,8 @@ private:
     void TakeOffers();
     void CollectReward();
     void VisitPanels();
+    /// A drag from the screen's centre across `fraction` of its width (negative: to the left).
+    void DragAcross(float fraction);
     void VisitRecords();
     void VisitPanel(const std::string& screen, const char* openButton, const char* closeButton);
     void VisitServicePanel(const std::string& screen, std::function<engine::GameObject*()> openButton,
