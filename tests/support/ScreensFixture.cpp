@@ -121,13 +121,13 @@ void BuildFrontEnd(engine::Runtime& runtime) {
         const char* name;
         void (UIManager::*operation)();
     } entries[] = {
-        {"Settings", &UIManager::ShowSettingsUI},
-        {"Characters", &UIManager::ShowCharacterSelectionScene},
-        {"Leaderboard", &UIManager::ShowLeaderboardUI},
-        {"Achievements", &UIManager::ShowAchievementsUI},
-        {"Rate", &UIManager::RateApp},
-        {"Twitter", &UIManager::OpenTwitterPage},
-        {"Facebook", &UIManager::OpenFacebookPage},
+        {"SettingsButton", &UIManager::ShowSettingsUI},
+        {"CharactersButton", &UIManager::ShowCharacterSelectionScene},
+        {"LeaderboardButton", &UIManager::ShowLeaderboardUI},
+        {"AchievementsButton", &UIManager::ShowAchievementsUI},
+        {"RateButton", &UIManager::RateApp},
+        {"TwitterButton", &UIManager::OpenTwitterPage},
+        {"FacebookButton", &UIManager::OpenFacebookPage},
     };
     float x = 1.0f / 14.0f;
     for (const auto& entry : entries) {
@@ -271,6 +271,18 @@ void ScreensFixture::Press(GameObject& widget) {
     const Vector2 at = rect->ScreenCenter();
     Pointer(engine::InputEvent::Type::PointerDown, at);
     Pointer(engine::InputEvent::Type::PointerUp, at);
+}
+
+GameObject* ScreensFixture::FindUnder(GameObject& root, const std::string& name) {
+    if (root.Name() == name) {
+        return &root;
+    }
+    for (engine::Transform* child : root.GetTransform().Children()) {
+        if (GameObject* found = FindUnder(child->GetGameObject(), name)) {
+            return found;
+        }
+    }
+    return nullptr;
 }
 
 bool ScreensFixture::Shown(const Ref<GameObject>& widget) {

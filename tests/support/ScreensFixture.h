@@ -21,7 +21,9 @@ class CharacterScroller;
 /// The game scene with its front end, driven through pointer presses on the UI. While the game scene
 /// composes no screens of its own, a plain front end is built over it (and again after every reload):
 /// every widget of the main screen, the reward popup with its modal blocker, the character panel with
-/// its carousel, each button bound to its operation. The tests reach the widgets through the fields of
+/// its carousel, each button bound to its operation, the menu's buttons named as the scene names them
+/// ("SettingsButton", "CharactersButton", "LeaderboardButton", "AchievementsButton", "RateButton",
+/// "TwitterButton", "FacebookButton"). The tests reach the widgets through the fields of
 /// the components, so they run the same on the scene's own screens.
 class ScreensFixture : public GameFixture {
 protected:
@@ -41,6 +43,8 @@ protected:
     void Press(engine::GameObject& widget);
     void Press(const engine::Ref<engine::GameObject>& widget) { Press(*widget); }
     void Pointer(engine::InputEvent::Type type, engine::Vector2 at);
+    /// The object called `name` under `root` (depth first), or null.
+    static engine::GameObject* FindUnder(engine::GameObject& root, const std::string& name);
     /// Shown in the hierarchy.
     static bool Shown(const engine::Ref<engine::GameObject>& widget);
 };

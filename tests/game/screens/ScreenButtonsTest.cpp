@@ -44,13 +44,9 @@ protected:
         engine::System::SetPlatformOverride(std::nullopt);
     }
     GameObject& MenuButton(const std::string& name) {
-        for (engine::Transform* child : Screens().menuButtons->GetTransform().Children()) {
-            if (child->GetGameObject().Name() == name) {
-                return child->GetGameObject();
-            }
-        }
-        ADD_FAILURE() << "no menu button " << name;
-        return *Screens().menuButtons;
+        GameObject* button = FindUnder(*Screens().menuButtons, name + "Button");
+        EXPECT_NE(button, nullptr) << "no menu button " << name;
+        return button != nullptr ? *button : *Screens().menuButtons;
     }
     /// Which face of each toggle shows: sound on, sound off, music on, music off.
     std::vector<bool> Faces() {
