@@ -18,20 +18,15 @@ class RewardUIController;
 }
 class CharacterScroller;
 
-/// The game scene with its front end, driven through pointer presses on the UI. While the game scene
-/// composes no screens of its own, a plain front end is built over it (and again after every reload):
-/// every widget of the main screen, the reward popup with its modal blocker, the character panel with
-/// its carousel, each button bound to its operation, the menu's buttons named as the scene names them
-/// ("SettingsButton", "CharactersButton", "LeaderboardButton", "AchievementsButton", "RateButton",
-/// "TwitterButton", "FacebookButton"). The tests reach the widgets through the fields of
-/// the components, so they run the same on the scene's own screens.
+/// The game scene with its screens, driven through pointer presses on the UI; the widgets are reached
+/// through the fields of the screen components.
 class ScreensFixture : public GameFixture {
 protected:
     ScreensFixture();
     ~ScreensFixture() override;
 
-    /// Loads the game scene, adds the front end if it has none, calls `beforeFirstFrame` (to change
-    /// the scene's settings) and runs the first frame.
+    /// Loads the game scene, calls `beforeFirstFrame` (to change the scene's settings) and runs the
+    /// first frame.
     void LoadScreens(const std::function<void()>& beforeFirstFrame = nullptr);
     /// Throws the scene and all static state away, as a new process would find them; keeps the store.
     void StartAfresh();

@@ -155,6 +155,7 @@ TEST_F(RewardTest, ThePopupRefusesASecondGrantAndClosingWhileItAnimates) {
     popupObject.SetActive(true);
     const double start = engine::Time::GameTime();
     const engine::Vector3 boxScale = popup.animatedGiftBox->GetTransform().LocalScale();
+    popup.modalBlocker->SetActive(false);
     popup.Reward(50);
     EXPECT_TRUE(popup.isRewarding);
     EXPECT_TRUE(Shown(popup.animatedGiftBox));

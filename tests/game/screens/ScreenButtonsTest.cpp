@@ -5,6 +5,7 @@
 #include "game/progress/CoinManager.h"
 #include "game/progress/ScoreManager.h"
 #include "game/progress/SoundManager.h"
+#include "game/scene/SceneLayout.h"
 #include "game/screens/UIManager.h"
 #include "game/services/AppInfo.h"
 #include "game/sharing/ScreenshotSharer.h"
@@ -44,7 +45,7 @@ protected:
         engine::System::SetPlatformOverride(std::nullopt);
     }
     GameObject& MenuButton(const std::string& name) {
-        GameObject* button = FindUnder(*Screens().menuButtons, name + "Button");
+        GameObject* button = FindUnder(*Screens().menuButtons, name);
         EXPECT_NE(button, nullptr) << "no menu button " << name;
         return button != nullptr ? *button : *Screens().menuButtons;
     }
@@ -59,7 +60,7 @@ protected:
 
 TEST_F(ScreenButtonsTest, TheToggleFacesFollowThePreferencesWhileTheSettingsPanelIsOpen) {
     LoadScreens();
-    Press(MenuButton("Settings"));
+    Press(MenuButton(screen::names::kSettingsButton));
     ASSERT_TRUE(Shown(Screens().settingsUI));
     EXPECT_EQ(Faces(), (std::vector<bool>{true, false, true, false}));
     Press(Screens().soundOnBtn);
@@ -107,13 +108,13 @@ TEST_F(ScreenButtonsTest, EveryScoreChangePlaysNewScoreWithoutRestartingItAndThe
 
 TEST_F(ScreenButtonsTest, LeaderboardAndAchievementsOnlyStartTheSignInUntilItHasCompleted) {
     LoadScreens();
-    Press(MenuButton("Leaderboard"));
-    Press(MenuButton("Achievements"));
+    Press(MenuButton(screen::names::kLeaderboardButton));
+    Press(MenuButton(screen::names::kAchievementsButton));
     EXPECT_EQ(services.initCalls, 2);
     EXPECT_EQ(services.leaderboardViews + services.achievementViews, 0);
     services.initialized = true;
-    Press(MenuButton("Leaderboard"));
-    Press(MenuButton("Achievements"));
+    Press(MenuButton(screen::names::kLeaderboardButton));
+    Press(MenuButton(screen::names::kAchievementsButton));
     EXPECT_EQ(services.initCalls, 2);
     EXPECT_EQ(services.leaderboardViews, 1);
     EXPECT_EQ(services.achievementViews, 1);
@@ -124,7 +125,7 @@ TEST_F(ScreenButtonsTest, TheCharacterPanelReplacesTheMainScreenOverTheBlurredGa
     auto* blur = engine::Camera::Main()->GetGameObject().GetComponent<engine::BlurImageEffect>();
     ASSERT_NE(blur, nullptr);
     EXPECT_FALSE(blur->Enabled());
-    Press(MenuButton("Characters"));
+    Press(MenuButton(screen::names::kCharactersButton));
     EXPECT_FALSE(Shown(Screens().mainCanvas));
     EXPECT_TRUE(Shown(Screens().characterSelectionUI));
     EXPECT_TRUE(blur->Enabled());
@@ -156,9 +157,9 @@ TEST_F(ScreenButtonsTest, TheShareScreenGetsTheCapturesOnlyWhileSharingIsOn) {
 TEST_F(ScreenButtonsTest, TheRateAndSocialButtonsOpenTheGamesLinks) {
     LoadScreens();
     engine::System::SetPlatformOverride(engine::RuntimePlatform::Android);
-    Press(MenuButton("Rate"));
-    Press(MenuButton("Twitter"));
-    Press(MenuButton("Facebook"));
+    Press(MenuButton(screen::names::kRateButton));
+    Press(MenuButton(screen::names::kTwitterButton));
+    Press(MenuButton(screen::names::kFacebookButton));
     const AppInfo& info = *AppInfo::Instance();
     EXPECT_EQ(opener.opened,
               (std::vector<std::string>{info.PLAYSTORE_LINK, info.TWITTER_LINK, info.FACEBOOK_LINK}));
