@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "game/flow/GameManager.h"
 #include "game/player/CameraController.h"
@@ -43,9 +44,10 @@ void SetShown(const engine::Ref<engine::UiLabel>& label, bool shown) {
     }
 }
 
-void SetText(const engine::Ref<engine::UiLabel>& label, const std::string& text) {
-    if (label) {
-        label->SetText(text);
+// Refreshed every frame: only a changed text is copied, so a steady screen allocates nothing.
+void SetText(const engine::Ref<engine::UiLabel>& label, std::string_view text) {
+    if (label && label->Text() != text) {
+        label->SetText(std::string(text));
     }
 }
 
