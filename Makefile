@@ -19,7 +19,7 @@ test: build
 
 bench: build
 	@./scripts/setup --bench
-	@./build/default/bench/blockhop_bench --benchmark_format=console
+	@./build/default/bench/blockhop_bench
 
 asan: setup
 	@cmake --preset asan >/dev/null

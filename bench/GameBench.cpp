@@ -3,7 +3,7 @@
 #include <sstream>
 
 #include "app/AutoPlayer.h"
-
+#include "bench/AllocationCounter.h"
 #include "game/course/SliderScript.h"
 #include "game/flow/GameManager.h"
 #include "game/player/PlayerController.h"
@@ -73,6 +73,37 @@ void BM_GameFrameWithFiftyLandedSliders(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_GameFrameWithFiftyLandedSliders);
+
+// Heap allocations per frame while the slider glides in, on a stack of `state.range(0)` sliders: a run
+// has just started, and the slider needs more than a second to arrive, so the 20 frames after the first
+// 30 are all steady.
+void BM_AllocationsPerSteadyFrame(benchmark::State& state) {
+    GameWorld world;
+    engine::Runtime& runtime = world.runtime;
+    engine::GameObject* spawner = runtime.Find("SliderSpawner");
+    engine::GameObject* sliderTemplate = runtime.Template("Slider L", [](engine::GameObject&) {});
+    float top = 0.0f;
+    for (int i = 0; i < state.range(0); ++i) {
+        engine::GameObject* slider =
+            runtime.Instantiate(*sliderTemplate, {0.0f, top, 0.0f}, engine::Quaternion(1, 0, 0, 0), spawner);
+        runtime.Step(1.0f / 60.0f);
+        auto* script = slider->GetComponentInChildren<SliderScript>();
+        script->GetTransform().SetPosition({0.0f, top + 0.5f, 0.0f});
+        script->GetGameObject().GetComponent<engine::Rigidbody>()->SetKinematic(true);
+        top += 0.5f;
+    }
+    PlayerController::Instance()->GetTransform().SetPosition({0.0f, top, 0.0f});
+    GameManager::Instance()->StartGame();
+    for (int i = 0; i < 30; ++i) {
+        runtime.Step(1.0f / 60.0f);
+    }
+    const long before = AllocationCount();
+    for (auto _ : state) {
+        runtime.Step(1.0f / 60.0f);
+    }
+    state.counters["allocations"] = static_cast<double>(AllocationCount() - before) / 20.0;
+}
+BENCHMARK(BM_AllocationsPerSteadyFrame)->Arg(0)->Arg(50)->Arg(100)->Iterations(20);
 
 struct LandingCount {
     int landings = 0;

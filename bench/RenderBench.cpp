@@ -1,9 +1,16 @@
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <string>
 
 #include <benchmark/benchmark.h>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "game/scene/SceneColors.h"
+#include "platform/render/Gl.h"
+#include "platform/render/ImageWriter.h"
 #include "platform/render/MeshFactory.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
@@ -76,5 +83,44 @@ void BM_StartToFirstFrame(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_StartToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Reading the drawn frame back for a screenshot or a frame dump.
+void BM_ScreenshotReadBack(benchmark::State& state) {
+    auto window = OpenHiddenWindow();
+    auto renderer = window ? engine::Renderer::Create() : nullptr;
+    if (!renderer) {
+        state.SkipWithError("no GL ES context");
+        return;
+    }
+    const engine::RenderFrame frame = StackScene(renderer->UploadMesh(engine::MakeBox()));
+    for (auto _ : state) {
+        state.PauseTiming();
+        renderer->Render(frame, window->Size());
+        glFinish();  // the drawing is not part of the read-back
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(renderer->ReadBackbuffer());
+    }
+}
+BENCHMARK(BM_ScreenshotReadBack)->Unit(benchmark::kMillisecond);
+
+// Writing a drawn 540x960 frame as a PNG file.
+void BM_ScreenshotWritePng(benchmark::State& state) {
+    auto window = OpenHiddenWindow();
+    auto renderer = window ? engine::Renderer::Create() : nullptr;
+    if (!renderer) {
+        state.SkipWithError("no GL ES context");
+        return;
+    }
+    const engine::Image image =
+        renderer->RenderToImage(StackScene(renderer->UploadMesh(engine::MakeBox())), kWidth, kHeight);
+    char folder[] = "/tmp/blockhop-png-XXXXXX";
+    const std::string path = std::string(mkdtemp(folder)) + "/shot.png";
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(engine::ImageWriter::WritePng(path, image));
+    }
+    std::remove(path.c_str());
+    rmdir(folder);
+}
+BENCHMARK(BM_ScreenshotWritePng)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,0 +1,195 @@
+// `make bench`: runs every benchmark quietly, starts the game's own program for the figures only a whole
+// process shows (start, exit, a played session), and prints one table with each figure's goal beside it.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "bench/GameProcess.h"
+
+namespace {
+
+// Measured on this machine before the start-up, allocation and pose work, with this same benchmark.
+constexpr double kFiftySliderFrameBefore = 43.8e-6;
+// The restart as the issue measured it in the game.
+constexpr double kRestartBefore = 0.2e-3;
+
+// What a benchmark measured: seconds per iteration and its counters.
+struct Result {
+    double seconds = 0.0;
+    std::map<std::string, double> counters;
+};
+
+class Collector : public benchmark::BenchmarkReporter {
+public:
+    bool ReportContext(const Context&) override { return true; }
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            if (run.error_occurred) {
+                continue;
+            }
+            // Repeated benchmarks report only aggregates, named like "..._median".
+            Result& result = results[run.benchmark_name()];
+            result.seconds = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+            for (const auto& [name, counter] : run.counters) {
+                result.counters[name] = counter.value;
+            }
+        }
+    }
+    std::map<std::string, Result> results;
+};
+
+double Median(std::vector<double> values) {
+    if (values.empty()) {
+        return -1.0;
+    }
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// The median of `runs` starts of the game with `args`, read by `figure`.
+double MedianOf(int runs, const std::vector<std::string>& args,
+                const std::function<double(const GameProcess&)>& figure) {
+    std::vector<double> values;
+    for (int i = 0; i < runs; ++i) {
+        const GameProcess run = RunGameProcess(args);
+        if (run.ok) {
+            values.push_back(figure(run));
+        }
+    }
+    return Median(values);
+}
+
+struct Row {
+    std::string figure;
+    std::string measured;
+    std::string goal;
+    bool met = true;
+};
+
+std::string Ms(double seconds) {
+    char text[32];
+    std::snprintf(text, sizeof(text), seconds < 1e-3 ? "%.3f ms" : "%.2f ms", seconds * 1e3);
+    return text;
+}
+
+std::string Us(double seconds) {
+    char text[32];
+    std::snprintf(text, sizeof(text), "%.1f µs", seconds * 1e6);
+    return text;
+}
+
+// A negative figure was not measured (a benchmark that did not run, a process that failed).
+Row AtMost(std::string figure, double seconds, double goal, std::string goalText = "") {
+    if (seconds < 0.0) {
+        return {std::move(figure), "n/a", "≤ " + (goalText.empty() ? Ms(goal) : goalText), false};
+    }
+    return {std::move(figure), seconds < 1e-3 ? Us(seconds) : Ms(seconds),
+            "≤ " + (goalText.empty() ? (goal < 1e-3 ? Us(goal) : Ms(goal)) : goalText), seconds <= goal};
+}
+
+// UTF-8 aware padding, so the µs and ≤ signs do not skew the columns.
+std::string Pad(const std::string& text, std::size_t width) {
+    std::size_t shown = 0;
+    for (unsigned char c : text) {
+        shown += (c & 0xC0) != 0x80 ? 1 : 0;
+    }
+    return text + std::string(width > shown ? width - shown : 0, ' ');
+}
+
+void Print(const std::vector<Row>& rows) {
+    std::printf("%s%s%s%s\n", Pad("figure", 58).c_str(), Pad("measured", 14).c_str(), Pad("goal", 26).c_str(),
+                "");
+    std::printf("%s\n", std::string(104, '-').c_str());
+    for (const Row& row : rows) {
+        std::printf("%s%s%s%s\n", Pad(row.figure, 58).c_str(), Pad(row.measured, 14).c_str(),
+                    Pad(row.goal, 26).c_str(), row.met ? "met" : "MISSED");
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    Collector collector;
+    std::fprintf(stderr, "bench: running the benchmarks...\n");
+    benchmark::RunSpecifiedBenchmarks(&collector);
+    const auto& r = collector.results;
+    const auto seconds = [&](const std::string& name) {
+        auto it = r.find(name);
+        return it == r.end() ? -1.0 : it->second.seconds;
+    };
+    const auto counter = [&](const std::string& name, const std::string& key) {
+        auto it = r.find(name);
+        return it == r.end() || it->second.counters.count(key) == 0 ? -1.0 : it->second.counters.at(key);
+    };
+
+    std::fprintf(stderr, "bench: starting the game...\n");
+    char folder[] = "/tmp/blockhop-bench-XXXXXX";
+    const std::string data = mkdtemp(folder) != nullptr ? folder : "/tmp/blockhop-bench";
+    RunGameProcess({"--headless", "--frames", "1", "--data-dir", data});  // a player's data folder exists
+    const double headless = MedianOf(9, {"--headless", "--frames", "1", "--data-dir", data},
+                                     [](const GameProcess& p) { return p.wallSeconds; });
+    const double headlessExit =
+        MedianOf(9, {"--headless", "--frames", "1", "--frame-stats", "--data-dir", data},
+                 [](const GameProcess& p) { return p.exitSeconds; });
+    std::vector<GameProcess> windows;
+    for (int i = 0; i < 7; ++i) {
+        windows.push_back(RunGameProcess({"--frames", "1", "--frame-stats", "--data-dir", data}));
+    }
+    std::vector<double> firstFrames;
+    std::vector<double> exits;
+    for (const GameProcess& p : windows) {
+        if (p.ok) {
+            firstFrames.push_back(p.toFirstFrame);
+            exits.push_back(p.exitSeconds);
+        }
+    }
+    std::fprintf(stderr, "bench: a played session in a window (three runs with restarts, about 20 s)...\n");
+    GameProcess session = RunGameProcess(
+        {"--autoplay", "--runs", "3", "--stop-at", "4", "--seed", "7", "--frame-stats", "--data-dir", data});
+    std::error_code ignored;
+    std::filesystem::remove_all(data, ignored);
+    if (!session.ok || session.worst.empty()) {
+        session.median = session.p99 = session.max = -1.0;
+    }
+
+    std::vector<Row> rows;
+    rows.push_back(AtMost("start to first frame, headless (the whole process)", headless, 0.060));
+    rows.push_back(
+        AtMost("start to first frame, window (exec to the frame drawn)", Median(firstFrames), 0.120));
+    rows.push_back(AtMost("exit, window (last frame to process gone)", Median(exits), 0.005));
+    rows.push_back(AtMost("exit, headless", headlessExit, 0.005));
+    rows.push_back(AtMost("session frame CPU, median", session.median, 0.004));
+    rows.push_back(AtMost("session frame CPU, p99", session.p99, 0.004));
+    rows.push_back(AtMost("session frame CPU, max (worst: " + session.worst + ")", session.max, 0.004));
+    for (const char* height : {"0", "50", "100"}) {
+        const double allocations =
+            counter(std::string("BM_AllocationsPerSteadyFrame/") + height + "/iterations:20", "allocations");
+        char text[32];
+        std::snprintf(text, sizeof(text), "%.1f", allocations);
+        rows.push_back(
+            {std::string("allocations per steady frame, stack of ") + height, text, "0", allocations == 0.0});
+    }
+    rows.push_back(AtMost("frame with 50 landed sliders", seconds("BM_GameFrameWithFiftyLandedSliders"),
+                          kFiftySliderFrameBefore, "before: " + Us(kFiftySliderFrameBefore)));
+    rows.push_back(
+        AtMost("frame with 100 landed sliders", seconds("BM_GameFrameWithAHundredLandedSliders"), 0.004));
+    rows.push_back(AtMost("restart (scene reload and its frame)", seconds("BM_GameSceneReload"),
+                          kRestartBefore, "before: " + Ms(kRestartBefore)));
+    rows.push_back(AtMost("durable store write", seconds("BM_StoreDurableWrite"), 15e-6, "before: 15 µs"));
+    rows.push_back(AtMost("screenshot: read back a 540x960 frame", seconds("BM_ScreenshotReadBack"), 0.001));
+    rows.push_back(
+        AtMost("screenshot: write it as PNG", seconds("BM_ScreenshotWritePng"), 1.0 / 60.0, "one frame"));
+    rows.push_back(AtMost("sounds made (all, off the main thread)", seconds("SynthesizeAllGameSounds"), 0.120,
+                          "before the first frame"));
+    std::printf("\n");
+    Print(rows);
+    return 0;
+}

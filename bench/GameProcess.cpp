@@ -1,0 +1,108 @@
+#include "bench/GameProcess.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+extern char** environ;
+
+namespace {
+
+double SteadySeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// The figures of the frame-stats lines (see README), in seconds.
+void ReadFrameStats(GameProcess& run, double started, double ended) {
+    const std::size_t at = run.output.find("frame-stats: ");
+    if (at == std::string::npos) {
+        return;
+    }
+    unsigned long long frames = 0;
+    char worst[64] = {0};
+    double part = 0.0;
+    if (std::sscanf(
+            run.output.c_str() + at,
+            "frame-stats: %llu frames, median %lf ms, p99 %lf ms, max %lf ms (frame %*u, %63s %lf ms)",
+            &frames, &run.median, &run.p99, &run.max, worst, &part) == 6) {
+        run.median *= 1e-3;
+        run.p99 *= 1e-3;
+        run.max *= 1e-3;
+        run.worst = worst;
+    }
+    const std::size_t clock = run.output.find("frame-stats: first frame done at ");
+    double first = 0.0;
+    double last = 0.0;
+    if (clock != std::string::npos &&
+        std::sscanf(run.output.c_str() + clock, "frame-stats: first frame done at %lf s, last at %lf s",
+                    &first, &last) == 2) {
+        run.toFirstFrame = first - started;
+        run.exitSeconds = ended - last;
+    }
+}
+
+}  // namespace
+
+GameProcess RunGameProcess(const std::vector<std::string>& args) {
+    GameProcess run;
+    std::vector<std::string> environment;
+    for (char** e = environ; *e != nullptr; ++e) {
+        environment.emplace_back(*e);
+    }
+    const char* display = std::getenv("DISPLAY");
+    if ((display == nullptr || *display == '\0') && std::getenv("SDL_VIDEODRIVER") == nullptr) {
+        environment.emplace_back("SDL_VIDEODRIVER=offscreen");
+    }
+    if (std::getenv("XDG_RUNTIME_DIR") == nullptr) {
+        environment.emplace_back("XDG_RUNTIME_DIR=/tmp");
+    }
+    std::vector<char*> envp;
+    for (std::string& e : environment) {
+        envp.push_back(e.data());
+    }
+    envp.push_back(nullptr);
+    std::vector<std::string> argvStore = {BLOCKHOP_GAME_BINARY};
+    argvStore.insert(argvStore.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : argvStore) {
+        argv.push_back(a.data());
+    }
+    argv.push_back(nullptr);
+
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) {
+        return run;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const double started = SteadySeconds();
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeFds[1]);
+    if (spawned != 0) {
+        close(pipeFds[0]);
+        return run;
+    }
+    char buffer[4096];
+    for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof(buffer))) > 0;) {
+        run.output.append(buffer, static_cast<std::size_t>(n));
+    }
+    close(pipeFds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    const double ended = SteadySeconds();
+    run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    run.wallSeconds = ended - started;
+    ReadFrameStats(run, started, ended);
+    return run;
+}
