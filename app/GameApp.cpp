@@ -186,7 +186,8 @@ int RunGame(const Options& options, std::ostream& out) {
     records.reset();
     store->Save();
     store.reset();
-    engine::AudioDevice::Close();
+    // Releasing the device would wait for its thread; the process ending releases it at once.
+    engine::AudioDevice::Finish();
     engine::System::SetUrlOpener(nullptr);
     if (report) {
         out << report->Text() << std::flush;

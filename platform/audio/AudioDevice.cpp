@@ -22,6 +22,8 @@ constexpr int kBufferFrames = 1024;
 constexpr int kFlushEveryFrames = kFrequency;
 
 bool open = false;
+// After Finish: the device is silent but still held, until Close or the end of the process.
+bool held = false;
 bool closeRegisteredAtExit = false;
 int generation = 0;
 WavWriter recorder;
@@ -68,6 +70,7 @@ bool AudioDevice::Open(const AudioDeviceSettings& settings) {
     if (open) {
         return true;
     }
+    Close();
     const bool opened = settings.forceDummy ? OpenDummy() : (OpenMixer() || OpenDummy());
     if (!opened) {
         std::fprintf(stderr, "audio: cannot open an audio device, playing nothing: %s\n", SDL_GetError());
@@ -77,7 +80,7 @@ bool AudioDevice::Open(const AudioDeviceSettings& settings) {
     ++generation;
     // A recording must be finalised even when the program returns from main without closing.
     if (!closeRegisteredAtExit) {
-        std::atexit(AudioDevice::Close);
+        std::atexit(AudioDevice::Finish);
         closeRegisteredAtExit = true;
     }
     int frequency = 0;
@@ -90,7 +93,7 @@ bool AudioDevice::Open(const AudioDeviceSettings& settings) {
     return true;
 }
 
-void AudioDevice::Close() {
+void AudioDevice::Finish() {
     if (!open) {
         return;
     }
@@ -100,9 +103,19 @@ void AudioDevice::Close() {
     Mix_HaltChannel(-1);
     // SDL_mixer would keep calling a music hook after a reopen; outputs hook in again when they play.
     Mix_HookMusic(nullptr, nullptr);
+    open = false;
+    held = true;
+}
+
+void AudioDevice::Close() {
+    Finish();
+    if (!held) {
+        return;
+    }
+    // Waits for the audio thread to notice, up to two buffers (about 46 ms).
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    open = false;
+    held = false;
 }
 
 bool AudioDevice::IsOpen() {

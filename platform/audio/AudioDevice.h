@@ -19,7 +19,11 @@ public:
     /// Opens the device, falling back to the dummy driver when no real device opens; true if open.
     /// Does nothing (and returns true) when already open.
     static bool Open(const AudioDeviceSettings& settings);
-    /// Stops all mixing, finalises the recording and releases the device; safe when not open.
+    /// Stops all mixing and finalises the recording, without waiting for the device to let go: it stays
+    /// held, silent, until Close, the next Open or the end of the process (which is then not delayed).
+    /// Safe when not open; runs at exit too.
+    static void Finish();
+    /// Finish, then releases the device.
     static void Close();
     static bool IsOpen();
     /// Changes on every successful Open, so sound data converted for an earlier device can be redone.

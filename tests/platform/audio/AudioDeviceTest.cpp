@@ -71,6 +71,33 @@ TEST(AudioDeviceTest, RecordsTheMixIntoAWavFile) {
     EXPECT_NEAR(peak, 16384, 200);
 }
 
+TEST(AudioDeviceTest, FinishCompletesTheRecordingAtOnceAndTheNextOpenStartsAFreshDevice) {
+    const std::string path = audiotest::TempPath("finished.wav");
+    engine::AudioDeviceSettings settings;
+    settings.wavOutPath = path;
+    ASSERT_TRUE(engine::AudioDevice::Open(settings));
+    const int generation = engine::AudioDevice::Generation();
+    engine::AudioOutput output;
+    output.SetClip(audiotest::Tone(2.0f, 0.5f));
+    output.Play();
+    ASSERT_TRUE(audiotest::WaitUntil([&] { return output.MusicPosition() >= 0.2; }));
+    engine::AudioDevice::Finish();
+    EXPECT_FALSE(engine::AudioDevice::IsOpen());
+    const audiotest::Wav finished = audiotest::ReadWav(path);
+    ASSERT_TRUE(finished.valid);
+    EXPECT_GE(finished.samples.size(), static_cast<std::size_t>(0.2 * 44100 * 2));
+    // Outputs play nothing on a finished device, though it is still held.
+    output.Play();
+    EXPECT_FALSE(output.IsPlaying());
+
+    ASSERT_TRUE(engine::AudioDevice::Open({}));
+    EXPECT_NE(engine::AudioDevice::Generation(), generation);
+    output.Play();
+    EXPECT_TRUE(audiotest::WaitUntil([&] { return output.MusicPosition() > 0.05; }));
+    engine::AudioDevice::Close();
+    std::remove(path.c_str());
+}
+
 TEST(AudioDeviceTest, OutputsSurviveTheDeviceClosingAndReopening) {
     ASSERT_TRUE(engine::AudioDevice::Open({}));
     auto earlier = std::make_unique<engine::AudioOutput>();
