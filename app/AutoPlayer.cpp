@@ -1,5 +1,6 @@
 #include "app/AutoPlayer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <ostream>
 
@@ -184,7 +185,10 @@ void AutoPlayer::AfterFrame() {
     if (player == nullptr || !player->IsGrounded() || runtime_.FrameCount() <= lastTapFrame_ + 2) {
         return;
     }
-    if (score != nullptr && score->Score() >= kPlayingPictureScore) {
+    // A bot told to stop earlier takes the picture at its stop score.
+    const int pictureScore =
+        settings_.stopAt > 0 ? std::min(kPlayingPictureScore, settings_.stopAt) : kPlayingPictureScore;
+    if (score != nullptr && score->Score() >= pictureScore) {
         tour_.CaptureOnce("playing");
     }
     if (settings_.stopAt > 0 && score != nullptr && score->Score() >= settings_.stopAt) {

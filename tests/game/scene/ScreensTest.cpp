@@ -273,6 +273,23 @@ TEST_F(ScreensTest, APressOnTheExitPromptDuringARunIsNotAJumpAndTheSameTapOnTheG
     EXPECT_EQ(counter.jumps, 1);
 }
 
+TEST_F(ScreensTest, ATapOnTheStartScreenOutsideItsButtonsStartsNothing) {
+    // Between the offers and the stack: no widget takes it, and only the play button starts a run.
+    const float x = static_cast<float>(runtime->ScreenWidth()) / 2.0f;
+    const float y = static_cast<float>(runtime->ScreenHeight()) * 0.47f;
+    ASSERT_EQ(ui->HitTest({x, y}), nullptr);
+    JumpCounter counter;
+    for (int i = 0; i < 3; ++i) {
+        runtime->QueueInput({engine::InputEvent::Type::PointerDown, x, y});
+        RunFrames(1);
+        runtime->QueueInput({engine::InputEvent::Type::PointerUp, x, y});
+        RunFrames(20);
+    }
+    EXPECT_EQ(State(), GameState::Prepare);
+    EXPECT_EQ(counter.jumps, 0);
+    EXPECT_TRUE(Shown(Screens().playBtn));
+}
+
 TEST_F(ScreensTest, TheTapHintShowsFromTheStartOfARunUntilTheFirstJump) {
     GameObject* hint = runtime->Find("TapHint");
     ASSERT_NE(hint, nullptr);
