@@ -6,18 +6,14 @@
 #include <stb_image.h>
 
 #include "platform/render/ImageWriter.h"
+#include "tests/support/UniqueTempFolder.h"
 
 namespace engine {
 namespace {
 
 class ImageWriterTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        directory =
-            std::filesystem::temp_directory_path() /
-            ("blockhop_png_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::create_directories(directory);
-    }
+    void SetUp() override { directory = UniqueTempFolder("blockhop_png_"); }
     void TearDown() override { std::filesystem::remove_all(directory); }
 
     std::filesystem::path directory;

@@ -17,6 +17,7 @@
 #include "tests/platform/render/MeshChecks.h"
 
 #include "platform/render/VoxelModel.h"
+#include "tests/support/UniqueTempFolder.h"
 
 namespace engine {
 namespace {
@@ -147,13 +148,14 @@ TEST(VoxelModelParse, LoadReportsAnUnreadablePath) {
 }
 
 TEST(VoxelModelParse, LoadNamesTheFileInParseErrors) {
-    const std::string path = (std::filesystem::temp_directory_path() / "voxel_model_load_test.vox").string();
+    const std::filesystem::path folder = UniqueTempFolder("blockhop_vox_");
+    const std::string path = (folder / "voxel_model_load_test.vox").string();
     std::ofstream(path) << kHead << "layer 0\nab\n";
     VoxelModel model;
     std::string error;
     EXPECT_FALSE(VoxelModel::Load(path, model, error));
     EXPECT_EQ(error.rfind(path + ":7: ", 0), 0u) << error;
-    std::filesystem::remove(path);
+    std::filesystem::remove_all(folder);
 }
 
 TEST(VoxelMesher, SingleVoxelMakesAClosedOutwardCube) {

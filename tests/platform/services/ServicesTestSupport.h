@@ -14,6 +14,7 @@
 #include "platform/ui/UiLabel.h"
 #include "platform/ui/UiRect.h"
 #include "platform/ui/UiSystem.h"
+#include "tests/support/UniqueTempFolder.h"
 
 namespace engine {
 
@@ -25,11 +26,7 @@ protected:
     ServicesTest() {
         StaticState::ResetAll();
         runtime.SetScreenSize(540, 960);
-        folder = std::filesystem::temp_directory_path() /
-                 ("blockhop_services_" +
-                  std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
+        folder = UniqueTempFolder("blockhop_services_");
         path = (folder / "settings.db").string();
     }
     ~ServicesTest() override {

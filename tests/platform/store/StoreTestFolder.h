@@ -7,17 +7,15 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/UniqueTempFolder.h"
+
 namespace engine {
 
 // A fresh folder per test, removed afterwards.
 class StoreTestFolder : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder = std::filesystem::temp_directory_path() /
-                 ("blockhop_store_" +
-                  std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
+        folder = UniqueTempFolder("blockhop_store_");
         path = (folder / "settings.db").string();
     }
     void TearDown() override {

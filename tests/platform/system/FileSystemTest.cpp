@@ -5,19 +5,14 @@
 #include <gtest/gtest.h>
 
 #include "platform/system/FileSystem.h"
+#include "tests/support/UniqueTempFolder.h"
 
 namespace engine {
 namespace {
 
 class FileSystemTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        directory =
-            std::filesystem::temp_directory_path() /
-            ("blockhop_fs_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(directory);
-        std::filesystem::create_directories(directory);
-    }
+    void SetUp() override { directory = UniqueTempFolder("blockhop_fs_"); }
     void TearDown() override { std::filesystem::remove_all(directory); }
 
     std::string PathOf(const std::string& name) const { return (directory / name).string(); }

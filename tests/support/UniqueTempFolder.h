@@ -1,0 +1,19 @@
+#pragma once
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+/// A new, empty folder in the temporary directory, named after `prefix` and the running test plus a
+/// unique suffix: the same test run at once from another build tree or checkout never shares it.
+inline std::filesystem::path UniqueTempFolder(const std::string& prefix) {
+    const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::string pattern = (std::filesystem::temp_directory_path() / (prefix + test + "_XXXXXX")).string();
+    if (mkdtemp(pattern.data()) == nullptr) {
+        ADD_FAILURE() << "cannot make a temporary folder from " << pattern;
+    }
+    return pattern;
+}
