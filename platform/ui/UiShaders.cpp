@@ -74,7 +74,7 @@ void main() {
     int mode = int(vParams.w + 0.5);
     if (mode == 2) {
         float distance = texture(uTexture, vUv).r;
-        float aa = max(fwidth(distance) * 0.75, 1e-4);
+        float aa = max(fwidth(distance) * 0.5, 1e-4);
         float soft = max(vParams.z, aa);
         float fill = smoothstep(0.5 - soft, 0.5 + soft, distance);
         float rim = vParams.x > 0.0 ? smoothstep(0.5 - vParams.x - soft, 0.5 - vParams.x + soft, distance) : fill;

@@ -40,6 +40,47 @@ TEST_F(UiInputTest, ReleaseOutsideTheButtonDoesNotClick) {
     EXPECT_TRUE(clicks.empty());
 }
 
+TEST_F(UiInputTest, ButtonHiddenWhileHeldDoesNotClick) {
+    const Vector2 centre = CentreOf(&play->GetGameObject());
+    Queue(InputEvent::Type::PointerDown, centre);
+    Frame();
+    play->GetGameObject().SetActive(false);
+    Queue(InputEvent::Type::PointerUp, centre);
+    Frame();
+    EXPECT_TRUE(clicks.empty());
+    play->GetGameObject().SetActive(true);
+    EXPECT_FALSE(play->IsPressed()) << "it does not come back held";
+}
+
+TEST_F(UiInputTest, ListenerMayDestroyItsOwnButton) {
+    GameObject* object = &play->GetGameObject();
+    play->AddListener([this, object] { runtime.DestroyImmediate(object); });
+    play->AddListener([this] { clicks.push_back("second"); });
+    Tap(CentreOf(object));
+    EXPECT_EQ(clicks, (std::vector<std::string>{"Play", "second"}));
+    Tap({270.0f, 480.0f});
+    EXPECT_EQ(clicks.size(), 2u);
+}
+
+TEST_F(UiInputTest, TopmostWidgetTakesThePress) {
+    UiButton* over = Button("Over", {0.5f, 0.5f}, {0.0f, 0.0f}, {100.0f, 100.0f});
+    Frame();
+    Tap(CentreOf(&play->GetGameObject()));
+    EXPECT_EQ(clicks, std::vector<std::string>{"Over"}) << "drawn later, hit first";
+    auto* front = runtime.CreateObject("Front")->AddComponent<Canvas>();
+    front->GetGameObject().AddComponent<UiRect>();
+    front->sortOrder = 5;
+    canvas->sortOrder = 10;
+    (void)over;
+    Button("Front", {0.5f, 0.5f}, {0.0f, 0.0f}, {800.0f, 800.0f}, &front->GetGameObject());
+    Frame();
+    Tap(CentreOf(&play->GetGameObject()));
+    EXPECT_EQ(clicks, (std::vector<std::string>{"Over", "Over"})) << "a canvas sorted higher is on top";
+    canvas->sortOrder = 0;
+    Tap(CentreOf(&play->GetGameObject()));
+    EXPECT_EQ(clicks.back(), "Front");
+}
+
 TEST_F(UiInputTest, PressOnEmptyCanvasIsNotClaimed) {
     Tap({10.0f, 10.0f});
     EXPECT_TRUE(clicks.empty());

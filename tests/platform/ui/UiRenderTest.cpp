@@ -55,6 +55,22 @@ protected:
         }
     }
 
+    /// Writes `area` of `image` enlarged `factor` times, pixel for pixel, to look at edges.
+    void SaveZoomIfAsked(const Image& image, const Rect& area, int factor, const std::string& name) {
+        Image zoom;
+        zoom.width = static_cast<int>(area.width) * factor;
+        zoom.height = static_cast<int>(area.height) * factor;
+        zoom.rgba.resize(static_cast<std::size_t>(zoom.width) * zoom.height * 4);
+        for (int y = 0; y < zoom.height; ++y) {
+            for (int x = 0; x < zoom.width; ++x) {
+                const std::uint8_t* p =
+                    image.At(static_cast<int>(area.x) + x / factor, static_cast<int>(area.y) + y / factor);
+                std::copy(p, p + 4, zoom.rgba.begin() + (static_cast<std::size_t>(y) * zoom.width + x) * 4);
+            }
+        }
+        SaveIfAsked(zoom, name);
+    }
+
     std::unique_ptr<Window> window;
     std::unique_ptr<Renderer> renderer;
 };
@@ -266,6 +282,11 @@ protected:
         caption->wrap = true;
         caption->align = TextAlign::Left;
         caption->font = "display";
+        Label("Small", "Small print 0123456789 at 30 units", "display", 30.0f, {0.0f, 0.0f}, {20.0f, 40.0f},
+              {600.0f, 50.0f})
+            ->GetComponent<UiLabel>()
+            ->color = ColorFromHex(0x2B4A7A);
+        runtime.Find("Small")->GetComponent<UiLabel>()->align = TextAlign::Left;
         auto* gift =
             Label("Gift", "\uf06b", "icons", 90.0f, {0.0f, 0.0f}, {40.0f, 40.0f}, {120.0f, 120.0f}, card)
                 ->GetComponent<UiLabel>();
@@ -289,6 +310,9 @@ TEST_F(UiDemoTest, StartScreenIsDrawnInAFewBatchesAtBothSizes) {
         const Image picture = Draw(width, height);
         ASSERT_EQ(picture.width, width);
         SaveIfAsked(picture, "demo_" + std::to_string(width) + "x" + std::to_string(height) + ".png");
+        if (width == 540) {
+            SaveZoomIfAsked(picture, {0, 10, 270, 150}, 4, "demo_zoom.png");
+        }
         EXPECT_LE(ui.LastDrawCalls(), 2) << "shapes and glyphs share one batch";
         // The play button's body has its green below the icon.
         const Rect play = runtime.Find("Play")->GetComponent<UiRect>()->ScreenRect();
