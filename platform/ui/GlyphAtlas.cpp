@@ -12,13 +12,25 @@ constexpr int kGap = 1;
 }  // namespace
 
 GlyphAtlas::GlyphAtlas(int width, int height)
-    : width_(width), height_(height), pixels_(static_cast<std::size_t>(width) * height, 0) {
+    : width_(width),
+      height_(height),
+      pixels_(static_cast<std::size_t>(width) * height, 0),
+      dirtyEnd_(height) {
     skyline_.push_back({0, 0, width_});
+}
+
+void GlyphAtlas::TakeDirtyRows(int& first, int& count) {
+    first = dirtyBegin_;
+    count = std::max(dirtyEnd_ - dirtyBegin_, 0);
+    dirtyBegin_ = height_;
+    dirtyEnd_ = 0;
 }
 
 void GlyphAtlas::Clear() {
     std::fill(pixels_.begin(), pixels_.end(), 0);
     skyline_.assign(1, {0, 0, width_});
+    dirtyBegin_ = 0;
+    dirtyEnd_ = height_;
     ++version_;
 }
 
@@ -94,6 +106,8 @@ void GlyphAtlas::Write(int x, int y, int w, int h, const std::uint8_t* pixels) {
         }
         std::memcpy(&pixels_[static_cast<std::size_t>(y + row) * width_ + x], pixels + row * w, copy);
     }
+    dirtyBegin_ = std::min(dirtyBegin_, std::max(y, 0));
+    dirtyEnd_ = std::max(dirtyEnd_, std::min(y + h, height_));
     ++version_;
 }
 

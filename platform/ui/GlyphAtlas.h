@@ -11,7 +11,7 @@ namespace engine {
 /// bottom-left along a skyline; never grows, so atlas coordinates stay valid.
 class GlyphAtlas {
 public:
-    explicit GlyphAtlas(int width = 1024, int height = 1024);
+    explicit GlyphAtlas(int width = 2048, int height = 2048);
 
     /// Reserves a w × h pixel block with a one-pixel gap around it; false when the atlas is full.
     bool Allocate(int w, int h, Rect& placed);
@@ -23,6 +23,9 @@ public:
     const std::vector<std::uint8_t>& Pixels() const { return pixels_; }
     /// Rises with every write; a renderer uploads when it differs from what it last saw.
     std::uint64_t Version() const { return version_; }
+    /// The rows written since the last `TakeDirtyRows` (first row, row count; count 0 when clean),
+    /// so the renderer uploads only those.
+    void TakeDirtyRows(int& first, int& count);
     /// Forgets every glyph (fonts are reloaded).
     void Clear();
 
@@ -38,6 +41,8 @@ private:
     std::vector<std::uint8_t> pixels_;
     std::vector<Segment> skyline_;
     std::uint64_t version_ = 1;
+    int dirtyBegin_ = 0;
+    int dirtyEnd_ = 0;
 };
 
 }  // namespace engine

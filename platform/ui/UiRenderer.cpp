@@ -58,7 +58,7 @@ UiRenderer::~UiRenderer() {
 }
 
 unsigned int UiRenderer::AtlasTexture() {
-    const GlyphAtlas& atlas = Fonts::Atlas();
+    GlyphAtlas& atlas = Fonts::Atlas();
     if (atlas_ == 0) {
         glGenTextures(1, &atlas_);
         glBindTexture(GL_TEXTURE_2D, atlas_);
@@ -72,9 +72,20 @@ unsigned int UiRenderer::AtlasTexture() {
     }
     glBindTexture(GL_TEXTURE_2D, atlas_);
     if (atlasVersion_ != atlas.Version()) {
+        // A fresh texture takes every row; later only the rows new glyphs went into.
+        int first = 0;
+        int count = atlas.Height();
+        if (atlasVersion_ != 0) {
+            atlas.TakeDirtyRows(first, count);
+        } else {
+            int ignored = 0;
+            atlas.TakeDirtyRows(ignored, ignored);
+        }
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, atlas.Width(), atlas.Height(), GL_RED, GL_UNSIGNED_BYTE,
-                        atlas.Pixels().data());
+        if (count > 0) {
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, first, atlas.Width(), count, GL_RED, GL_UNSIGNED_BYTE,
+                            atlas.Pixels().data() + static_cast<std::size_t>(first) * atlas.Width());
+        }
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
         atlasVersion_ = atlas.Version();
     }

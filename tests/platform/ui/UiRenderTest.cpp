@@ -173,6 +173,24 @@ TEST_F(UiRenderTest, HeldButtonIsDrawnSmallerAndDarker) {
     EXPECT_NEAR(At(disabled, rest.Center()).r, faded, 3.0f);
 }
 
+TEST_F(UiRenderTest, GlyphsFirstUsedAfterAFrameWasDrawnAreDrawnToo) {
+    GameObject* object = Box("Label", {0.5f, 0.5f}, {0.0f, 0.0f}, {1000.0f, 400.0f});
+    auto* label = object->AddComponent<UiLabel>();
+    label->fontSize = 300.0f;
+    label->color = ColorFromHex(0x000000);
+    label->SetText("l");
+    Draw(540, 960);
+    // "W" is new to the atlas: it is rendered and uploaded before it is drawn.
+    label->SetText("W");
+    const Image drawn = Draw(540, 960);
+    const Rect r = object->GetComponent<UiRect>()->ScreenRect();
+    int ink = 0;
+    for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.width); ++x) {
+        ink += At(drawn, {static_cast<float>(x), r.Center().y}).r < 40.0f;
+    }
+    EXPECT_GT(ink, 20);
+}
+
 struct OutlineCase {
     const char* name;
     float outlineWidth;
