@@ -11,6 +11,7 @@
 #include "app/GameApp.h"
 #include "app/PrefsCommand.h"
 #include "platform/core/StaticState.h"
+#include "platform/services/LocalGameRecords.h"
 #include "platform/store/SettingsStore.h"
 #include "tests/support/GameFixture.h"
 #include "tests/support/GlDriverKeptLoaded.h"
@@ -251,6 +252,12 @@ TEST_F(AppTest, TheBotWritesAPictureOfEachScreenItPassesAndNoAdPictureWithoutAds
         const std::vector<std::string> runs = Lines(Run(args, &code));
         EXPECT_EQ(code, 0);
         EXPECT_EQ(runs.size(), 1u);
+        // The bot signed in on the start screen, so the run's score is on the leaderboard in the settings
+        // file.
+        const auto records = engine::LocalGameRecords::Open(dir + "-data/settings.db");
+        ASSERT_NE(records, nullptr);
+        ASSERT_FALSE(runs.empty());
+        EXPECT_EQ(records->BestScore("leaderboard_score"), Field(runs[0], "score"));
         std::vector<std::string> pictures;
         for (const std::string& screen : screens) {
             std::ifstream in(dir + "/" + screen + ".png", std::ios::binary);
