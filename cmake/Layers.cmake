@@ -26,8 +26,8 @@ blockhop_layer(game_flow PUBLIC platform_core PRIVATE game_course game_player ga
 blockhop_layer(game_course PUBLIC game_flow platform_core PRIVATE game_player game_progress platform_physics)
 blockhop_layer(game_player PUBLIC game_course game_flow platform_core
                PRIVATE game_characters game_progress platform_physics platform_render)
-blockhop_layer(game_sharing PUBLIC game_flow platform_core platform_render platform_services
-               PRIVATE game_progress platform_store platform_system)
+blockhop_layer(game_sharing PUBLIC game_flow platform_core platform_render platform_services platform_ui
+               PRIVATE game_player game_progress game_services platform_store platform_system)
 blockhop_layer(game_screens PUBLIC game_flow platform_core platform_ui
                PRIVATE game_characters game_course game_player game_progress game_services game_sharing
                        platform_audio platform_render platform_services platform_store platform_system)

@@ -98,8 +98,7 @@ TEST_F(ScreensTest, TheLayoutTableAtSceneStartOnPlayingAndAfterGameOver) {
         {"watchRewardedAdBtn", &UIManager::watchRewardedAdBtn, false, false, true},
         {"settingsUI", &UIManager::settingsUI, false, false, false},
         {"rewardUI", &UIManager::rewardUI, false, false, false},
-        // Sharing is switched off until the share screen is built.
-        {"shareUI", &UIManager::shareUI, false, false, false},
+        {"shareUI", &UIManager::shareUI, false, false, true},
         {"leaderboardBtn", &UIManager::leaderboardBtn, true, false, true},
     };
     const auto check = [&](const char* phase, bool LayoutRow::*column) {

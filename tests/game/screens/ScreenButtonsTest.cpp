@@ -138,7 +138,8 @@ TEST_F(ScreenButtonsTest, TheCharacterPanelReplacesTheMainScreenOverTheBlurredGa
 TEST_F(ScreenButtonsTest, TheShareScreenGetsTheCapturesOnlyWhileSharingIsOn) {
     LoadScreens();
     Quillo::ScreenshotSharer& sharer = *Quillo::ScreenshotSharer::Instance();
-    EXPECT_TRUE(sharer.disableSharing);
+    EXPECT_FALSE(sharer.disableSharing) << "sharing is on by default";
+    sharer.disableSharing = true;
     auto picture = std::make_shared<engine::Image>();
     sharer.CapturedScreenshot = picture;
     Screens().ShowShareUI();

@@ -104,7 +104,7 @@ TEST_F(ScreenLayoutTest, EachScreenShowsExactlyItsWidgets) {
          //      main ch  head titl scor best play rest menu dail ad   sett shar ldb
          Expect({S, H, S, S, H, H, S, H, S, S, S, H, H, S}),
          Expect({S, H, S, H, S, H, H, H, H, H, H, H, H, S}),
-         Expect({S, H, S, H, S, S, H, S, S, S, S, H, H, S})},
+         Expect({S, H, S, H, S, S, H, S, S, S, S, H, S, S})},
         {"premium features off, no new best", false, false,
          Expect({S, H, S, S, H, H, S, H, S, S, H, H, H, H}),
          Expect({S, H, S, H, S, H, H, H, H, H, H, H, H, H}),

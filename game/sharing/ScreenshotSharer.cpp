@@ -1,0 +1,99 @@
+#include "game/sharing/ScreenshotSharer.h"
+
+#include <cmath>
+
+#include "game/flow/GameManager.h"
+#include "game/player/PlayerController.h"
+#include "game/services/PremiumFeaturesManager.h"
+#include "platform/core/Camera.h"
+#include "platform/core/GameObject.h"
+#include "platform/services/ClipRecorder.h"
+#include "platform/services/RecordedClip.h"
+#include "platform/services/StillCapture.h"
+
+namespace Quillo {
+
+namespace {
+constexpr float kStopDelay = 0.5f;
+}  // namespace
+
+void ScreenshotSharer::Awake() {
+    registered_ = engine::RegisterPersistent(instance, this);
+}
+
+void ScreenshotSharer::OnEnable() {
+    if (!registered_) {
+        return;
+    }
+    GameManager::GameStateChanged.Add(this, &ScreenshotSharer::GameManager_GameStateChanged);
+    PlayerController::PlayerDied.Add(this, &ScreenshotSharer::PlayerController_PlayerDied);
+}
+
+void ScreenshotSharer::OnDisable() {
+    GameManager::GameStateChanged.Remove(this, &ScreenshotSharer::GameManager_GameStateChanged);
+    PlayerController::PlayerDied.Remove(this, &ScreenshotSharer::PlayerController_PlayerDied);
+}
+
+void ScreenshotSharer::OnDestroy() {
+    if (registered_ && RecordedClip) {
+        RecordedClip->Dispose();
+        RecordedClip.reset();
+    }
+}
+
+int ScreenshotSharer::RecorderSeconds(float length) {
+    return static_cast<int>(std::nearbyint(length));
+}
+
+bool ScreenshotSharer::CaptureAllowed(SharedImageType capture) const {
+    return PremiumFeaturesManager::Enabled() && !disableSharing &&
+           (sharedImageFormat == capture || sharedImageFormat == SharedImageType::Both);
+}
+
+void ScreenshotSharer::GameManager_GameStateChanged(GameState newState, GameState) {
+    if (newState == GameState::Playing && CaptureAllowed(SharedImageType::GIF)) {
+        if (RecordedClip) {
+            // The member keeps the disposed clip until the next stop replaces it.
+            RecordedClip->Dispose();
+        }
+        engine::Camera* camera = engine::Camera::Main();
+        if (camera == nullptr) {
+            return;
+        }
+        engine::GameObject& object = camera->GetGameObject();
+        recorder = object.GetComponent<engine::ClipRecorder>();
+        if (!recorder) {
+            recorder = object.AddComponent<engine::ClipRecorder>();
+            recorder->Setup(gifAutoHeight, gifWidth, gifHeight, gifFps, RecorderSeconds(gifLength));
+        }
+        recorder->StartRecording();
+    } else if (newState == GameState::GameOver) {
+        StartRoutine(StopRecording(kStopDelay));
+    }
+}
+
+engine::Routine ScreenshotSharer::StopRecording(float delay) {
+    if (delay > 0.0f) {
+        co_await engine::WaitForSeconds{delay};
+    }
+    if (recorder) {
+        RecordedClip = recorder->StopRecording();
+    }
+}
+
+void ScreenshotSharer::PlayerController_PlayerDied() {
+    if (CaptureAllowed(SharedImageType::PNG)) {
+        StartRoutine(CaptureScreenshot());
+    }
+}
+
+engine::Routine ScreenshotSharer::CaptureScreenshot() {
+    co_await engine::WaitForEndOfFrame{};
+    // One picture for the process, read again by each capture: a new one only when the screen
+    // size changed, so a resized window is never read into a picture of the old size.
+    if (engine::StillCapture::CaptureMainCamera(texture_)) {
+        CapturedScreenshot = texture_;
+    }
+}
+
+}  // namespace Quillo
