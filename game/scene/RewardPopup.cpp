@@ -1,3 +1,4 @@
+#include "game/scene/OfferLook.h"
 #include "game/scene/SceneLayout.h"
 #include "game/scene/ScreenParts.h"
 #include "game/scene/ScreenWidgets.h"
@@ -42,6 +43,7 @@ RewardParts ComposeRewardPopup(GameObject& canvas, const ManagerCall& call) {
 
     parts.animatedGiftBox =
         UiNode(*column, "GiftBox", {layout::kCenter, {layout::kGiftSize, layout::kGiftSize}});
+    parts.animatedGiftBox->AddComponent<BurstFade>();
     AddText(*parts.animatedGiftBox, "Icon", screen::icons::kGift, fonts::kIcons, layout::kGiftSize,
             palette::kReward, true);
 
