@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/GameObject.h"
 #include "platform/core/Object.h"
 
 namespace engine {
 
+class GameObject;
 class UiLabel;
 
 /// The in-game dialog behind DesktopAlerts, built once per runtime and reused: a dim that takes every
@@ -21,8 +21,6 @@ public:
     void Show(const std::string& title, const std::string& message, const std::vector<std::string>& buttons,
               std::function<void(int)> onPress);
     void Hide();
-    /// The dialog's root object while it exists, else null.
-    GameObject* Root() const { return root_.Get(); }
 
 private:
     void Build();

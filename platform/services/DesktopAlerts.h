@@ -40,8 +40,6 @@ public:
     void Press(int index);
     /// Closes every alert without completing it (shutting down, tests).
     void Clear();
-    /// The dialog, for finding its buttons.
-    const AlertDialog& Dialog() const { return dialog_; }
 
     /// The built-in instance that Alerts::Current() returns unless Use set another.
     static DesktopAlerts& Default();

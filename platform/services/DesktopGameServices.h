@@ -40,20 +40,17 @@ public:
     void UseRecords(LocalGameRecords* records);
     LocalGameRecords& Records();
 
-    /// Names a leaderboard for the leaderboard panel, which shows the defined ones in this order.
+    /// Names a leaderboard for the leaderboard panel, which shows the first one defined (or, with none
+    /// defined, the first reported on by name); a second definition of the same name replaces the first.
     void DefineLeaderboard(const std::string& name, const std::string& title);
     /// Adds an achievement to the achievements panel, in this order; a second definition of the same
     /// name replaces the first.
     void DefineAchievement(const std::string& name, const std::string& title, const std::string& description);
-    const std::vector<Definition>& Leaderboards() const { return leaderboards_; }
-    const std::vector<Definition>& Achievements() const { return achievements_; }
 
     /// Signed out, no definitions, records in memory, panels hidden.
     void Reset();
     /// How many rows the leaderboard panel lists.
     static constexpr std::size_t kLeaderboardRows = 10;
-    const RecordsPanel& LeaderboardPanel() const { return leaderboardPanel_; }
-    const RecordsPanel& AchievementsPanel() const { return achievementsPanel_; }
 
     /// The built-in instance that GameServices::Current() returns unless Use set another.
     static DesktopGameServices& Default();

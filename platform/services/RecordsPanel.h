@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/GameObject.h"
 #include "platform/core/Object.h"
 
 namespace engine {
 
+class GameObject;
 class UiLabel;
 
 /// A modal panel of the game services listing records, one per row: "<prefix>Panel" with a dim that
@@ -37,8 +37,6 @@ public:
     void Show(const std::string& title, const std::string& subtitle, const std::vector<Row>& rows,
               const std::string& emptyText);
     void Hide();
-    /// The panel's root object while it exists, else null.
-    GameObject* Root() const { return root_.Get(); }
 
 private:
     struct RowWidgets {
