@@ -8,6 +8,7 @@
 #include "platform/store/Settings.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/system/System.h"
+#include "platform/ui/UiRect.h"
 #include "tests/support/GameFixture.h"
 #include "tests/support/RecordingServices.h"
 
@@ -34,6 +35,18 @@ protected:
         RunFrames(1);
     }
     DesktopAlerts& Alerts() { return DesktopAlerts::Default(); }
+    /// A press and release on button `index` of the dialog on screen, through the UI.
+    void PressDialogButton(int index) {
+        RunFrames(1);
+        engine::GameObject* button = runtime->Find("AlertButton" + std::to_string(index));
+        ASSERT_TRUE(button != nullptr && button->ActiveInHierarchy()) << "no dialog button " << index;
+        ui->Layout();
+        const engine::Vector2 at = button->GetComponent<engine::UiRect>()->ScreenCenter();
+        runtime->QueueInput({InputEvent::Type::PointerDown, at.x, at.y});
+        RunFrames(1);
+        runtime->QueueInput({InputEvent::Type::PointerUp, at.x, at.y});
+        RunFrames(1);
+    }
     int quits = 0;
 };
 
@@ -49,7 +62,7 @@ TEST_F(ExitPromptTest, TheReleaseOpensTheDialogAndOnlyItsFirstButtonQuits) {
     RunFrames(5);
     EXPECT_EQ(Alerts().WaitingCount(), 0u);  // one release, one dialog
 
-    Alerts().Press(1);
+    PressDialogButton(1);
     RunFrames(3);
     EXPECT_EQ(quits, 0);
     EXPECT_EQ(Alerts().Showing(), nullptr);
@@ -60,10 +73,10 @@ TEST_F(ExitPromptTest, TheReleaseOpensTheDialogAndOnlyItsFirstButtonQuits) {
     Back(InputEvent::Type::Back);
     Back(InputEvent::Type::BackUp);
     EXPECT_EQ(Alerts().WaitingCount(), 1u);
-    Alerts().Press(1);
+    PressDialogButton(1);
     EXPECT_EQ(quits, 0);
     Quillo::CoinManager::Instance()->AddCoins(7);
-    Alerts().Press(0);
+    PressDialogButton(0);
     EXPECT_EQ(quits, 1);
     EXPECT_TRUE(engine::System::QuitRequested());
 
