@@ -20,6 +20,10 @@ test: build
 bench: build
 	@./scripts/setup --bench
 	@./build/default/bench/blockhop_bench
+	@rm -rf build/bench-clip
+	@./build/default/app/blockhop --headless --autoplay --seed 3 --data-dir build/bench-clip/data \
+		--clip-frames build/bench-clip/frames >/dev/null
+	@./build/default/bench/blockhop_gif_bench build/bench-clip/frames build/bench-clip/out
 
 asan: setup
 	@cmake --preset asan >/dev/null

@@ -27,6 +27,9 @@ struct Options {
     std::string captureScreensDir;
     /// No rewarded ad is ever ready.
     bool noAds = false;
+    /// After the bot's last run: that run's clip as a GIF file, and its frames as PNGs in a folder.
+    std::string exportGif;
+    std::string clipFrames;
     int windowWidth = 540;
     int windowHeight = 960;
 

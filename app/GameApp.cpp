@@ -8,6 +8,7 @@
 #include <ostream>
 
 #include "app/AutoPlayer.h"
+#include "app/ClipExport.h"
 #include "app/CommandLine.h"
 #include "app/GameGraphics.h"
 #include "app/GameLoop.h"
@@ -64,8 +65,9 @@ void OpenAudio(const Options& options) {
 // A window always; a hidden one when only pictures are wanted; none otherwise.
 bool OpenGraphicsIfWanted(engine::Runtime& runtime, const Options& options, Graphics& graphics) {
     const bool windowed = !options.headless;
-    const bool wantsPictures =
-        !options.screenshot.empty() || options.screenshotEvery > 0 || !options.captureScreensDir.empty();
+    const bool wantsPictures = !options.screenshot.empty() || options.screenshotEvery > 0 ||
+                               !options.captureScreensDir.empty() || !options.exportGif.empty() ||
+                               !options.clipFrames.empty();
     if (!windowed && !wantsPictures) {
         return true;
     }
@@ -86,8 +88,9 @@ void WriteFinalScreenshot(const Options& options, Graphics& graphics) {
                     options.headless ? graphics.system->Capture() : graphics.renderer->ReadBackbuffer());
 }
 
-// Loads the scene, lets the bot or the player's taps drive it, and runs the frame loop.
-void PlayScene(engine::Runtime& runtime, Graphics& graphics, const Options& options, unsigned long long seed,
+// Loads the scene, lets the bot or the player's taps drive it, runs the frame loop and the exports asked
+// for after it; false when one of those fails.
+bool PlayScene(engine::Runtime& runtime, Graphics& graphics, const Options& options, unsigned long long seed,
                std::shared_ptr<const GameSceneAssets> assets, FrameReport* report, std::ostream& out) {
     RegisterGameScene(runtime, std::move(assets));
     runtime.LoadSceneNow(kGameSceneName);
@@ -114,6 +117,10 @@ void PlayScene(engine::Runtime& runtime, Graphics& graphics, const Options& opti
         bot->Finish();
     }
     WriteFinalScreenshot(options, graphics);
+    if ((!options.exportGif.empty() || !options.clipFrames.empty()) && !ExportLastClip(runtime, options)) {
+        return false;
+    }
+    return true;
 }
 
 // The runtime with its systems, the graphics, the scene; everything is torn down before returning.
@@ -135,7 +142,9 @@ int RunWorld(const Options& options, unsigned long long seed,
             if (graphics.renderer) {
                 ui.AttachRenderer(*graphics.renderer);
             }
-            PlayScene(runtime, graphics, options, seed, assets.get(), report, out);
+            if (!PlayScene(runtime, graphics, options, seed, assets.get(), report, out)) {
+                exitCode = 1;
+            }
         } else {
             exitCode = 1;
         }

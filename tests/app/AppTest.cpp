@@ -13,6 +13,7 @@
 #include "platform/core/StaticState.h"
 #include "platform/services/LocalGameRecords.h"
 #include "platform/store/SettingsStore.h"
+#include "tests/platform/services/GifTestSupport.h"
 #include "tests/support/GameFixture.h"
 #include "tests/support/GlDriverKeptLoaded.h"
 
@@ -285,3 +286,44 @@ TEST_F(AppTest, TheBotWritesAPictureOfEachScreenItPassesAndNoAdPictureWithoutAds
         }
     }
 }
+
+namespace {
+
+TEST_F(AppTest, TheLastRunsClipIsExportedAsAGifAndAsFrames) {
+    const std::string gif = folder.Path() + "/run.gif";
+    const std::string frames = folder.Path() + "/clip";
+    int code = -1;
+    Run({"--headless", "--autoplay", "--seed", "3", "--stop-at", "2", "--window", "180x320", "--data-dir",
+         folder.Path() + "/d", "--export-gif", gif, "--clip-frames", frames},
+        &code);
+    EXPECT_EQ(code, 0);
+    const engine::testing::DecodedGif decoded = engine::testing::DecodeGif(gif);
+    ASSERT_TRUE(decoded.error.empty()) << decoded.error;
+    EXPECT_EQ(decoded.width, 320);
+    EXPECT_EQ(decoded.height, 569) << "the clip keeps the window's aspect";
+    EXPECT_EQ(decoded.loop, 0);
+    ASSERT_GT(decoded.frames.size(), 0u);
+    EXPECT_LE(decoded.frames.size(), 45u);
+    int written = 0;
+    for (std::size_t i = 0; i < 60; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/f%03zu.png", i);
+        written += std::ifstream(frames + name).good() ? 1 : 0;
+    }
+    EXPECT_EQ(written, static_cast<int>(decoded.frames.size())) << "one PNG per frame of the clip";
+    int total = 0;
+    for (int delay : decoded.delays) {
+        total += delay;
+    }
+    EXPECT_EQ(total, (static_cast<int>(decoded.frames.size()) * 100 + 14) / 15);
+}
+
+TEST_F(AppTest, AnExportThatCannotBeWrittenFailsTheRun) {
+    int code = -1;
+    Run({"--headless", "--autoplay", "--seed", "3", "--stop-at", "1", "--window", "90x160", "--data-dir",
+         folder.Path() + "/d", "--export-gif", folder.Path() + "/no/such/folder/run.gif"},
+        &code);
+    EXPECT_EQ(code, 1);
+}
+
+}  // namespace

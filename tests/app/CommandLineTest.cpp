@@ -30,6 +30,10 @@ TEST(CommandLineTest, ReadsTheGameOptions) {
     EXPECT_EQ(o.windowHeight, 1280);
     EXPECT_EQ(o.screenshotEvery, 10);
     EXPECT_EQ(o.screenshotDir, "shots");
+    EXPECT_TRUE(o.exportGif.empty());
+    ASSERT_TRUE(Parse({"--export-gif", "run.gif", "--clip-frames", "frames"}, o, error)) << error;
+    EXPECT_EQ(o.exportGif, "run.gif");
+    EXPECT_EQ(o.clipFrames, "frames");
 }
 
 TEST(CommandLineTest, RejectsBadInputWithAReason) {
