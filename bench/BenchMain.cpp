@@ -187,6 +187,15 @@ int main(int argc, char** argv) {
     rows.push_back(AtMost("screenshot: read back a 540x960 frame", seconds("BM_ScreenshotReadBack"), 0.001));
     rows.push_back(
         AtMost("screenshot: write it as PNG", seconds("BM_ScreenshotWritePng"), 1.0 / 60.0, "one frame"));
+    for (const char* screen : {"StartScreen", "GameOverScreen"}) {
+        const std::string name = std::string("BM_Ui") + screen;
+        const std::string shown = screen == std::string("StartScreen") ? "start screen" : "game-over screen";
+        rows.push_back(AtMost("UI of the " + shown + ": tweens, layout, draw data", seconds(name), 0.0005));
+        const double allocations = counter(name, "allocs/frame");
+        char text[32];
+        std::snprintf(text, sizeof(text), "%.1f", allocations);
+        rows.push_back({"UI allocations per steady frame, " + shown, text, "0", allocations == 0.0});
+    }
     rows.push_back(AtMost("sounds made (all, off the main thread)", seconds("SynthesizeAllGameSounds"), 0.120,
                           "before the first frame"));
     std::printf("\n");

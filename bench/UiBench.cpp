@@ -3,6 +3,15 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/AllocationCounter.h"
+#include "game/flow/GameManager.h"
+#include "game/scene/GameScene.h"
+#include "game/scene/SceneAssets.h"
+#include "platform/core/Animator.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/store/Settings.h"
+#include "platform/store/SettingsStore.h"
+
 #include "platform/core/GameObject.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/StaticState.h"
@@ -150,5 +159,69 @@ void BM_UiDrawFrame(benchmark::State& state) {
     engine::StaticState::ResetAll();
 }
 BENCHMARK(BM_UiDrawFrame)->Unit(benchmark::kMillisecond);
+
+/// The game scene with its real screens, laid out and turned into draw data each frame.
+struct ScreenWorld {
+    std::unique_ptr<engine::SettingsStore> store = engine::SettingsStore::OpenInMemory();
+    engine::Runtime runtime;
+    engine::PhysicsWorld physics{runtime};
+    engine::AnimatorSystem animation;
+    std::unique_ptr<engine::UiSystem> ui;
+
+    ScreenWorld() {
+        engine::StaticState::ResetAll();
+        engine::Settings::Use(store.get());
+        runtime.AddSystem(&animation);
+        ui = std::make_unique<engine::UiSystem>(runtime);
+        runtime.SetScreenSize(540, 960);
+        RegisterGameScene(runtime, LoadGameSceneAssets(BLOCKHOP_BENCH_ASSETS));
+        runtime.LoadSceneNow(kGameSceneName);
+        runtime.Step(1.0f / 60.0f);
+    }
+    ~ScreenWorld() {
+        runtime.DestroyAllObjects();
+        ui.reset();
+        runtime.RemoveSystem(&animation);
+        engine::Settings::Use(nullptr);
+        engine::StaticState::ResetAll();
+    }
+
+    void Measure(benchmark::State& state) {
+        for (int i = 0; i < 10; ++i) {
+            ui->BuildDrawList();
+        }
+        const long before = AllocationCount();
+        long frames = 0;
+        for (auto _ : state) {
+            ui->Animate(runtime, 1.0f / 60.0f);
+            benchmark::DoNotOptimize(ui->BuildDrawList().Instances().data());
+            ++frames;
+        }
+        state.counters["allocs/frame"] =
+            static_cast<double>(AllocationCount() - before) / static_cast<double>(frames);
+        state.counters["instances"] = static_cast<double>(ui->DrawList().Instances().size());
+        state.counters["batches"] = static_cast<double>(ui->DrawList().Batches().size());
+    }
+};
+
+/// The UI's share of a start-screen frame: tweens, layout and draw data, no GL.
+void BM_UiStartScreen(benchmark::State& state) {
+    ScreenWorld world;
+    world.Measure(state);
+}
+BENCHMARK(BM_UiStartScreen)->Unit(benchmark::kMicrosecond);
+
+/// The same for the game-over screen, shown 1 s after the run ends.
+void BM_UiGameOverScreen(benchmark::State& state) {
+    ScreenWorld world;
+    GameManager::Instance()->StartGame();
+    world.runtime.Step(1.0f / 60.0f);
+    GameManager::Instance()->GameOver();
+    for (int i = 0; i < 90; ++i) {
+        world.runtime.Step(1.0f / 60.0f);
+    }
+    world.Measure(state);
+}
+BENCHMARK(BM_UiGameOverScreen)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
