@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "game/scene/GameSounds.h"
+#include "game/scene/SceneLayout.h"
 #include "platform/render/MeshFactory.h"
 #include "platform/render/VoxelMesher.h"
 #include "platform/render/VoxelModel.h"
@@ -78,8 +79,8 @@ std::string DefaultAssetsFolder() {
 std::shared_ptr<const GameSceneAssets> LoadGameSceneAssets(const std::string& assetsFolder) {
     auto assets = std::make_shared<GameSceneAssets>();
     // Copied from the font packages by the build; a missing file is logged and its labels stay blank.
-    engine::Fonts::Load("display", assetsFolder + "/fonts/Comfortaa-Bold.ttf");
-    engine::Fonts::Load("icons", assetsFolder + "/fonts/fontawesome-webfont.ttf");
+    engine::Fonts::Load(screen::fonts::kDisplay, assetsFolder + "/" + screen::fonts::kDisplayFile);
+    engine::Fonts::Load(screen::fonts::kIcons, assetsFolder + "/" + screen::fonts::kIconsFile);
     assets->characters = LoadCharacters(assetsFolder);
     if (assets->characters.empty()) {
         std::fprintf(stderr, "characters: no character could be loaded; playing as a plain block\n");

@@ -77,7 +77,6 @@ constexpr const char* kGift = "\uf06b";
 constexpr const char* kLock = "\uf023";
 constexpr const char* kUnlock = "\uf09c";
 constexpr const char* kFilm = "\uf008";
-constexpr const char* kVideo = "\uf03d";
 constexpr const char* kTwitter = "\uf099";
 constexpr const char* kFacebook = "\uf09a";
 constexpr const char* kClose = "\uf00d";
@@ -219,7 +218,6 @@ namespace text {
 constexpr const char* kTitle = "Blockhop";
 constexpr const char* kNewBest = "NEW BEST!";
 constexpr const char* kTapHint = "TAP TO JUMP";
-constexpr const char* kBestPrefix = "";
 constexpr const char* kWatchAd = "WATCH AD  +";
 constexpr const char* kSettings = "SETTINGS";
 constexpr const char* kSound = "SOUND";
