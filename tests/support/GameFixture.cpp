@@ -107,6 +107,15 @@ void GameFixture::ReopenStore() {
     engine::Settings::Use(store.get());
 }
 
+void GameFixture::StartNewProcess() {
+    runtime->DestroyAllObjects();
+    engine::StaticState::ResetAll();
+    ReopenStore();
+    engine::System::SetClock(&clock);
+    // The layer names the scene defines went with the static state.
+    RegisterGameScene(*runtime, Assets());
+}
+
 SliderScript* GameFixture::CurrentSlider() {
     return ApproachingSlider(*runtime);
 }

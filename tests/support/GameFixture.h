@@ -58,6 +58,9 @@ protected:
     bool WaitForOutcome(int maxFrames = 400);
     /// Reopens the store file, as a new process would.
     void ReopenStore();
+    /// Throws the scene and all static state away and reopens the store, as a new process finds
+    /// them; the scene is registered again, to be loaded.
+    void StartNewProcess();
 
     /// Shared by every test of a process: the sounds and models take a moment to make.
     static std::shared_ptr<const GameSceneAssets> Assets();

@@ -85,9 +85,7 @@ TEST_F(ScoreAndCoinsTest, InitialCoinsApplyOnlyWhileNothingIsStored) {
     const Case cases[] = {{false, 0, 0, 0}, {false, 0, 100, 100}, {true, 0, 100, 0}, {true, 7, 100, 7}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.expected);
-        runtime->DestroyAllObjects();
-        engine::StaticState::ResetAll();
-        engine::Settings::Use(store.get());
+        StartNewProcess();
         engine::Settings::DeleteAll();
         if (c.stored) {
             engine::Settings::SetInt(CoinManager::PPK_COINS, c.storedValue);

@@ -1,11 +1,9 @@
-#include <chrono>
-#include <thread>
-
 #include "game/progress/SoundManager.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/GameObject.h"
 #include "platform/store/Settings.h"
+#include "tests/platform/audio/AudioTestSupport.h"
 #include "tests/support/GameFixture.h"
 
 namespace {
@@ -68,10 +66,7 @@ TEST_F(SoundManagerTest, PreferencesStartUnsetAndSurviveAProcessRestart) {
     EXPECT_EQ(engine::Settings::GetInt(SoundManager::MUTE_PREF_KEY, -1), 1);
     EXPECT_EQ(engine::Settings::GetInt(SoundManager::MUSIC_PREF_KEY, -1), 0);
 
-    ReopenStore();
-    runtime->DestroyAllObjects();
-    engine::StaticState::ResetAll();
-    engine::Settings::Use(store.get());
+    StartNewProcess();
     LoadScene();
     EXPECT_TRUE(Sound().IsMuted());
     EXPECT_TRUE(Sound().IsMusicOff());
@@ -85,17 +80,15 @@ TEST_F(SoundManagerTest, MusicOffPausesAndOnResumesFromTheSamePoint) {
     LoadScene();
     StartRun();
     auto* source = Sound().GetGameObject().GetComponent<engine::AudioSource>();
-    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    ASSERT_TRUE(audiotest::WaitUntil([&] { return source->Time() > 0.1; })) << "the music never played";
     Sound().ToggleMusic();
     EXPECT_EQ(Sound().MusicState(), SoundManager::PlayingState::Paused);
     const double pausedAt = source->Time();
-    EXPECT_GT(pausedAt, 0.0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    EXPECT_DOUBLE_EQ(source->Time(), pausedAt);
+    // A pause is proved by nothing moving for a while; the poll gives the mixer every chance.
+    EXPECT_FALSE(audiotest::WaitUntil([&] { return source->Time() != pausedAt; }, 0.2));
     Sound().ToggleMusic();
     EXPECT_EQ(Sound().MusicState(), SoundManager::PlayingState::Playing);
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
-    EXPECT_GT(source->Time(), pausedAt);
+    ASSERT_TRUE(audiotest::WaitUntil([&] { return source->Time() > pausedAt; })) << "the music did not go on";
     EXPECT_LT(source->Time(), pausedAt + 1.0);  // continued, not restarted from a later point
     engine::AudioDevice::Close();
 }

@@ -48,10 +48,7 @@ TEST_F(ServicesTest, InstallTimeIsWrittenOnceAndRunsStartedCountEveryRun) {
     EXPECT_EQ(engine::Settings::GetInt(RatingRequester::GAMES_PLAYED_KEY, 0), 3);
 
     clock.Advance(3600.0);
-    ReopenStore();
-    runtime->DestroyAllObjects();
-    engine::StaticState::ResetAll();
-    engine::Settings::Use(store.get());
+    StartNewProcess();
     engine::System::SetUrlOpener(&opener);
     LoadScene();
     EXPECT_EQ(engine::Settings::GetString(RatingRequester::INSTALL_TIMESTAMP_KEY, ""), installed);
