@@ -18,11 +18,32 @@ constexpr float kVoxelSize = 0.09f;
 
 std::vector<CharacterModel> LoadCharacters(const std::string& folder) {
     std::vector<CharacterModel> characters;
+    for (const CatalogueEntry& entry : ReadCharacterCatalogue(folder)) {
+        CharacterModel model;
+        model.name = entry.name;
+        model.price = entry.price;
+        model.isFree = entry.isFree;
+        engine::VoxelModel voxels;
+        std::string error;
+        if (!engine::VoxelModel::Load(folder + "/characters/" + entry.file, voxels, error)) {
+            std::fprintf(stderr, "characters: %s\n", error.c_str());
+            continue;
+        }
+        model.mesh = std::make_shared<const engine::MeshData>(engine::MeshVoxels(voxels, kVoxelSize));
+        characters.push_back(std::move(model));
+    }
+    return characters;
+}
+
+}  // namespace
+
+std::vector<CatalogueEntry> ReadCharacterCatalogue(const std::string& folder) {
+    std::vector<CatalogueEntry> entries;
     const std::string catalogue = folder + "/characters/catalogue.txt";
     std::string text;
     if (!engine::FileSystem::ReadFile(catalogue, text)) {
         std::fprintf(stderr, "characters: cannot read %s\n", catalogue.c_str());
-        return characters;
+        return entries;
     }
     std::istringstream lines(text);
     std::string line;
@@ -33,27 +54,21 @@ std::vector<CharacterModel> LoadCharacters(const std::string& folder) {
             continue;
         }
         std::istringstream fields(line);
-        std::string file;
-        CharacterModel model;
+        CatalogueEntry entry;
         int free = 0;
-        if (!(fields >> file >> model.name >> model.price >> free) || file.find('/') != std::string::npos ||
-            file.find("..") != std::string::npos) {
+        if (!(fields >> entry.file >> entry.name >> entry.price >> free) ||
+            entry.file.find('/') != std::string::npos || entry.file.find("..") != std::string::npos) {
             std::fprintf(stderr, "characters: %s:%d: expected '<file> <name> <price> <free 0|1>'\n",
                          catalogue.c_str(), number);
             continue;
         }
-        model.isFree = free != 0;
-        engine::VoxelModel voxels;
-        std::string error;
-        if (!engine::VoxelModel::Load(folder + "/characters/" + file, voxels, error)) {
-            std::fprintf(stderr, "characters: %s\n", error.c_str());
-            continue;
-        }
-        model.mesh = std::make_shared<const engine::MeshData>(engine::MeshVoxels(voxels, kVoxelSize));
-        characters.push_back(std::move(model));
+        entry.isFree = free != 0;
+        entries.push_back(std::move(entry));
     }
-    return characters;
+    return entries;
 }
+
+namespace {
 
 CharacterModel StandInCharacter() {
     CharacterModel model;

@@ -3,8 +3,22 @@
 #include <future>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "game/scene/GameScene.h"
+
+/// One line of the character catalogue ("characters/catalogue.txt"): the model's file in the same
+/// folder, the character's name, price and whether it is free.
+struct CatalogueEntry {
+    std::string file;
+    std::string name;
+    int price = 0;
+    bool isFree = false;
+};
+
+/// The catalogue's entries in their order; a line that is not `<file> <name> <price> <free 0|1>` with
+/// a plain file name is logged ("characters: ...") and left out, a missing catalogue gives none.
+std::vector<CatalogueEntry> ReadCharacterCatalogue(const std::string& assetsFolder);
 
 /// The folder the game reads its data files from when none is given: `../share/blockhop/assets` from the
 /// executable's folder when that exists (an installed tree), else `assets` beside the executable.

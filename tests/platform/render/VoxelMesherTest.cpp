@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
-#include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -297,37 +296,19 @@ std::filesystem::path SourceDir() {
     return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().parent_path();
 }
 
-TEST(CharacterAssets, CatalogueListsEveryCharacterInPriceOrder) {
+// Every character model shipped: its size, palette and anchor, and the mesh made of it.
+TEST(CharacterAssets, EveryShippedModelIsAnAnchoredFigureOfTheRightSize) {
     const std::filesystem::path folder = SourceDir() / "assets/characters";
-    std::ifstream catalogue(folder / "catalogue.txt");
-    ASSERT_TRUE(catalogue) << "cannot open " << (folder / "catalogue.txt") << "; set BLOCKHOP_SOURCE_DIR";
-
-    std::set<std::string> listed;
-    std::set<std::string> names;
-    std::string line;
-    int previousPrice = -1;
-    int entries = 0;
-    while (std::getline(catalogue, line)) {
-        if (line.empty() || line[0] == '#') {
+    int models = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (entry.path().extension() != ".vox") {
             continue;
         }
-        std::istringstream fields(line);
-        std::string file, name, extra;
-        int price = -1, free = -1;
-        ASSERT_TRUE(fields >> file >> name >> price >> free) << line;
-        EXPECT_FALSE(fields >> extra) << "names are single words: " << line;
-        EXPECT_TRUE(free == 0 || free == 1) << line;
-        EXPECT_EQ(free == 1, price == 0) << line;
-        EXPECT_EQ(entries == 0, free == 1) << "only the first character is free: " << line;
-        EXPECT_GT(price, previousPrice) << line;
-        EXPECT_TRUE(names.insert(name).second) << "duplicate name " << name;
-        EXPECT_TRUE(listed.insert(file).second) << "duplicate file " << file;
-        previousPrice = price;
-        ++entries;
-
+        ++models;
+        const std::string file = entry.path().filename().string();
         VoxelModel model;
         std::string error;
-        ASSERT_TRUE(VoxelModel::Load((folder / file).string(), model, error)) << error;
+        ASSERT_TRUE(VoxelModel::Load(entry.path().string(), model, error)) << error;
         EXPECT_GE(model.Width(), 8) << file;
         EXPECT_LE(model.Width(), 10) << file;
         EXPECT_GE(model.Depth(), 8) << file;
@@ -353,14 +334,7 @@ TEST(CharacterAssets, CatalogueListsEveryCharacterInPriceOrder) {
         EXPECT_LT(std::abs(low.x + high.x), 0.25f) << file << " is not centred on its anchor";
         EXPECT_LT(std::abs(low.z + high.z), 0.25f) << file << " is not centred on its anchor";
     }
-    EXPECT_GE(entries, 8);
-
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        if (entry.path().extension() == ".vox") {
-            EXPECT_EQ(listed.count(entry.path().filename().string()), 1u)
-                << entry.path() << " is missing from the catalogue";
-        }
-    }
+    EXPECT_GE(models, 8) << "no models in " << folder << "; set BLOCKHOP_SOURCE_DIR";
 }
 
 }  // namespace
