@@ -15,7 +15,7 @@ public:
     void OnMouseDown() override { ++presses; }
 };
 
-enum class Where { Button, EmptyCanvas, DisabledButton, UnderModal };
+enum class Where { Button, EmptyCanvas, DisabledButton, UnderModal, BesidePanel, OnPanel };
 
 struct RoutingCase {
     const char* name;
@@ -34,6 +34,8 @@ const RoutingCase kRoutingCases[] = {
     {"empty canvas lets it through", Where::EmptyCanvas, 1, 0, false},
     {"a disabled button still takes it", Where::DisabledButton, 0, 0, true},
     {"a modal takes it anywhere", Where::UnderModal, 0, 0, true},
+    {"a panel blocker leaves the button beside it", Where::BesidePanel, 0, 1, true},
+    {"a panel blocker takes its own rectangle", Where::OnPanel, 0, 0, true},
 };
 
 /// A real physics world with a full-view trigger in front of the main camera, and one button.
@@ -74,6 +76,15 @@ TEST_P(UiPressRoutingTest, ClaimedPressesNeverReachColliders) {
             Box("Modal", {0.5f, 0.0f}, {0.0f, 0.0f}, {10.0f, 10.0f})->AddComponent<UiBlocker>();
             at = {20.0f, 900.0f};
             break;
+        case Where::BesidePanel:
+        case Where::OnPanel: {
+            GameObject* panel = Box("Panel", {0.0f, 0.0f}, {0.0f, 0.0f}, {200.0f, 200.0f});
+            panel->AddComponent<UiBlocker>()->fullCanvas = false;
+            if (c.where == Where::OnPanel) {
+                at = {50.0f, 50.0f};
+            }
+            break;
+        }
     }
     Queue(InputEvent::Type::PointerDown, at);
     Frame();
