@@ -96,6 +96,54 @@ TEST_F(UiRenderTest, RoundedRectangleHasTransparentCornersAndItsColourInside) {
     // The straight edge is drawn right up to the rectangle.
     const glm::vec4 edge = At(picture, {r.Center().x, r.y + 1.0f});
     EXPECT_NEAR(edge.r, 0xE5, 3);
+
+    card->SetActive(false);
+    EXPECT_NEAR(At(Draw(540, 960), r.Center()).r, kSky.r * 255.0f, 2) << "an inactive object is not drawn";
+}
+
+TEST_F(UiRenderTest, ShadowFadesSoftlyBelowTheCard) {
+    GameObject* card = Box("Card", {0.5f, 0.5f}, {0.0f, 0.0f}, {600.0f, 400.0f});
+    auto* image = card->AddComponent<UiImage>();
+    image->color = ColorFromHex(0xFFFFFF);
+    image->cornerRadius = 40.0f;
+    image->shadowSize = 40.0f;
+    image->shadowOffset = {0.0f, 20.0f};
+    image->shadowColor = {0.0f, 0.0f, 0.0f, 0.5f};
+    const Image picture = Draw(540, 960);
+    const Rect r = card->GetComponent<UiRect>()->ScreenRect();
+    // Below the bottom edge, in pixels at half scale: shadow reaches 10 + 10 px, fading all the way.
+    std::vector<float> darkness;
+    for (int dy = 1; dy <= 24; ++dy) {
+        darkness.push_back(kSky.r * 255.0f - At(picture, {r.Center().x, r.y + r.height + dy}).r);
+    }
+    EXPECT_GT(darkness.front(), 30.0f) << "under the card the shadow is deep";
+    EXPECT_LT(darkness.back(), 2.0f) << "and it is gone past its reach";
+    int steps = 0;
+    for (std::size_t i = 1; i < darkness.size(); ++i) {
+        EXPECT_LE(darkness[i], darkness[i - 1] + 1.0f) << "it only fades, at " << i;
+        steps += darkness[i] < darkness[i - 1] - 0.5f;
+    }
+    EXPECT_GE(steps, 8) << "over many pixels, not at a hard edge";
+}
+
+TEST_F(UiRenderTest, LaterSiblingsAndHigherCanvasesDrawOnTop) {
+    const auto square = [&](const char* name, std::uint32_t rgb, GameObject* parent) {
+        GameObject* object = Box(name, {0.5f, 0.5f}, {0.0f, 0.0f}, {300.0f, 300.0f}, parent);
+        object->AddComponent<UiImage>()->color = ColorFromHex(rgb);
+        return object;
+    };
+    square("Red", 0xFF0000, nullptr);
+    square("Green", 0x00FF00, nullptr);
+    const Vector2 centre{270.0f, 480.0f};
+    EXPECT_NEAR(At(Draw(540, 960), centre).g, 255.0f, 2) << "hierarchy order: the later sibling is on top";
+    GameObject* otherRoot = runtime.CreateObject("Other");
+    auto* other = otherRoot->AddComponent<Canvas>();
+    otherRoot->AddComponent<UiRect>();
+    square("Blue", 0x0000FF, otherRoot);
+    other->sortOrder = -1;
+    EXPECT_NEAR(At(Draw(540, 960), centre).g, 255.0f, 2);
+    other->sortOrder = 1;
+    EXPECT_NEAR(At(Draw(540, 960), centre).b, 255.0f, 2) << "a higher sort order draws later";
 }
 
 TEST_F(UiRenderTest, PictureRegionIsDrawnTintedAndNativeSized) {
