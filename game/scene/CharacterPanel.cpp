@@ -41,18 +41,11 @@ CharacterPanelParts ComposeCharacterPanel(engine::Runtime& runtime, const Manage
     canvasObject->AddComponent<engine::UiRect>();
     GameObject* column = UiColumn(*canvasObject);
 
-    RoundButton(*column, screen::names::kCharactersBack, layout::kBack, palette::kMenu, icons::kBack,
+    // The back button and the balance sit in the window's top corners, as the main screen's header.
+    GameObject* top = HeaderStrip(*canvasObject, "Header");
+    RoundButton(*top, screen::names::kCharactersBack, layout::kBack, palette::kMenu, icons::kBack,
                 palette::kInk, [call] { call(&UIManager::CloseCharacterSelectionScene); });
-    GameObject* coins = UiNode(*column, "Coins", layout::kCoins);
-    AddPanel(*coins, palette::kPill, layout::kCoins.size.y / 2.0f, false);
-    const float d = screen::header::kCoinDiameter;
-    CoinBadge(*coins, "Coin", {{layout::kCoins.size.y / 2.0f + 4.0f, layout::kCoins.size.y / 2.0f}, {d, d}});
-    GameObject* value =
-        UiNode(*coins, "ValueBox",
-               {{(layout::kCoins.size.x + layout::kCoins.size.y) / 2.0f, layout::kCoins.size.y / 2.0f},
-                {layout::kCoins.size.x - layout::kCoins.size.y - 20.0f, layout::kCoins.size.y}});
-    parts.totalCoins =
-        AddText(*value, "Value", "0", fonts::kDisplay, screen::header::kTextSize, palette::kWhite, true);
+    parts.totalCoins = CounterPill(*RightCorner(*top), "Coins", screen::header::kCoins, true);
 
     GameObject* title = UiNode(*column, "Title", layout::kTitle);
     AddText(*title, "Text", screen::text::kCharacters, fonts::kDisplay, layout::kTitleSize, palette::kWhite,

@@ -21,24 +21,6 @@ namespace {
 
 using Action = void (UIManager::*)();
 
-// A dark glass pill with an icon (or a coin) at its left and a number.
-UiLabel* CounterPill(GameObject& parent, const std::string& name, const screen::Box& box, bool coin) {
-    GameObject* pill = UiNode(parent, name, box);
-    AddPanel(*pill, palette::kPill, box.size.y / 2.0f, false);
-    const float d = screen::header::kCoinDiameter;
-    const screen::Box iconBox{{box.size.y / 2.0f + 4.0f, box.size.y / 2.0f}, {d, d}};
-    if (coin) {
-        CoinBadge(*pill, "Coin", iconBox);
-    } else {
-        GameObject* icon = UiNode(*pill, "IconBox", iconBox);
-        AddText(*icon, "Icon", icons::kTrophy, fonts::kIcons, d * 0.85f, palette::kGold, false);
-    }
-    GameObject* value = UiNode(*pill, "ValueBox",
-                               {{(box.size.x + box.size.y) / 2.0f, box.size.y / 2.0f},
-                                {box.size.x - box.size.y - 20.0f, box.size.y}});
-    return AddText(*value, "Value", "0", fonts::kDisplay, screen::header::kTextSize, palette::kWhite, true);
-}
-
 GameObject* MenuButton(GameObject& parent, const std::string& name, const screen::Box& box, const char* icon,
                        engine::Color iconColor, const ManagerCall& call, Action action) {
     return RoundButton(parent, name, box, palette::kMenu, icon, iconColor, [call, action] { call(action); });
@@ -52,17 +34,9 @@ MainCanvasParts ComposeMainCanvas(GameObject& canvas, const ManagerCall& call) {
     GameObject* column = UiColumn(canvas);
     parts.column = column;
 
-    // The header spans the top of the window, so in a wide one its counters sit in the corners.
-    parts.header = UiNode(canvas, "Header", {{0.0f, 0.0f}, {0.0f, screen::header::kHeight}});
-    auto* strip = parts.header->GetComponent<engine::UiRect>();
-    strip->SetAnchors({0.0f, 0.0f}, {1.0f, 0.0f});
-    strip->SetPivot({0.5f, 0.0f});
+    parts.header = HeaderStrip(canvas, "Header");
     parts.bestScore = CounterPill(*parts.header, "Best", screen::header::kBest, false);
-    GameObject* coins = UiNode(*parts.header, "CoinsCorner", {{0.0f, 0.0f}, {0.0f, screen::header::kHeight}});
-    auto* corner = coins->GetComponent<engine::UiRect>();
-    corner->SetAnchors({1.0f, 0.0f}, {1.0f, 0.0f});
-    corner->SetPivot({1.0f, 0.0f});
-    parts.coinText = CounterPill(*coins, "Coins", screen::header::kCoins, true);
+    parts.coinText = CounterPill(*RightCorner(*parts.header), "Coins", screen::header::kCoins, true);
 
     parts.title = UiNode(*column, "Title", layout::kTitle);
     AddText(*parts.title, "Text", screen::text::kTitle, fonts::kDisplay, layout::kTitleSize, palette::kWhite,

@@ -163,7 +163,6 @@ constexpr float kVersionSize = 32.0f;
 // ---- Character selection: its own canvas over the blurred game; the copies stand in the middle.
 namespace characters {
 constexpr Box kBack{{110.0f, 110.0f}, {120.0f, 120.0f}};
-constexpr Box kCoins{{865.0f, 110.0f}, {330.0f, 104.0f}};
 constexpr Box kTitle{{540.0f, 290.0f}, {1000.0f, 120.0f}};
 constexpr float kTitleSize = 84.0f;
 constexpr Box kPrice{{540.0f, 1420.0f}, {420.0f, 110.0f}};

@@ -122,3 +122,38 @@ GameObject* CoinBadge(GameObject& parent, const std::string& name, const screen:
     ring->borderColor = {1.0f, 0.95f, 0.7f, 0.9f};
     return coin;
 }
+
+GameObject* HeaderStrip(GameObject& canvas, const std::string& name) {
+    GameObject* strip = UiNode(canvas, name, {{0.0f, 0.0f}, {0.0f, screen::header::kHeight}});
+    auto* rect = strip->GetComponent<UiRect>();
+    rect->SetAnchors({0.0f, 0.0f}, {1.0f, 0.0f});
+    rect->SetPivot({0.5f, 0.0f});
+    return strip;
+}
+
+GameObject* RightCorner(GameObject& strip) {
+    GameObject* corner = UiNode(strip, "RightCorner", {{0.0f, 0.0f}, {0.0f, screen::header::kHeight}});
+    auto* rect = corner->GetComponent<UiRect>();
+    rect->SetAnchors({1.0f, 0.0f}, {1.0f, 0.0f});
+    rect->SetPivot({1.0f, 0.0f});
+    return corner;
+}
+
+UiLabel* CounterPill(GameObject& parent, const std::string& name, const screen::Box& box, bool coin) {
+    GameObject* pill = UiNode(parent, name, box);
+    AddPanel(*pill, palette::kPill, box.size.y / 2.0f, false);
+    const float d = screen::header::kCoinDiameter;
+    const screen::Box iconBox{{box.size.y / 2.0f + 4.0f, box.size.y / 2.0f}, {d, d}};
+    if (coin) {
+        CoinBadge(*pill, "Coin", iconBox);
+    } else {
+        GameObject* icon = UiNode(*pill, "IconBox", iconBox);
+        AddText(*icon, "Icon", screen::icons::kTrophy, screen::fonts::kIcons, d * 0.85f, palette::kGold,
+                false);
+    }
+    GameObject* value = UiNode(*pill, "ValueBox",
+                               {{(box.size.x + box.size.y) / 2.0f, box.size.y / 2.0f},
+                                {box.size.x - box.size.y - 20.0f, box.size.y}});
+    return AddText(*value, "Value", "0", screen::fonts::kDisplay, screen::header::kTextSize, palette::kWhite,
+                   true);
+}

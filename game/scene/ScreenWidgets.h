@@ -40,6 +40,15 @@ engine::GameObject* PillButton(engine::GameObject& parent, const std::string& na
                                engine::Color fill, const char* icon, const std::string& text,
                                std::function<void()> onClick, engine::UiLabel** caption = nullptr);
 
+/// A strip over the top of the window (header height), so that in a wide window what it holds sits in
+/// the corners; children are placed from its top-left corner.
+engine::GameObject* HeaderStrip(engine::GameObject& canvas, const std::string& name);
+/// A point at the top-right corner of `strip` to place children from (x negative, leftwards).
+engine::GameObject* RightCorner(engine::GameObject& strip);
+/// A dark glass pill with a coin (or a trophy) at its left and a number; returns the number's label.
+engine::UiLabel* CounterPill(engine::GameObject& parent, const std::string& name, const screen::Box& box,
+                             bool coin);
+
 /// A gold coin drawn as rings.
 engine::GameObject* CoinBadge(engine::GameObject& parent, const std::string& name, const screen::Box& box);
 
