@@ -75,10 +75,10 @@ void RecordsPanel::EnsureRows(std::size_t count) {
         widgets.title = &Text(Node(name + "Title", row, {0.0f, 0.0f}, {120.0f, 8.0f}, {440.0f, 56.0f}), "",
                               style.font, style.rowTextSize, style.title);
         widgets.title->align = TextAlign::Left;
-        widgets.detail = &Text(Node(name + "Detail", row, {0.0f, 1.0f}, {120.0f, -6.0f}, {440.0f, 36.0f}), "",
-                               style.font, style.rowTextSize * 0.66f, style.text);
+        widgets.detail = &Text(Node(name + "Detail", row, {0.0f, 1.0f}, {120.0f, -6.0f}, {410.0f, 36.0f}), "",
+                               style.font, style.rowTextSize * 0.68f, style.text);
         widgets.detail->align = TextAlign::Left;
-        widgets.right = &Text(Node(name + "Right", row, {1.0f, 0.5f}, {-24.0f, 0.0f}, {300.0f, kRowHeight}),
+        widgets.right = &Text(Node(name + "Right", row, {1.0f, 0.5f}, {-24.0f, 0.0f}, {270.0f, kRowHeight}),
                               "", style.font, style.rowTextSize * 0.72f, style.text);
         widgets.right->align = TextAlign::Right;
         rows_.push_back(std::move(widgets));
