@@ -1,0 +1,57 @@
+#include "platform/services/DesktopShareSheet.h"
+
+#include <cstdio>
+
+#include <SDL.h>
+
+#include "platform/render/ImageWriter.h"
+#include "platform/services/ShareFolder.h"
+#include "platform/system/FileSystem.h"
+
+namespace engine {
+
+namespace {
+
+bool ToClipboard(const std::string& text) {
+    // The clipboard needs SDL's video; a headless run has none.
+    return SDL_WasInit(SDL_INIT_VIDEO) != 0 && SDL_SetClipboardText(text.c_str()) == 0;
+}
+
+}  // namespace
+
+DesktopShareSheet& DesktopShareSheet::Default() {
+    static DesktopShareSheet sheet;
+    return sheet;
+}
+
+void DesktopShareSheet::ShareImage(const Image& picture, const std::string& fileName,
+                                   const std::string& message, const std::string&) {
+    ++count_;
+    last_ = {};
+    last_.kind = Kind::Picture;
+    last_.message = message;
+    const std::string folder = ShareFolder::Ensure();
+    if (folder.empty()) {
+        last_.error = "the share folder cannot be made";
+        return;
+    }
+    last_.picturePath = folder + "/" + fileName + ".png";
+    last_.messagePath = folder + "/" + fileName + ".txt";
+    if (!ImageWriter::WritePng(last_.picturePath, picture)) {
+        last_.error = "cannot write " + last_.picturePath;
+    } else if (!FileSystem::WriteFileAtomic(last_.messagePath, message + "\n")) {
+        last_.error = FileSystem::LastError();
+        std::fprintf(stderr, "share: %s\n", last_.error.c_str());
+    }
+    last_.onClipboard = ToClipboard(message);
+}
+
+void DesktopShareSheet::ShareLink(const std::string& url, const std::string&) {
+    ++count_;
+    last_ = {};
+    last_.kind = Kind::Link;
+    last_.url = url;
+    last_.onClipboard = ToClipboard(url);
+}
+
+}  // namespace engine

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <string>
+
+#include "platform/services/ShareSheet.h"
+
+namespace engine {
+
+/// The desktop's share sheet: a shared picture is saved with its message (`<name>.png` and
+/// `<name>.txt`) in the share folder and the message is put on the clipboard; a shared link is put
+/// on the clipboard. What was shared last is kept for the in-game sheet that shows it.
+class DesktopShareSheet : public ShareSheet {
+public:
+    enum class Kind { None, Picture, Link };
+
+    /// What the last share did.
+    struct Shared {
+        Kind kind = Kind::None;
+        /// The saved picture and message files (pictures only).
+        std::string picturePath;
+        std::string messagePath;
+        std::string message;
+        std::string url;
+        /// Empty when the share worked; else why not ("cannot write ...").
+        std::string error;
+        bool onClipboard = false;
+    };
+
+    void ShareImage(const Image& picture, const std::string& fileName, const std::string& message,
+                    const std::string& subject) override;
+    void ShareLink(const std::string& url, const std::string& subject) override;
+
+    const Shared& Last() const { return last_; }
+    /// Shares made so far.
+    int Count() const { return count_; }
+
+    /// The process's desktop share sheet.
+    static DesktopShareSheet& Default();
+
+private:
+    Shared last_;
+    int count_ = 0;
+};
+
+}  // namespace engine
