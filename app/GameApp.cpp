@@ -22,6 +22,7 @@
 #include "platform/services/DesktopGameServices.h"
 #include "platform/services/DesktopRewardedAds.h"
 #include "platform/services/LocalGameRecords.h"
+#include "platform/services/ShareFolder.h"
 #include "platform/store/DataFolder.h"
 #include "platform/store/Settings.h"
 #include "platform/store/SettingsStore.h"
@@ -173,6 +174,8 @@ int RunGame(const Options& options, std::ostream& out) {
         options.assetsDir.empty() ? DefaultAssetsFolder() : options.assetsDir);
 
     std::unique_ptr<engine::SettingsStore> store = OpenStore(options);
+    // Shared pictures and exported clips go to shared/ beside the progress.
+    engine::ShareFolder::SetDataFolder(engine::DataFolder::Resolve(options.dataDir));
     engine::Settings::Use(store.get());
     // The local leaderboard and achievements live in the same file, in tables of their own.
     std::unique_ptr<engine::LocalGameRecords> records =

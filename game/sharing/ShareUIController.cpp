@@ -53,7 +53,8 @@ const Quillo::ScreenshotSharer& Sharer() {
 
 }  // namespace
 
-void ShareUIController::Awake() {
+void ShareUIController::Create() {
+    created_ = true;
     gifButtonImage = gifButton ? gifButton->GetGameObject().GetComponent<engine::UiImage>() : nullptr;
     pngButtonImage = pngButton ? pngButton->GetGameObject().GetComponent<engine::UiImage>() : nullptr;
     containerRT = container ? container->GetComponent<engine::UiRect>() : nullptr;
@@ -85,6 +86,9 @@ void ShareUIController::Awake() {
 }
 
 void ShareUIController::OnEnable() {
+    if (!created_) {
+        Create();
+    }
     if (ImageType == ImageFormat::PNG) {
         LoadStaticImage();
     } else {

@@ -56,7 +56,6 @@ public:
     std::shared_ptr<engine::RecordedClip> AnimClip;
     ImageFormat ImageType = ImageFormat::GIF;
 
-    void Awake() override;
     void OnEnable() override;
     void Update() override;
 
@@ -93,6 +92,8 @@ public:
 
 private:
     engine::Routine ClipLoading(float delay);
+    /// The creation steps, the first time the screen is shown.
+    void Create();
 
     bool isExportingGif = false;
     bool isUploadingGif = false;
@@ -103,4 +104,5 @@ private:
     engine::Ref<engine::UiImage> pngButtonImage;
     engine::Ref<engine::ClipPlayerView> clipPlayerComp;
     std::uint64_t clipLoading_ = 0;
+    bool created_ = false;
 };

@@ -31,10 +31,6 @@ void DesktopShareSheet::ShareImage(const Image& picture, const std::string& file
     last_.kind = Kind::Picture;
     last_.message = message;
     const std::string folder = ShareFolder::Ensure();
-    if (folder.empty()) {
-        last_.error = "the share folder cannot be made";
-        return;
-    }
     last_.picturePath = folder + "/" + fileName + ".png";
     last_.messagePath = folder + "/" + fileName + ".txt";
     if (!ImageWriter::WritePng(last_.picturePath, picture)) {

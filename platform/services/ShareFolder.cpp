@@ -20,8 +20,8 @@ std::string ShareFolder::Ensure() {
     const std::string base = dataFolder.Get().empty() ? DataFolder::Resolve("") : dataFolder.Get();
     const std::string folder = base + "/shared";
     if (!FileSystem::CreateDirectories(folder)) {
+        // Writes into it then fail with their own reason, which the player is shown.
         std::fprintf(stderr, "share: %s\n", FileSystem::LastError().c_str());
-        return "";
     }
     return folder;
 }

@@ -9,7 +9,7 @@ class ShareFolder {
 public:
     /// Sets the data folder whose `shared/` is used (the app does at start).
     static void SetDataFolder(const std::string& dataFolder);
-    /// The folder, created if missing; empty (and one log line) if it cannot be made.
+    /// The folder, created if missing (one log line if it cannot be made; writes into it then fail).
     static std::string Ensure();
     /// `Ensure()` + "/" + name.
     static std::string PathFor(const std::string& name);

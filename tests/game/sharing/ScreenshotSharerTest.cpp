@@ -140,12 +140,16 @@ TEST_F(ScreenshotSharerTest, WhatIsCapturedFollowsTheSwitches) {
         } else {
             // A restart reloads the scene and starts the next run at once.
             GameManager::Instance()->RestartGame(0.0f);
-            ASSERT_TRUE(RunUntil([] { return GameManager::Instance() != nullptr &&
-                                             GameManager::Instance()->GetGameState() == GameState::Playing; },
-                                 60));
+            ASSERT_TRUE(RunUntil(
+                [] {
+                    return GameManager::Instance() != nullptr &&
+                           GameManager::Instance()->GetGameState() == GameState::Playing;
+                },
+                60));
         }
         EXPECT_EQ(Recorder() != nullptr, c.clip) << "a recorder only when the clip is wanted";
-        ASSERT_TRUE(RunUntil([] { return GameManager::Instance()->GetGameState() == GameState::GameOver; }, 3000));
+        ASSERT_TRUE(
+            RunUntil([] { return GameManager::Instance()->GetGameState() == GameState::GameOver; }, 3000));
         driver->RunSeconds(0.6);
         EXPECT_EQ(Sharer().CapturedScreenshot != nullptr, c.picture);
         EXPECT_EQ(Sharer().RecordedClip != nullptr, c.clip);
