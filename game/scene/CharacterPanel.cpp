@@ -27,7 +27,7 @@ CharacterPanelParts ComposeCharacterPanel(engine::Runtime& runtime, const Manage
     parts.root->GetTransform().SetPosition(layout::kStage);
     GameObject* cameraObject = GameObject::Create("CharacterSelectionCamera", parts.root);
     cameraObject->GetTransform().SetLocalPosition(layout::kCameraOffset);
-    cameraObject->GetTransform().SetLocalEulerAngles({layout::kCameraPitch, 180.0f, 0.0f});
+    cameraObject->GetTransform().SetLocalEulerAngles({layout::kCameraPitch, layout::kCameraYaw, 0.0f});
     auto* camera = cameraObject->AddComponent<engine::Camera>();
     camera->fieldOfView = layout::kCameraFieldOfView;
     camera->cullingMask = engine::Layers::Mask(kCharacterSelectionLayer);
@@ -54,7 +54,7 @@ CharacterPanelParts ComposeCharacterPanel(engine::Runtime& runtime, const Manage
     for (const auto& [box, icon] :
          {std::pair{layout::kSwipeLeft, icons::kLeft}, {layout::kSwipeRight, icons::kRight}}) {
         GameObject* hint = UiNode(*column, "SwipeHint", box);
-        AddText(*hint, "Icon", icon, fonts::kIcons, layout::kSwipeSize, {1.0f, 1.0f, 1.0f, 0.8f}, true);
+        AddText(*hint, "Icon", icon, fonts::kIcons, layout::kSwipeSize, palette::kHint, true);
     }
 
     GameObject* price = UiNode(*column, "Price", layout::kPrice);

@@ -42,6 +42,9 @@ constexpr Color kRewardWaiting = ColorFromHex(0x7A86A8);
 constexpr Color kAd = ColorFromHex(0x8E5CF7);
 constexpr Color kGold = ColorFromHex(0xFFC93C);
 constexpr Color kGoldEdge = ColorFromHex(0xE8930C);
+constexpr Color kGoldShine = ColorFromHex(0xFFF2B3, 0.9f);  // the ring on a coin's face
+constexpr Color kPillEdge = ColorFromHex(0xFFFFFF, 0.55f);
+constexpr Color kClear = ColorFromHex(0xFFFFFF, 0.0f);
 constexpr Color kOn = ColorFromHex(0x34C759);
 constexpr Color kOff = ColorFromHex(0xAEB7C6);
 constexpr Color kSelect = ColorFromHex(0x34C759);
@@ -53,6 +56,7 @@ constexpr Color kGlow = ColorFromHex(0xFFD54A, 0.22f);
 constexpr Color kTwitter = ColorFromHex(0x1DA1F2);
 constexpr Color kFacebook = ColorFromHex(0x1877F2);
 constexpr Color kRate = ColorFromHex(0xFFB400);
+constexpr Color kHint = ColorFromHex(0xFFFFFF, 0.8f);  // swipe chevrons
 }  // namespace palette
 
 // ---- Fonts (names registered with engine::Fonts) and their files in the game's assets.
@@ -175,6 +179,7 @@ constexpr engine::Vector3 kStage{0.0f, 400.0f, 0.0f};
 /// forward and the copies face), looking back along -z and a little down (degrees).
 constexpr engine::Vector3 kCameraOffset{0.0f, 2.1f, 9.7f};
 constexpr float kCameraPitch = 8.0f;
+constexpr float kCameraYaw = 180.0f;
 constexpr float kCameraFieldOfView = 40.0f;
 /// It sees the carousel and nothing of the course.
 constexpr float kCameraFarPlane = 30.0f;

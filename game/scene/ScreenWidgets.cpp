@@ -92,7 +92,7 @@ GameObject* PillButton(GameObject& parent, const std::string& name, const screen
     GameObject* object = UiNode(parent, name, box);
     auto* image = AddPanel(*object, fill, box.size.y / 2.0f, true);
     image->borderWidth = shape::kBorder * 0.6f;
-    image->borderColor = {1.0f, 1.0f, 1.0f, 0.55f};
+    image->borderColor = palette::kPillEdge;
     const float iconSpace = box.size.y;
     GameObject* iconBox =
         UiNode(*object, "IconBox", {{iconSpace * 0.62f, box.size.y / 2.0f}, {iconSpace, box.size.y}});
@@ -117,9 +117,9 @@ GameObject* CoinBadge(GameObject& parent, const std::string& name, const screen:
     rim->borderColor = palette::kGoldEdge;
     const float inner = box.size.x * 0.5f;
     GameObject* face = UiNode(*coin, "Face", {{box.size.x / 2.0f, box.size.y / 2.0f}, {inner, inner}});
-    auto* ring = AddPanel(*face, {1.0f, 1.0f, 1.0f, 0.0f}, inner / 2.0f, false);
+    auto* ring = AddPanel(*face, palette::kClear, inner / 2.0f, false);
     ring->borderWidth = box.size.x * 0.06f;
-    ring->borderColor = {1.0f, 0.95f, 0.7f, 0.9f};
+    ring->borderColor = palette::kGoldShine;
     return coin;
 }
 
