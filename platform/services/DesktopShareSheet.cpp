@@ -40,6 +40,7 @@ void DesktopShareSheet::ShareImage(const Image& picture, const std::string& file
         std::fprintf(stderr, "share: %s\n", last_.error.c_str());
     }
     last_.onClipboard = ToClipboard(message);
+    view_.ShowPicture(last_.picturePath, message, last_.error);
 }
 
 void DesktopShareSheet::ShareLink(const std::string& url, const std::string&) {
@@ -48,6 +49,7 @@ void DesktopShareSheet::ShareLink(const std::string& url, const std::string&) {
     last_.kind = Kind::Link;
     last_.url = url;
     last_.onClipboard = ToClipboard(url);
+    view_.ShowLink(url);
 }
 
 }  // namespace engine

@@ -3,12 +3,13 @@
 #include <string>
 
 #include "platform/services/ShareSheet.h"
+#include "platform/services/ShareSheetView.h"
 
 namespace engine {
 
 /// The desktop's share sheet: a shared picture is saved with its message (`<name>.png` and
 /// `<name>.txt`) in the share folder and the message is put on the clipboard; a shared link is put
-/// on the clipboard. What was shared last is kept for the in-game sheet that shows it.
+/// on the clipboard. Each share is shown on an in-game sheet, and the last one is kept.
 class DesktopShareSheet : public ShareSheet {
 public:
     enum class Kind { None, Picture, Link };
@@ -34,11 +35,15 @@ public:
     /// Shares made so far.
     int Count() const { return count_; }
 
+    /// The in-game sheet that shows each share.
+    ShareSheetView& View() { return view_; }
+
     /// The process's desktop share sheet.
     static DesktopShareSheet& Default();
 
 private:
     Shared last_;
+    ShareSheetView view_;
     int count_ = 0;
 };
 

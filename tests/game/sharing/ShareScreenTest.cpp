@@ -217,6 +217,7 @@ TEST_F(ShareScreenTest, TheClipIsExportedUploadedAndItsLinkSharedOnceThenTheLink
     EXPECT_TRUE(sawLogo);
     EXPECT_EQ(Sheet().Last().kind, engine::DesktopShareSheet::Kind::Link);
     EXPECT_EQ(Sheet().Last().url, "https://giphy.com/gifs/run42");
+    EXPECT_EQ(engine::DesktopShareSheet::Default().View().Text(), "https://giphy.com/gifs/run42");
     EXPECT_EQ(share->GiphyUrl(), "https://giphy.com/gifs/run42");
     EXPECT_EQ(share->GifPath(), folder.Path() + "/shared/animated_screenshot.gif");
     EXPECT_TRUE(std::filesystem::exists(share->GifPath()));
@@ -227,7 +228,10 @@ TEST_F(ShareScreenTest, TheClipIsExportedUploadedAndItsLinkSharedOnceThenTheLink
     EXPECT_EQ(giphy.Uploads(), 1);
 
     // Uploaded: each further press shares the same link at once.
+    engine::ShareSheetView& view = engine::DesktopShareSheet::Default().View();
     for (int press = 1; press <= 2; ++press) {
+        ASSERT_TRUE(view.IsShown());
+        Press(*view.Button(engine::ShareSheetView::Action::Close));
         Press(shareButton->GetGameObject());
         EXPECT_EQ(Sheet().Count(), sharesBefore + 1 + press);
         EXPECT_FALSE(share->IsExportingGif());
@@ -317,6 +321,14 @@ TEST_F(ShareScreenTest, ThePictureIsSharedWithTheMessageAndTheFormatButtonsShowT
     EXPECT_EQ(shared.message, "Awesome! I've just scored " + std::to_string(score) +
                                   " in Block  Hop Deluxe! #BlockHopDeluxe");
     EXPECT_TRUE(std::filesystem::exists(shared.picturePath));
+
+    // The desktop's sheet shows where it went and what was said, until closed.
+    engine::ShareSheetView& view = engine::DesktopShareSheet::Default().View();
+    ASSERT_TRUE(view.IsShown());
+    EXPECT_NE(view.Text().find(shared.picturePath), std::string::npos) << view.Text();
+    EXPECT_NE(view.Text().find(shared.message), std::string::npos) << view.Text();
+    Press(*view.Button(engine::ShareSheetView::Action::Close));
+    EXPECT_FALSE(view.IsShown());
 }
 
 TEST_F(ShareScreenTest, TheMessageTemplateIsFilledInOrder) {

@@ -1,0 +1,122 @@
+#include "platform/services/ShareSheetView.h"
+
+#include <SDL.h>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Runtime.h"
+#include "platform/services/ServiceViewStyle.h"
+#include "platform/services/ServiceWidgets.h"
+#include "platform/system/FileSystem.h"
+#include "platform/system/System.h"
+#include "platform/ui/UiButton.h"
+#include "platform/ui/UiLabel.h"
+#include "platform/ui/UiRect.h"
+
+namespace engine {
+
+namespace {
+
+constexpr float kCardWidth = 900.0f;
+constexpr float kTextWidth = 780.0f;
+constexpr float kButtonHeight = 130.0f;
+
+}  // namespace
+
+void ShareSheetView::Build() {
+    const ServiceViewStyle& style = ServiceViewStyle::Current();
+    GameObject& root = ServiceWidgets::Overlay("ShareSheet", ServiceWidgets::kPanelSortOrder);
+    GameObject& dim = ServiceWidgets::Blocker(root, style.dim);
+    GameObject& card =
+        ServiceWidgets::Node("ShareCard", root, {0.5f, 0.5f}, {0.0f, 0.0f}, {kCardWidth, 760.0f});
+    ServiceWidgets::Card(card, style.card, style.cornerRadius, style.shadowSize);
+    ServiceWidgets::AddOpening(card, dim);
+    GameObject& title =
+        ServiceWidgets::Node("ShareTitle", card, {0.5f, 0.0f}, {0.0f, 64.0f}, {kTextWidth, 100.0f});
+    title_ = &ServiceWidgets::Text(title, "", style.font, style.titleSize, style.title);
+    GameObject& text =
+        ServiceWidgets::Node("ShareText", card, {0.5f, 0.0f}, {0.0f, 190.0f}, {kTextWidth, 320.0f});
+    text_ = &ServiceWidgets::Text(text, "", style.font, style.textSize * 0.8f, style.text);
+    text_->wrap = true;
+    text_->verticalAlign = VerticalAlign::Top;
+    const char* names[3] = {"ShareCopy", "ShareOpen", "ShareClose"};
+    const char* captions[3] = {"Copy", "Open", "Close"};
+    for (int i = 0; i < 3; ++i) {
+        const auto action = static_cast<Action>(i);
+        UiButton& button = ServiceWidgets::Button(
+            names[i], card, {0.5f, 1.0f}, {(i - 1) * 290.0f, -56.0f}, {270.0f, kButtonHeight}, captions[i],
+            i == 2 ? style.muted : style.accent, style, [this, action] { Press(action); });
+        buttons_[i] = &button.GetGameObject();
+    }
+    card_ = &card;
+    root_ = &root;
+}
+
+void ShareSheetView::Show(const std::string& title, const std::string& text, const std::string& openCaption) {
+    if (!Runtime::HasCurrent()) {
+        return;
+    }
+    if (!root_) {
+        Build();
+    }
+    title_->SetText(title);
+    text_->SetText(text);
+    ServiceWidgets::Caption(*buttons_[1]).SetText(openCaption);
+    root_->SetActive(true);
+    ServiceWidgets::PlayOpening(*root_);
+}
+
+void ShareSheetView::ShowPicture(const std::string& path, const std::string& message,
+                                 const std::string& error) {
+    copy_ = message;
+    open_ = FileSystem::ParentPath(path);
+    openIsFolder_ = true;
+    Show("Picture shared", error.empty() ? "Saved as " + path + "\n\n" + message : error, "Open folder");
+}
+
+void ShareSheetView::ShowLink(const std::string& url) {
+    copy_ = url;
+    open_ = url;
+    openIsFolder_ = false;
+    Show("Link shared", url, "Open");
+}
+
+void ShareSheetView::Hide() {
+    if (GameObject* root = root_.Get()) {
+        root->SetActive(false);
+    }
+}
+
+bool ShareSheetView::IsShown() const {
+    return root_ && root_->ActiveSelf();
+}
+
+std::string ShareSheetView::Text() const {
+    return IsShown() && text_ != nullptr ? text_->Text() : "";
+}
+
+GameObject* ShareSheetView::Button(Action action) const {
+    return IsShown() ? buttons_[static_cast<int>(action)] : nullptr;
+}
+
+void ShareSheetView::Press(Action action) {
+    switch (action) {
+        case Action::Copy:
+            if (SDL_WasInit(SDL_INIT_VIDEO) != 0) {
+                SDL_SetClipboardText(copy_.c_str());
+            }
+            break;
+        case Action::Open:
+            if (openIsFolder_) {
+                // Our own share folder, never a path from outside; the URL filter takes web links only.
+                SDL_OpenURL(("file://" + open_).c_str());
+            } else {
+                System::OpenURL(open_);
+            }
+            break;
+        case Action::Close:
+            Hide();
+            break;
+    }
+}
+
+}  // namespace engine
