@@ -135,7 +135,9 @@ TEST_F(RigidbodyTest, FrozenAxesStayExactlyPutUnderVelocityGravityAndContacts) {
         engine::BoxCollider* block = MakeBox("Block", {offset + 0.8f, -0.3f, 0.0f});
         block->GetTransform().SetLocalEulerAngles({0.0f, 0.0f, 30.0f});
         Rigidbody* body = MakeBody("Frozen", {offset, 0.0f, 0.0f});
-        body->GetTransform().SetLocalEulerAngles({0.0f, 10.0f, 0.0f});
+        // Tilted about every axis: Bullet renormalises even a frozen rotation, changing its last bits.
+        body->GetTransform().SetLocalEulerAngles(
+            {23.0f, 10.0f + 37.0f * static_cast<float>(&c - cases), 71.0f});
         body->constraints = c.constraints;
         body->SetVelocity({1.0f, 5.0f, -2.0f});
         body->SetAngularVelocity({1.0f, 2.0f, 3.0f});

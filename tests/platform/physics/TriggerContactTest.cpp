@@ -1,3 +1,4 @@
+#include "platform/physics/MeshCollider.h"
 #include "tests/platform/physics/PhysicsTestSupport.h"
 
 namespace {
@@ -64,6 +65,29 @@ TEST_F(TriggerContactTest, SeparatingByAHairForOneStepEntersAgain) {
     Listen(wall->GetGameObject());
     RunFrames(6);
     EXPECT_EQ(log, (std::vector<std::string>(3, "Wall<-Sensor")));
+}
+
+// A hull (kept contact points, unlike two boxes) teleported straight through a wall to just past its
+// far face: the points of the old overlap, carried along, still read as touching. Only the points
+// found in this step may count, so the teleport leaves and the way back enters again.
+TEST_F(TriggerContactTest, ATeleportThroughAWallLeavesItAndComingBackEntersAgain) {
+    BoxCollider* wall = MakeBox("Wall", {0.0f, 0.0f, 0.0f}, {1.0f, 4.0f, 4.0f});
+    GameObject* probe = runtime.CreateObject("Probe");
+    auto* hull = probe->AddComponent<engine::MeshCollider>();
+    for (float x : {-0.5f, 0.5f}) {
+        for (float y : {-0.5f, 0.5f}) {
+            for (float z : {-0.5f, 0.5f}) {
+                hull->points.push_back({x, y, z});
+            }
+        }
+    }
+    hull->isTrigger = true;
+    probe->AddComponent<Rigidbody>()->SetKinematic(true);
+    // Overlapping the wall's near face, then past its far face by a hair, then back.
+    probe->AddComponent<Track>()->xs = {-0.9f, -0.9f, 1.01f, 1.01f, 1.01f, -0.9f, -0.9f};
+    Listen(wall->GetGameObject());
+    RunFrames(6);
+    EXPECT_EQ(log, (std::vector<std::string>(2, "Wall<-Probe")));
 }
 
 TEST_F(TriggerContactTest, FallingBodyEntersAStaticTriggerOnce) {
