@@ -1,7 +1,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Animator.h"
 #include "platform/core/Event.h"
+#include "platform/core/RuntimeSystem.h"
 #include "platform/core/SingleInstance.h"
 #include "tests/platform/core/CoreTestSupport.h"
 
@@ -67,6 +69,66 @@ TEST_F(RuntimeTest, ADisabledComponentMissesItsStepsAndRejoinsInItsPlace) {
     const std::vector<std::string> updates(log.end() - 3, log.end());
     EXPECT_EQ(updates, (std::vector<std::string>{"a:update", "b:update", "c:update"}));
     EXPECT_EQ(Count("b:fixed"), Count("a:fixed"));
+}
+
+engine::Event<> ping;
+
+/// Hears `ping`; the first to hear it destroys `victim` there and then.
+class Hearer : public engine::ComponentOf<Hearer> {
+public:
+    std::vector<std::string>* log = nullptr;
+    Ref<Hearer> victim;
+    void OnEnable() override { ping.Add(this, &Hearer::OnPing); }
+    void OnDisable() override { ping.Remove(this, &Hearer::OnPing); }
+    void OnPing() {
+        log->push_back(GetGameObject().Name());
+        if (victim) {
+            GetGameObject().GetRuntime().DestroyImmediate(victim.Get());
+        }
+    }
+};
+
+// A raise calls the handlers present when it began, except those whose component was destroyed
+// during the raise: their object is gone.
+TEST_F(RuntimeTest, ARaiseSkipsAHandlerWhoseComponentWasDestroyedDuringIt) {
+    auto* killer = runtime.CreateObject("killer")->AddComponent<Hearer>();
+    auto* victim = runtime.CreateObject("victim")->AddComponent<Hearer>();
+    auto* bystander = runtime.CreateObject("bystander")->AddComponent<Hearer>();
+    for (Hearer* hearer : {killer, victim, bystander}) {
+        hearer->log = &log;
+    }
+    killer->victim = victim;
+    // The victim's unsubscription during the raise takes effect only from the next raise.
+    ping.Raise();
+    EXPECT_EQ(log, (std::vector<std::string>{"killer", "bystander"}));
+}
+
+/// Reads, while the frame is drawn, which state an animator shows.
+class StateReader : public engine::RuntimeSystem {
+public:
+    engine::Ref<engine::Animator> animator;
+    std::string drawn;
+    void Render(engine::Runtime&) override { drawn = animator ? animator->CurrentState() : ""; }
+};
+
+// Animation comes before rendering: a trigger set in a frame's per-frame step is drawn in that frame.
+TEST_F(RuntimeTest, AFrameDrawsTheAnimationItsOwnStepsStarted) {
+    engine::AnimatorSystem animation;
+    StateReader reader;
+    runtime.AddSystem(&reader);
+    runtime.AddSystem(&animation);  // added after the reader: the frame's order is not the list's
+    auto* animator = runtime.CreateObject("model")->AddComponent<engine::Animator>();
+    animator->states = {{"Idle", 0.0f, ""}, {"Jump", 0.5f, "Idle"}};
+    animator->transitions = {{"Jump", "Jump"}};
+    animator->Play("Idle");
+    reader.animator = animator;
+    driver.RunFrame();
+    EXPECT_EQ(reader.drawn, "Idle");
+    animator->SetTrigger("Jump");
+    driver.RunFrame();
+    EXPECT_EQ(reader.drawn, "Jump");
+    runtime.RemoveSystem(&animation);
+    runtime.RemoveSystem(&reader);
 }
 
 class OnlyUpdates : public engine::ComponentOf<OnlyUpdates> {
