@@ -11,6 +11,7 @@
 #include "game/progress/ScoreManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
+#include "platform/physics/Rigidbody.h"
 #include "tests/support/GameFixture.h"
 #include "tests/support/SliderOutcomes.h"
 
@@ -92,16 +93,23 @@ TEST_F(CourseTest, EachDeathEndsTheRunOnce) {
         count.landings = count.misses = count.deaths = 0;
         LoadScene();
         StartRun();
+        const int runs = GameManager::GameCount();
         PlayerController* player = PlayerController::Instance();
         if (way == Way::Tilt) {
             player->GetTransform().SetLocalEulerAngles({50.0f, 0.0f, 0.0f});
         } else if (way == Way::Floor) {
-            player->GetTransform().SetPosition({0.0f, -8.2f, 0.0f});
+            // Beside the ground column, upright for good: only the kill floor can end this fall.
+            auto* body = player->GetGameObject().GetComponent<engine::Rigidbody>();
+            body->constraints = engine::RigidbodyConstraints::FreezeRotation;
+            player->GetTransform().SetPosition({5.0f, -6.0f, 5.0f});
         }
         ASSERT_TRUE(RunUntil([&] { return Game().GetGameState() == GameState::GameOver; }, 600));
+        if (way == Way::Floor) {
+            EXPECT_LT(player->GetTransform().Position().y, -7.0f) << "it died before it reached the floor";
+        }
         RunFrames(30);
         EXPECT_EQ(count.deaths, 1);
-        EXPECT_EQ(GameManager::GameCount(), way == Way::Side ? 1 : way == Way::Tilt ? 2 : 3);
+        EXPECT_EQ(GameManager::GameCount(), runs + 1);
     }
 }
 

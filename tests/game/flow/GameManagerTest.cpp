@@ -1,10 +1,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <csignal>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "game/course/CoinScript.h"
 #include "game/course/MidPointScript.h"
 #include "game/course/SliderScript.h"
 #include "game/flow/GameManager.h"
@@ -57,6 +59,39 @@ TEST_F(GameManagerTest, TwoLandingsInOneFrameScoreBonusThenBase) {
     RunFrames(1);
     EXPECT_EQ(ScoreManager::Instance()->Score(), 4);
     EXPECT_EQ(log.events, (std::vector<std::string>{"midpoint", "slider"}));
+}
+
+// Each reward plays its own sound, and only that one.
+TEST_F(GameManagerTest, ABonusABaseLandingAndACoinEachPlayTheirOwnSound) {
+    using Quillo::Sound;
+    using Quillo::SoundManager;
+    const struct {
+        const char* name;
+        std::function<void()> act;
+        Sound SoundManager::*sound;
+    } cases[] = {
+        {"bonus landing",
+         [] {
+             MidPointScript::PlayerStandOnMidPoint.Raise();
+             SliderScript::PlayerStandOnTopOfSlider.Raise();
+         },
+         &SoundManager::addBonusScore},
+        {"base landing", [] { SliderScript::PlayerStandOnTopOfSlider.Raise(); }, &SoundManager::addBaseScore},
+        {"coin", [] { CoinScript::PlayerHitCoin.Raise(); }, &SoundManager::coin},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartNewProcess();
+        LoadScene();
+        StartRun();
+        c.act();
+        RunFrames(2);
+        SoundManager& sounds = *SoundManager::Instance();
+        for (Sound SoundManager::*sound : {&SoundManager::addBonusScore, &SoundManager::addBaseScore, &SoundManager::coin}) {
+            EXPECT_EQ((sounds.*sound).simultaneousPlayCount, sound == c.sound ? 1 : 0)
+                << (sound == c.sound ? "its sound did not play" : "another reward's sound played");
+        }
+    }
 }
 
 TEST_F(GameManagerTest, ALandingDecidedAfterTheRunEndedScoresNothing) {

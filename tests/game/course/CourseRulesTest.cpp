@@ -1,0 +1,169 @@
+#include <string>
+
+#include "game/course/CoinController.h"
+#include "game/course/MidPointScript.h"
+#include "game/course/SliderScript.h"
+#include "game/course/SliderSpawner.h"
+#include "game/flow/GameManager.h"
+#include "game/player/PlayerController.h"
+#include "game/player/PlayerMissSliderDetector.h"
+#include "platform/core/Animator.h"
+#include "platform/core/GameObject.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/Rigidbody.h"
+#include "tests/support/GameFixture.h"
+#include "tests/support/SliderOutcomes.h"
+
+namespace {
+
+using engine::GameObject;
+using engine::Vector3;
+
+struct PadLog {
+    int reports = 0;
+    void OnPad() { ++reports; }
+};
+
+class CourseRulesTest : public GameFixture {
+protected:
+    GameManager& Game() { return *GameManager::Instance(); }
+    /// A box collider on a new object at `position`, kinematic if `moving`.
+    GameObject* Box(const std::string& name, const Vector3& position, const Vector3& size, bool trigger) {
+        GameObject* object = runtime->CreateObject(name);
+        object->GetTransform().SetPosition(position);
+        auto* box = object->AddComponent<engine::BoxCollider>();
+        box->size = size;
+        box->isTrigger = trigger;
+        return object;
+    }
+};
+
+// The pad reports a body with the player's tag whose position is within midPointSize of its own,
+// the bound included; a hair farther, or another tag, and it reports nothing.
+TEST_F(CourseRulesTest, TheMidpointPadReportsThePlayerWithinItsSizeBoundIncluded) {
+    const struct {
+        const char* name;
+        float offset;
+        float midPointSize;
+        bool playerTag;
+        bool reports;
+    } cases[] = {
+        {"exactly at the tolerance", 0.25f, 0.25f, true, true},
+        {"a hair beyond it", 0.25f, 0.2499f, true, false},
+        {"well beyond it", 0.4f, 0.25f, true, false},
+        {"at the centre, not the player", 0.0f, 0.25f, false, false},
+    };
+    LoadScene();
+    PadLog log;
+    MidPointScript::PlayerStandOnMidPoint.Add(&log, &PadLog::OnPad);
+    float x = 50.0f;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        x += 10.0f;
+        SliderSpawner::Instance()->midPointSize = c.midPointSize;
+        GameObject* pad = Box("Pad", {x, 0.0f, 0.0f}, Vector3(1.0f), true);
+        pad->AddComponent<MidPointScript>();
+        GameObject* probe = Box("Probe", {x + c.offset, 0.0f, 0.0f}, Vector3(0.1f), false);
+        probe->SetTag(c.playerTag ? PlayerController::Instance()->GetGameObject().Tag() : "Untagged");
+        probe->AddComponent<engine::Rigidbody>()->SetKinematic(true);
+        const int before = log.reports;
+        RunFrames(3);
+        EXPECT_EQ(log.reports - before, c.reports ? 1 : 0);
+    }
+    MidPointScript::PlayerStandOnMidPoint.Remove(&log, &PadLog::OnPad);
+}
+
+// A landing or a miss reported once the run has ended spawns nothing.
+TEST_F(CourseRulesTest, NoSliderIsSpawnedOnceTheRunHasEnded) {
+    LoadScene();
+    StartRun();
+    const int sliders = SliderSpawner::Instance()->GetTransform().ChildCount();
+    ASSERT_EQ(sliders, 1);
+    Game().GameOver();
+    SliderScript::PlayerStandOnTopOfSlider.Raise();
+    SliderScript::PlayerMissSlider.Raise();
+    RunFrames(2);
+    EXPECT_EQ(SliderSpawner::Instance()->GetTransform().ChildCount(), sliders);
+}
+
+// A landing plays the slider's "StandOnSlider" animation.
+TEST_F(CourseRulesTest, ALandingPlaysTheSlidersLandingAnimation) {
+    LoadScene();
+    StartRun();
+    ASSERT_TRUE(JumpOnto(0.0f));
+    engine::Ref<SliderScript> slider(CurrentSlider());
+    ASSERT_TRUE(WaitForOutcome());
+    RunFrames(1);
+    auto* animator = slider->GetGameObject().GetComponentInChildren<engine::Animator>();
+    ASSERT_NE(animator, nullptr);
+    EXPECT_EQ(animator->CurrentState(), "StandOnSlider");
+}
+
+// The miss detector's report names one slider: only that one marks itself missed.
+TEST_F(CourseRulesTest, OnlyTheNamedSliderMarksItselfMissed) {
+    LoadScene();
+    auto* a = runtime->CreateObject("A")->AddComponent<SliderScript>();
+    auto* b = runtime->CreateObject("B")->AddComponent<SliderScript>();
+    RunFrames(1);
+    PlayerMissSliderDetector::PlayerMissSlider.Raise(a);
+    EXPECT_TRUE(a->IsMissed());
+    EXPECT_FALSE(b->IsMissed());
+}
+
+// A moving slider exactly maxDistanceFromPlayer away stays; a hair farther it goes, but only while
+// the run is on.
+TEST_F(CourseRulesTest, AMovingSliderGoesOnlyBeyondItsDistanceAndOnlyWhileTheRunIsOn) {
+    const struct {
+        const char* name;
+        float beyond;  // how far past maxDistanceFromPlayer
+        bool runEnded;
+        bool removed;
+    } cases[] = {
+        {"exactly at the distance", 0.0f, false, false},
+        {"a hair beyond", 0.001f, false, true},
+        {"well beyond, after the run", 1.0f, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoadScene();
+        StartRun();
+        // No body: it stays where it is put, moving in name only.
+        auto* slider = runtime->CreateObject("Slider")->AddComponent<SliderScript>();
+        slider->maxDistanceFromPlayer = 100.0f;
+        RunFrames(1);
+        ASSERT_TRUE(slider->IsMoving());
+        if (c.runEnded) {
+            Game().GameOver();
+        }
+        const Vector3 player = PlayerController::Instance()->GetTransform().Position();
+        slider->GetTransform().SetPosition(player + Vector3(6.0f, 0.0f, 0.0f));
+        // The same distance the slider measures, so "exactly" is exact.
+        slider->maxDistanceFromPlayer = glm::distance(slider->GetTransform().Position(), player) - c.beyond;
+        engine::Ref<SliderScript> kept(slider);
+        runtime->Step(0.02f);  // one physics step, before which nothing moves
+        EXPECT_EQ(!kept, c.removed);
+    }
+}
+
+// Bobbing by frames longer than its half-cycles lands exactly on the top and back on the base.
+TEST_F(CourseRulesTest, ACoinBobbingByLongFramesStopsExactlyAtItsEnds) {
+    LoadScene();
+    GameObject* coin = runtime->CreateObject("Coin");
+    coin->GetTransform().SetPosition({30.0f, 2.0f, 0.0f});
+    coin->AddComponent<CoinController>();
+    float highest = 0.0f;
+    float lowestAfterTop = 10.0f;
+    for (int frame = 0; frame < 4; ++frame) {
+        runtime->Step(0.3f);  // two frames cover a half-cycle of 0.5 s, overshooting it
+        const float y = coin->GetTransform().Position().y;
+        if (frame < 2) {
+            highest = std::max(highest, y);
+        } else {
+            lowestAfterTop = std::min(lowestAfterTop, y);
+        }
+    }
+    EXPECT_EQ(highest, 2.5f);
+    EXPECT_EQ(lowestAfterTop, 2.0f);
+}
+
+}  // namespace
