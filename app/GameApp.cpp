@@ -21,6 +21,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/services/DesktopGameServices.h"
 #include "platform/services/DesktopRewardedAds.h"
+#include "platform/services/GameServices.h"
 #include "platform/services/LocalGameRecords.h"
 #include "platform/services/ShareFolder.h"
 #include "platform/store/DataFolder.h"
@@ -95,6 +96,8 @@ bool PlayScene(engine::Runtime& runtime, Graphics& graphics, const Options& opti
                std::shared_ptr<const GameSceneAssets> assets, FrameReport* report, std::ostream& out) {
     RegisterGameScene(runtime, std::move(assets));
     runtime.LoadSceneNow(kGameSceneName);
+    // As a phone's game services sign in when the game starts, so every run's score is on the board.
+    engine::GameServices::Current().Init();
 
     // Pictures of the screens need the bot to pass them.
     std::unique_ptr<AutoPlayer> bot;

@@ -1,4 +1,5 @@
 #include <sys/stat.h>
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -66,6 +67,17 @@ protected:
     }
     TempFolder folder;
 };
+
+TEST_F(AppTest, TheGameSignsInAtLaunchSoEveryRunsScoreReachesTheLeaderboard) {
+    const std::string data = folder.Path() + "/signed-in";
+    const std::vector<std::string> runs = Lines(Run(
+        {"--headless", "--autoplay", "--runs", "2", "--stop-at", "6", "--seed", "5", "--data-dir", data}));
+    ASSERT_EQ(runs.size(), 2u);
+    const auto records = engine::LocalGameRecords::Open(data + "/settings.db");
+    ASSERT_NE(records, nullptr);
+    EXPECT_EQ(records->BestScore("leaderboard_score"),
+              std::max(Field(runs[0], "score"), Field(runs[1], "score")));
+}
 
 TEST_F(AppTest, TheBotPlaysFiveRunsToTheStopScoreTheSameWayEveryTime) {
     const std::vector<std::string> args = {

@@ -35,12 +35,19 @@ protected:
 };
 
 TEST_F(SystemClockTest, NowAgreesWithTheCLibraryClock) {
-    const std::int64_t before = static_cast<std::int64_t>(std::time(nullptr));
+    // timespec_get reads the same fine clock; time() reads a coarse one that can trail it by a tick
+    // across a second boundary.
+    const auto ticksOf = [](const timespec& at) {
+        return DateTime::kUnixEpochTicks + static_cast<std::int64_t>(at.tv_sec) * TimeSpan::kTicksPerSecond +
+               at.tv_nsec / 100;
+    };
+    timespec before{};
+    timespec after{};
+    timespec_get(&before, TIME_UTC);
     const std::int64_t ticks = clock.UtcNowTicks();
-    const std::int64_t after = static_cast<std::int64_t>(std::time(nullptr));
-    const std::int64_t seconds = (ticks - DateTime::kUnixEpochTicks) / TimeSpan::kTicksPerSecond;
-    EXPECT_GE(seconds, before);
-    EXPECT_LE(seconds, after);
+    timespec_get(&after, TIME_UTC);
+    EXPECT_GE(ticks, ticksOf(before));
+    EXPECT_LE(ticks, ticksOf(after));
 }
 
 TEST_F(SystemClockTest, OffsetFollowsTheZoneInForceAtEachInstantAndZoneChanges) {
