@@ -120,6 +120,13 @@ bool ReadScreenshotEvery(ArgReader& reader, Options& options) {
     return true;
 }
 
+bool ReadShare(ArgReader& reader, Options& options) {
+    if (!reader.Value("--share", options.share) || (options.share != "png" && options.share != "gif")) {
+        return reader.Fail("--share needs png or gif");
+    }
+    return true;
+}
+
 // Every option, in the order the usage text lists them. A new option is one row here and a field in Options.
 const std::vector<Flag>& Flags() {
     static const std::vector<Flag> flags = {
@@ -147,6 +154,8 @@ const std::vector<Flag>& Flags() {
          Text(&Options::exportGif, "--export-gif")},
         {"--clip-frames", "DIR", "after the last run, write its clip's frames into DIR", Scope::Game,
          Text(&Options::clipFrames, "--clip-frames")},
+        {"--share", "png|gif", "after the last run, the bot shares the picture or the clip", Scope::Game,
+         ReadShare},
         {"--frame-stats", "", "print frame time figures at exit", Scope::Game, Switch(&Options::frameStats)},
         {"--assets", "DIR", "where the data files are", Scope::Game, Text(&Options::assetsDir, "--assets")},
         {"--string", "", "store the value as a string", Scope::Prefs, Switch(&Options::prefsForceString)},

@@ -30,6 +30,8 @@ struct Options {
     /// After the bot's last run: that run's clip as a GIF file, and its frames as PNGs in a folder.
     std::string exportGif;
     std::string clipFrames;
+    /// On the last game-over screen the bot shares the "png" picture or the "gif" clip.
+    std::string share;
     int windowWidth = 540;
     int windowHeight = 960;
 

@@ -12,6 +12,7 @@
 #include "app/CommandLine.h"
 #include "app/GameGraphics.h"
 #include "app/GameLoop.h"
+#include "app/ShareRun.h"
 #include "game/scene/GameScene.h"
 #include "game/scene/SceneAssets.h"
 #include "platform/audio/AudioDevice.h"
@@ -69,7 +70,7 @@ bool OpenGraphicsIfWanted(engine::Runtime& runtime, const Options& options, Grap
     const bool windowed = !options.headless;
     const bool wantsPictures = !options.screenshot.empty() || options.screenshotEvery > 0 ||
                                !options.captureScreensDir.empty() || !options.exportGif.empty() ||
-                               !options.clipFrames.empty();
+                               !options.clipFrames.empty() || !options.share.empty();
     if (!windowed && !wantsPictures) {
         return true;
     }
@@ -124,7 +125,7 @@ bool PlayScene(engine::Runtime& runtime, Graphics& graphics, const Options& opti
     if ((!options.exportGif.empty() || !options.clipFrames.empty()) && !ExportLastClip(runtime, options)) {
         return false;
     }
-    return true;
+    return options.share.empty() || !bot || RunShare(runtime, options.share, out);
 }
 
 // The runtime with its systems, the graphics, the scene; everything is torn down before returning.

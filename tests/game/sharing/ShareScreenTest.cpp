@@ -3,12 +3,14 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include <httplib.h>
 
+#include "app/ShareRun.h"
 #include "game/flow/GameManager.h"
 #include "game/progress/ScoreManager.h"
 #include "game/services/AppInfo.h"
@@ -366,6 +368,49 @@ TEST_F(ShareScreenTest, SharingWithNothingCapturedLogsAndSharesNothing) {
     EXPECT_EQ(engine::CountLinesWith(text, "info: SharePNG failed: no captured screenshot."), 1) << text;
     EXPECT_EQ(engine::CountLinesWith(text, "warning: ShareGIF failed: nothing was recorded."), 1) << text;
     EXPECT_EQ(engine::CountLinesWith(text, "warning: ShareURL failed: the given URL is invalid."), 1) << text;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ShareScreenTest, TheBotSharesThroughTheWidgetsAndPrintsTheOutcome) {
+    PlayToGameOver();
+    std::ostringstream png;
+    EXPECT_TRUE(RunShare(*runtime, "png", png));
+    EXPECT_EQ(png.str(), "{\"share\":\"png\",\"result\":\"shared\",\"file\":\"" + folder.Path() +
+                             "/shared/screenshot.png\"}\n");
+    EXPECT_EQ(share->ImageType, ShareUIController::ImageFormat::PNG) << "through the format button";
+    Press(*engine::DesktopShareSheet::Default().View().Button(engine::ShareSheetView::Action::Close));
+
+    std::ostringstream gif;
+    EXPECT_TRUE(RunShare(*runtime, "gif", gif));
+    EXPECT_EQ(
+        gif.str(),
+        "{\"share\":\"gif\",\"result\":\"shared\",\"url\":\"https://giphy.com/gifs/run42\",\"file\":\"" +
+            folder.Path() + "/shared/animated_screenshot.gif\"}\n");
+    Press(*engine::DesktopShareSheet::Default().View().Button(engine::ShareSheetView::Action::Close));
+
+    giphy.SetFailing(true);
+    unsetenv("BLOCKHOP_GIPHY_API_KEY");
+    std::ostringstream failed;
+    // A fresh screen state would export again; here the link is kept, so clear it through a new run.
+    GameManager::Instance()->RestartGame(0.0f);
+    ASSERT_TRUE(RunUntil(
+        [] {
+            return GameManager::Instance() != nullptr &&
+                   GameManager::Instance()->GetGameState() == GameState::Playing;
+        },
+        60));
+    BuildShareScreen();
+    ASSERT_TRUE(
+        RunUntil([] { return GameManager::Instance()->GetGameState() == GameState::GameOver; }, 3000));
+    driver->RunSeconds(1.1);
+    EXPECT_FALSE(RunShare(*runtime, "gif", failed));
+    EXPECT_EQ(
+        failed.str(),
+        "{\"share\":\"gif\",\"result\":\"failed\",\"error\":\"Uploading to Giphy has failed with error no "
+        "Giphy API key is set\"}\n");
 }
 
 }  // namespace
