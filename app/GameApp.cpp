@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <future>
 #include <memory>
 #include <ostream>
@@ -12,7 +11,7 @@
 #include "app/CommandLine.h"
 #include "app/GameGraphics.h"
 #include "app/GameLoop.h"
-#include "app/ShareRun.h"
+#include "app/OutputPaths.h"
 #include "game/scene/GameScene.h"
 #include "game/scene/SceneAssets.h"
 #include "platform/audio/AudioDevice.h"
@@ -26,13 +25,18 @@
 #include "platform/services/LocalGameRecords.h"
 #include "platform/services/ShareFolder.h"
 #include "platform/store/DataFolder.h"
+#include "platform/store/FolderLock.h"
 #include "platform/store/Settings.h"
 #include "platform/store/SettingsStore.h"
+#include "platform/system/QuitSignals.h"
 #include "platform/system/SdlUrlOpener.h"
 #include "platform/system/System.h"
 #include "platform/ui/UiSystem.h"
 
 namespace {
+
+// How long the last save may wait for another process that holds the store.
+constexpr int kExitSaveWaitMilliseconds = 1000;
 
 unsigned long long ChooseSeed(const Options& options) {
     if (options.seedGiven || options.headless) {
@@ -43,15 +47,22 @@ unsigned long long ChooseSeed(const Options& options) {
            0xffffffffULL;
 }
 
-std::unique_ptr<engine::SettingsStore> OpenStore(const Options& options) {
+// Claims the data folder, then opens its store. False (reported) when another game holds the folder.
+bool OpenStore(const Options& options, std::unique_ptr<engine::FolderLock>& lock,
+               std::unique_ptr<engine::SettingsStore>& store) {
     const std::string folder = engine::DataFolder::Resolve(options.dataDir);
-    std::unique_ptr<engine::SettingsStore> store =
-        engine::SettingsStore::Open(folder + "/" + engine::DataFolder::kStoreFileName);
+    std::string reason;
+    if (engine::FolderLock::Acquire(folder, lock, reason) == engine::FolderLock::Result::Held) {
+        std::fprintf(stderr, "blockhop: %s; quit it first, or give this one another --data-dir\n",
+                     reason.c_str());
+        return false;
+    }
+    store = engine::SettingsStore::Open(folder + "/" + engine::DataFolder::kStoreFileName);
     if (!store) {
         std::fprintf(stderr, "store: playing without saved progress\n");
         store = engine::SettingsStore::OpenInMemory();
     }
-    return store;
+    return true;
 }
 
 void OpenAudio(const Options& options) {
@@ -83,16 +94,21 @@ bool OpenGraphicsIfWanted(engine::Runtime& runtime, const Options& options, Grap
     return true;
 }
 
-void WriteFinalScreenshot(const Options& options, Graphics& graphics) {
-    if (options.screenshot.empty() || !graphics.system) {
-        return;
+bool WriteFinalScreenshot(const Options& options, Graphics& graphics) {
+    if (options.screenshot.empty()) {
+        return true;
     }
-    WriteScreenshot(options.screenshot,
-                    options.headless ? graphics.system->Capture() : graphics.renderer->ReadBackbuffer());
+    if (!graphics.system) {
+        std::fprintf(stderr, "render: no picture for %s: nothing could be drawn\n",
+                     options.screenshot.c_str());
+        return false;
+    }
+    return WriteScreenshot(options.screenshot, options.headless ? graphics.system->Capture()
+                                                                : graphics.renderer->ReadBackbuffer());
 }
 
 // Loads the scene, lets the bot or the player's taps drive it, runs the frame loop and the exports asked
-// for after it; false when one of those fails.
+// for after it; false when one of those fails (a picture, a frame dump, a clip).
 bool PlayScene(engine::Runtime& runtime, Graphics& graphics, const Options& options, unsigned long long seed,
                std::shared_ptr<const GameSceneAssets> assets, FrameReport* report, std::ostream& out) {
     RegisterGameScene(runtime, std::move(assets));
@@ -116,16 +132,18 @@ bool PlayScene(engine::Runtime& runtime, Graphics& graphics, const Options& opti
         bot = std::make_unique<AutoPlayer>(runtime, settings, out);
     }
 
-    GameLoop(options, runtime, graphics, bot.get(), report).Run();
+    GameLoop loop(options, runtime, graphics, bot.get(), report);
+    loop.Run();
 
     if (bot) {
         bot->Finish();
     }
-    WriteFinalScreenshot(options, graphics);
+    const bool screenshot = WriteFinalScreenshot(options, graphics);
     if ((!options.exportGif.empty() || !options.clipFrames.empty()) && !ExportLastClip(runtime, options)) {
         return false;
     }
-    return options.share.empty() || !bot || RunShare(runtime, options.share, out);
+    const bool shared = options.share.empty() || !bot || RunShare(runtime, options.share, out);
+    return loop.DumpsWritten() && screenshot && shared;
 }
 
 // The runtime with its systems, the graphics, the scene; everything is torn down before returning.
@@ -162,28 +180,30 @@ int RunWorld(const Options& options, unsigned long long seed,
 }  // namespace
 
 int RunGame(const Options& options, std::ostream& out) {
-    if (!options.captureScreensDir.empty()) {
-        std::error_code error;
-        std::filesystem::create_directories(options.captureScreensDir, error);
-        if (error) {
-            std::fprintf(stderr, "blockhop: cannot make the folder %s for the screens: %s\n",
-                         options.captureScreensDir.c_str(), error.message().c_str());
-            return 1;
-        }
+    std::string error;
+    if (!PrepareOutputPaths(options, error)) {
+        std::fprintf(stderr, "blockhop: %s\n", error.c_str());
+        return 2;
     }
+    const engine::QuitSignals signals;
     const unsigned long long seed = ChooseSeed(options);
     engine::Random::InitState(seed);
     // Sounds and models are made while the store, the audio device and the window open.
     std::future<std::shared_ptr<const GameSceneAssets>> assets = LoadGameSceneAssetsInBackground(
         options.assetsDir.empty() ? DefaultAssetsFolder() : options.assetsDir);
 
-    std::unique_ptr<engine::SettingsStore> store = OpenStore(options);
+    std::unique_ptr<engine::FolderLock> lock;
+    std::unique_ptr<engine::SettingsStore> store;
+    if (!OpenStore(options, lock, store)) {
+        return 1;
+    }
     // Shared pictures and exported clips go to shared/ beside the progress.
     engine::ShareFolder::SetDataFolder(engine::DataFolder::Resolve(options.dataDir));
     engine::Settings::Use(store.get());
     // The local leaderboard and achievements live in the same file, in tables of their own.
-    std::unique_ptr<engine::LocalGameRecords> records =
-        store->Path().empty() ? nullptr : engine::LocalGameRecords::Open(store->Path());
+    std::unique_ptr<engine::LocalGameRecords> records = store->Path().empty() || store->IsReadOnly()
+                                                            ? nullptr
+                                                            : engine::LocalGameRecords::Open(store->Path());
     engine::DesktopGameServices::Default().UseRecords(records.get());
     engine::SdlUrlOpener urlOpener;
     engine::System::SetUrlOpener(&urlOpener);
@@ -193,20 +213,25 @@ int RunGame(const Options& options, std::ostream& out) {
 
     // Large (a histogram), so not on the stack.
     const auto report = options.frameStats ? std::make_unique<FrameReport>() : nullptr;
-    const int exitCode = RunWorld(options, seed, assets, report.get(), out);
+    int exitCode = RunWorld(options, seed, assets, report.get(), out);
 
     // Progress is made durable and closed first: whatever happens after, nothing is lost.
     engine::Settings::Use(nullptr);
     engine::DesktopGameServices::Default().UseRecords(nullptr);
     engine::DesktopRewardedAds::Default().SetAvailable(true);
     records.reset();
-    store->Save();
+    if (!store->SaveBeforeExit(kExitSaveWaitMilliseconds)) {
+        exitCode = 1;
+    }
     store.reset();
     // Releasing the device would wait for its thread; the process ending releases it at once.
     engine::AudioDevice::Finish();
+    if (!options.audioOut.empty() && engine::AudioDevice::RecordingFailed()) {
+        exitCode = 1;
+    }
     engine::System::SetUrlOpener(nullptr);
     if (report) {
         out << report->Text() << std::flush;
     }
-    return exitCode;
+    return engine::QuitSignals::Received() != 0 ? engine::QuitSignals::ExitStatus() : exitCode;
 }

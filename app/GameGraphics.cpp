@@ -36,12 +36,12 @@ bool OpenGraphics(engine::Runtime& runtime, const Options& options, bool visible
     return true;
 }
 
-void WriteScreenshot(const std::string& path, const engine::Image& image) {
+bool WriteScreenshot(const std::string& path, const engine::Image& image) {
     if (image.rgba.empty()) {
         std::fprintf(stderr, "render: no frame to write to %s\n", path.c_str());
-        return;
+        return false;
     }
-    engine::ImageWriter::WritePng(path, image);
+    return engine::ImageWriter::WritePng(path, image);
 }
 
 bool ToInput(const engine::WindowEvent& event, engine::InputEvent& input) {

@@ -25,8 +25,8 @@ struct Graphics {
 /// Opens the graphics for `runtime`; a visible window when `visible`. False, with a log line, on failure.
 bool OpenGraphics(engine::Runtime& runtime, const Options& options, bool visible, Graphics& graphics);
 
-/// Writes a frame as PNG; an empty frame is reported, not written.
-void WriteScreenshot(const std::string& path, const engine::Image& image);
+/// Writes a frame as PNG; false (reported) when the frame is empty or the file cannot be written.
+bool WriteScreenshot(const std::string& path, const engine::Image& image);
 
 /// The runtime's form of a window event; false for events that are not input.
 bool ToInput(const engine::WindowEvent& event, engine::InputEvent& input);

@@ -9,6 +9,8 @@
 #include "app/GameGraphics.h"
 #include "platform/core/FixedClockDriver.h"
 #include "platform/core/Runtime.h"
+#include "platform/store/Settings.h"
+#include "platform/system/QuitSignals.h"
 #include "platform/system/System.h"
 
 std::string FrameReport::Text() const {
@@ -86,7 +88,8 @@ bool GameLoop::PollWindow() {
 }
 
 bool GameLoop::DumpsThisFrame() const {
-    return options_.screenshotEvery > 0 && (frame_ + 1) % options_.screenshotEvery == 0 && graphics_.system;
+    return dumpsWritten_ && options_.screenshotEvery > 0 && (frame_ + 1) % options_.screenshotEvery == 0 &&
+           graphics_.system;
 }
 
 void GameLoop::Advance() {
@@ -103,17 +106,24 @@ void GameLoop::Advance() {
 void GameLoop::DumpFrame() {
     char name[64];
     std::snprintf(name, sizeof(name), "/frame_%06lld.png", frame_);
-    WriteScreenshot(options_.screenshotDir + name, graphics_.system->LastFrame());
+    if (!WriteScreenshot(options_.screenshotDir + name, graphics_.system->LastFrame())) {
+        std::fprintf(stderr, "render: no more frames will be written into %s\n",
+                     options_.screenshotDir.c_str());
+        dumpsWritten_ = false;
+    }
 }
 
 bool GameLoop::AfterFrame() {
+    // Values a locked or full disk refused are tried again between frames, never waiting.
+    engine::Settings::Current().RetryPending();
     if (bot_ != nullptr) {
         bot_->AfterFrame();
         if (bot_->Done()) {
             return false;
         }
     }
-    return !(options_.frames > 0 && frame_ >= options_.frames) && !engine::System::QuitRequested();
+    return !(options_.frames > 0 && frame_ >= options_.frames) && !engine::System::QuitRequested() &&
+           engine::QuitSignals::Received() == 0;
 }
 
 void GameLoop::WaitForNextFrame() {

@@ -31,8 +31,11 @@ public:
     GameLoop(const Options& options, engine::Runtime& runtime, Graphics& graphics, AutoPlayer* bot,
              FrameReport* report);
 
-    /// Runs frames until the window closes, the bot is done, the frame limit is reached or a quit is asked.
+    /// Runs frames until the window closes, the bot is done, the frame limit is reached, a quit is asked or
+    /// a quit signal arrives.
     void Run();
+    /// False once a frame dump could not be written (reported then; later dumps are not tried).
+    bool DumpsWritten() const { return dumpsWritten_; }
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -55,4 +58,5 @@ private:
     const bool realTime_;
     Clock::time_point last_;
     long long frame_ = 0;
+    bool dumpsWritten_ = true;
 };

@@ -6,7 +6,9 @@
 
 #include "app/CommandLine.h"
 #include "platform/store/DataFolder.h"
+#include "platform/store/FolderLock.h"
 #include "platform/store/SettingsStore.h"
+#include "platform/system/FileSystem.h"
 
 namespace {
 
@@ -103,14 +105,45 @@ bool LooksNumeric(const std::string& text) {
     return digit;
 }
 
-const engine::SettingsStore::Entry* Find(const std::vector<engine::SettingsStore::Entry>& entries,
-                                         const std::string& key) {
-    for (const auto& entry : entries) {
+// How long a change may wait for another process that holds the store for a moment.
+constexpr int kWaitMilliseconds = 1000;
+
+// `list` and `get` only read: a missing or damaged file is reported, never created or moved.
+int Read(const std::string& path, const Options& options, std::ostream& out, std::ostream& err) {
+    const bool list = options.prefsArgs[0] == "list";
+    std::string error;
+    const auto store = engine::SettingsStore::OpenExisting(path, error);
+    if (!store && !engine::FileSystem::Exists(path)) {
+        if (list) {
+            return 0;
+        }
+        err << "prefs: no entry " << Quoted(options.prefsArgs[1]) << " in " << path
+            << " (there is no such file)\n";
+        return 1;
+    }
+    if (!store) {
+        err << "prefs: " << error << "; the game will move it aside and start afresh when it next runs\n";
+        return 1;
+    }
+    if (list) {
+        for (const auto& entry : store->List()) {
+            PrintLine(out, entry);
+        }
+        return 0;
+    }
+    const std::string& key = options.prefsArgs[1];
+    for (const auto& entry : store->List()) {
         if (entry.key == key) {
-            return &entry;
+            if (entry.isInt) {
+                out << entry.intValue << '\n';
+            } else {
+                out << entry.stringValue << '\n';
+            }
+            return 0;
         }
     }
-    return nullptr;
+    err << "prefs: no entry " << Quoted(key) << " in " << path << '\n';
+    return 1;
 }
 
 int Set(engine::SettingsStore& store, const Options& options, std::ostream& err) {
@@ -140,42 +173,35 @@ int Set(engine::SettingsStore& store, const Options& options, std::ostream& err)
 
 int RunPrefsCommand(const Options& options, std::ostream& out, std::ostream& err) {
     const std::string folder = engine::DataFolder::Resolve(options.dataDir);
-    auto store = engine::SettingsStore::Open(folder + "/" + engine::DataFolder::kStoreFileName);
-    if (!store) {
-        err << "prefs: could not open the settings in " << folder << '\n';
+    const std::string path = folder + "/" + engine::DataFolder::kStoreFileName;
+    const std::string& verb = options.prefsArgs[0];
+    if (verb == "list" || verb == "get") {
+        return Read(path, options, out, err);
+    }
+    // A running game would overwrite the change with its own values.
+    std::unique_ptr<engine::FolderLock> lock;
+    std::string reason;
+    if (engine::FolderLock::Acquire(folder, lock, reason) == engine::FolderLock::Result::Held) {
+        err << "prefs: " << reason << "; quit the game before changing its settings (nothing was changed)\n";
         return 1;
     }
-    const std::string& verb = options.prefsArgs[0];
-    const std::vector<engine::SettingsStore::Entry> entries = store->List();
-    if (verb == "list") {
-        for (const auto& entry : entries) {
-            PrintLine(out, entry);
-        }
-        return 0;
+    auto store = engine::SettingsStore::Open(path);
+    if (!store || store->IsReadOnly()) {
+        err << "prefs: the settings in " << folder << " cannot be changed (nothing was changed)\n";
+        return 1;
     }
     const std::string& key = options.prefsArgs[1];
-    const engine::SettingsStore::Entry* entry = Find(entries, key);
-    if (verb == "get" || verb == "delete") {
-        if (entry == nullptr) {
-            err << "prefs: no entry " << Quoted(key) << " in " << folder << '\n';
+    if (verb == "delete") {
+        if (!store->HasKey(key)) {
+            err << "prefs: no entry " << Quoted(key) << " in " << path << '\n';
             return 1;
         }
-    }
-    if (verb == "get") {
-        if (entry->isInt) {
-            out << entry->intValue << '\n';
-        } else {
-            out << entry->stringValue << '\n';
-        }
-        return 0;
-    }
-    if (verb == "delete") {
         store->DeleteKey(key);
     } else if (const int code = Set(*store, options, err); code != 0) {
         return code;
     }
-    if (!store->Save()) {
-        err << "prefs: the change could not be saved in " << folder << '\n';
+    if (!store->SaveBeforeExit(kWaitMilliseconds)) {
+        err << "prefs: the change could not be saved in " << path << '\n';
         return 1;
     }
     return 0;

@@ -118,6 +118,10 @@ void AudioDevice::Close() {
     held = false;
 }
 
+bool AudioDevice::RecordingFailed() {
+    return recorder.Failed();
+}
+
 bool AudioDevice::IsOpen() {
     return open;
 }

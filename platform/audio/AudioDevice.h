@@ -26,6 +26,8 @@ public:
     /// Finish, then releases the device.
     static void Close();
     static bool IsOpen();
+    /// True when a recording was asked for and could not be written completely (reported when it failed).
+    static bool RecordingFailed();
     /// Changes on every successful Open, so sound data converted for an earlier device can be redone.
     static int Generation();
 };

@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <limits>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace engine {
 
@@ -22,6 +26,28 @@ void PutU16(unsigned char* out, std::uint16_t v) {
 
 constexpr std::uint32_t kHeaderBytes = 44;
 
+// Writes all of `bytes` at the current position or at `offset` (>= 0); the count actually written goes to
+// `done`.
+bool WriteAll(int fd, const unsigned char* bytes, std::size_t size, off_t offset, std::size_t& done) {
+    done = 0;
+    while (done < size) {
+        const ssize_t n = offset >= 0
+                              ? ::pwrite(fd, bytes + done, size - done, offset + static_cast<off_t>(done))
+                              : ::write(fd, bytes + done, size - done);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            if (n == 0) {
+                errno = ENOSPC;
+            }
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
 }  // namespace
 
 WavWriter::~WavWriter() {
@@ -30,21 +56,26 @@ WavWriter::~WavWriter() {
 
 bool WavWriter::Open(const std::string& path, int sampleRate, int channels) {
     Close();
-    file_ = std::fopen(path.c_str(), "wb");
-    if (file_ == nullptr) {
-        std::fprintf(stderr, "audio: cannot write the recording '%s': %s\n", path.c_str(),
-                     std::strerror(errno));
-        return false;
-    }
+    path_ = path;
+    failed_ = false;
     sampleRate_ = sampleRate;
     channels_ = channels;
     dataBytes_ = 0;
-    WriteHeader();
+    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd_ < 0) {
+        Stop("cannot be written", errno);
+        return false;
+    }
+    // Written in sequence, so that the samples follow it; later rewrites go back to offset 0.
+    if (!WriteHeader(-1)) {
+        Stop("cannot be written", errno);
+        return false;
+    }
     return true;
 }
 
 void WavWriter::Write(const std::int16_t* samples, std::size_t count) {
-    if (file_ == nullptr) {
+    if (fd_ < 0) {
         return;
     }
     const std::size_t bytes = count * sizeof(std::int16_t);
@@ -59,32 +90,62 @@ void WavWriter::Write(const std::int16_t* samples, std::size_t count) {
         for (std::size_t i = 0; i < n; ++i) {
             PutU16(buffer + 2 * i, static_cast<std::uint16_t>(samples[done + i]));
         }
-        std::fwrite(buffer, 2, n, file_);
+        std::size_t written = 0;
+        const bool ok = WriteAll(fd_, buffer, 2 * n, -1, written);
+        dataBytes_ += static_cast<std::uint32_t>(written);
+        if (!ok) {
+            Stop("stopped recording", errno);
+            return;
+        }
         done += n;
     }
-    dataBytes_ += static_cast<std::uint32_t>(bytes);
 }
 
 void WavWriter::Flush() {
-    if (file_ == nullptr) {
-        return;
+    if (fd_ >= 0 && !WriteHeader(0)) {
+        Stop("stopped recording", errno);
     }
-    const long end = std::ftell(file_);
-    WriteHeader();
-    std::fseek(file_, end, SEEK_SET);
-    std::fflush(file_);
 }
 
 void WavWriter::Close() {
-    if (file_ == nullptr) {
+    if (fd_ < 0) {
         return;
     }
-    WriteHeader();
-    std::fclose(file_);
-    file_ = nullptr;
+    const bool header = WriteHeader(0);
+    const int error = errno;
+    const bool closed = ::close(fd_) == 0;
+    const int closeError = errno;
+    fd_ = -1;
+    if (!header || !closed) {
+        failed_ = true;
+        std::fprintf(stderr, "audio: the recording %s is incomplete: %s\n", path_.c_str(),
+                     std::strerror(header ? closeError : error));
+    }
 }
 
-void WavWriter::WriteHeader() {
+void WavWriter::Stop(const std::string& why, int error) {
+    failed_ = true;
+    const int frameBytes = std::max(1, channels_ * 2);
+    const double seconds =
+        sampleRate_ > 0 ? static_cast<double>(dataBytes_ / frameBytes) / static_cast<double>(sampleRate_)
+                        : 0.0;
+    if (fd_ < 0) {
+        std::fprintf(stderr, "audio: the recording %s %s: %s\n", path_.c_str(), why.c_str(),
+                     std::strerror(error));
+        return;
+    }
+    std::fprintf(stderr, "audio: the recording %s %s: %s; it holds the first %.1f s\n", path_.c_str(),
+                 why.c_str(), std::strerror(error), seconds);
+    // Only whole frames, and a header that counts exactly them.
+    dataBytes_ -= dataBytes_ % static_cast<std::uint32_t>(frameBytes);
+    if (::ftruncate(fd_, static_cast<off_t>(kHeaderBytes + dataBytes_)) == 0) {
+        WriteHeader(0);
+    }
+    ::close(fd_);
+    fd_ = -1;
+}
+
+bool WavWriter::WriteHeader(long offset) {
     unsigned char h[kHeaderBytes];
     const auto blockAlign = static_cast<std::uint16_t>(channels_ * 2);
     std::memcpy(h, "RIFF", 4);
@@ -99,8 +160,8 @@ void WavWriter::WriteHeader() {
     PutU16(h + 34, 16);
     std::memcpy(h + 36, "data", 4);
     PutU32(h + 40, dataBytes_);
-    std::fseek(file_, 0, SEEK_SET);
-    std::fwrite(h, 1, sizeof(h), file_);
+    std::size_t written = 0;
+    return WriteAll(fd_, h, sizeof(h), offset, written);
 }
 
 }  // namespace engine

@@ -1,13 +1,14 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
 
 namespace engine {
 
 /// Streams 16-bit PCM frames into a RIFF/WAVE file; the header always describes what was written so far
-/// once Close or Flush has run.
+/// once Close or Flush has run. Every write is checked: when the disk refuses one (full, an I/O error),
+/// recording stops with one log line naming the file and the reason, the file is cut back to the whole
+/// frames that were written and its header says so.
 class WavWriter {
 public:
     WavWriter() = default;
@@ -15,23 +16,28 @@ public:
     WavWriter(const WavWriter&) = delete;
     WavWriter& operator=(const WavWriter&) = delete;
 
-    /// Creates (or truncates) the file; false and one log line when it cannot be opened.
+    /// Creates (or truncates) the file and writes its header; false and one log line when it cannot.
     bool Open(const std::string& path, int sampleRate, int channels);
     /// Appends interleaved samples (a whole number of frames).
     void Write(const std::int16_t* samples, std::size_t count);
-    /// Rewrites the header sizes and flushes, so the file is valid even if the process ends later.
+    /// Rewrites the header sizes, so the file is valid even if the process ends later.
     void Flush();
     /// Finalises the header and closes the file; safe to call when not open.
     void Close();
-    bool IsOpen() const { return file_ != nullptr; }
+    bool IsOpen() const { return fd_ >= 0; }
+    /// True once opening, a write or the close failed: the recording is incomplete.
+    bool Failed() const { return failed_; }
 
 private:
-    void WriteHeader();
+    bool WriteHeader(long offset);
+    void Stop(const std::string& why, int error);
 
-    std::FILE* file_ = nullptr;
+    std::string path_;
+    int fd_ = -1;
     int sampleRate_ = 0;
     int channels_ = 0;
     std::uint32_t dataBytes_ = 0;
+    bool failed_ = false;
 };
 
 }  // namespace engine

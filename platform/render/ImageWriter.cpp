@@ -1,8 +1,11 @@
 #include "platform/render/ImageWriter.h"
 
 #include <cstdio>
+#include <string>
 
 #include <stb_image_write.h>
+
+#include "platform/system/FileSystem.h"
 
 namespace engine {
 
@@ -20,8 +23,20 @@ bool ImageWriter::WritePng(const std::string& path, const Image& image) {
     }
     // The flip flag is global to stb; rows here are already top first.
     stbi_flip_vertically_on_write(0);
-    if (stbi_write_png(path.c_str(), image.width, image.height, 4, image.rgba.data(), image.width * 4) == 0) {
-        std::fprintf(stderr, "render: cannot write %s\n", path.c_str());
+    std::string bytes;
+    const auto append = [](void* out, void* data, int size) {
+        static_cast<std::string*>(out)->append(static_cast<const char*>(data),
+                                               static_cast<std::size_t>(size));
+    };
+    if (stbi_write_png_to_func(append, &bytes, image.width, image.height, 4, image.rgba.data(),
+                               image.width * 4) == 0) {
+        std::fprintf(stderr, "render: cannot encode %s\n", path.c_str());
+        return false;
+    }
+    // Encoded first and written in one checked step, so a full disk is reported instead of leaving a cut
+    // file.
+    if (!FileSystem::WriteFile(path, bytes)) {
+        std::fprintf(stderr, "render: %s\n", FileSystem::LastError().c_str());
         return false;
     }
     return true;

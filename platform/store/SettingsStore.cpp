@@ -1,7 +1,15 @@
 #include "platform/store/SettingsStore.h"
 
+#include <cctype>
+#include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdio>
+#include <cstring>
+#include <functional>
+#include <thread>
+
+#include <unistd.h>
 
 #include <sqlite3.h>
 
@@ -79,6 +87,60 @@ std::string ColumnBytes(sqlite3_stmt* statement, int column) {
                : std::string();
 }
 
+// How long opening may wait for another process that holds the file for a moment.
+constexpr int kOpenWaitMilliseconds = 2000;
+
+// A commit is in the operating system's hands when it returns, so it survives a killed process; the
+// flushes to disk that also protect it from power loss belong to the checkpoints (every few commits, on
+// a thread, and at Save()), so a write never waits for the disk.
+constexpr const char* kWriteSettings = "PRAGMA synchronous=OFF; PRAGMA journal_size_limit=32768";
+// Log frames (one page each, 1 KB in a new store) after which the log is copied back into the file.
+constexpr int kCheckpointFrames = 16;
+// Beyond this many the writer checkpoints itself.
+constexpr int kMostLogFrames = 128;
+
+// Runs `step` again while another process opening the same file holds it; SQLite's busy wait does not
+// cover every lock an opening takes (it gives up at once where waiting could deadlock).
+int RetryWhileBusy(const std::function<int()>& step) {
+    int rc = step();
+    for (int waited = 0; (rc & 0xff) == SQLITE_BUSY && waited < kOpenWaitMilliseconds; waited += 2) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        rc = step();
+    }
+    return rc;
+}
+
+// True when the file (or, when it does not exist yet, its folder) can be written.
+bool Writable(const std::string& path, std::string& reason) {
+    const std::string folder = FileSystem::ParentPath(path);
+    const std::string target = FileSystem::Exists(path) ? path : (folder.empty() ? "." : folder);
+    // The folder too: the log and its index live beside the file.
+    for (const std::string& candidate : {target, folder.empty() ? std::string(".") : folder}) {
+        if (::access(candidate.c_str(), W_OK) != 0) {
+            reason = candidate + ": " + std::strerror(errno);
+            return false;
+        }
+    }
+    return true;
+}
+
+// A URI that opens `path` as a file nothing else changes, so no log or lock files are needed.
+std::string ImmutableUri(const std::string& path) {
+    std::string uri = "file:";
+    for (const char c : path) {
+        const bool plain = std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '/' || c == '-' ||
+                           c == '_' || c == '.' || c == '~';
+        if (plain) {
+            uri += c;
+        } else {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, "%%%02X", static_cast<unsigned char>(c));
+            uri += hex;
+        }
+    }
+    return uri + "?immutable=1";
+}
+
 }  // namespace
 
 std::unique_ptr<SettingsStore> SettingsStore::Open(const std::string& path) {
@@ -86,17 +148,30 @@ std::unique_ptr<SettingsStore> SettingsStore::Open(const std::string& path) {
         std::fprintf(stderr, "store: could not open %s: %s\n", path.c_str(), FileSystem::LastError().c_str());
         return nullptr;
     }
+    std::string whyNotWritable;
+    const bool readOnly = !Writable(path, whyNotWritable);
+    if (readOnly && !FileSystem::Exists(path)) {
+        std::fprintf(stderr, "store: could not create %s: %s\n", path.c_str(), whyNotWritable.c_str());
+        return nullptr;
+    }
     bool movedAside = false;
     for (;;) {
         std::unique_ptr<SettingsStore> store(new SettingsStore);
         store->path_ = path;
         std::string reason;
-        const Outcome outcome = store->Connect(reason);
+        const Outcome outcome = store->Connect(readOnly, reason);
         if (outcome == Outcome::Ready) {
+            if (readOnly) {
+                std::fprintf(
+                    stderr,
+                    "store: %s cannot be written (%s); playing with the stored progress, but progress "
+                    "will not be saved\n",
+                    path.c_str(), whyNotWritable.c_str());
+            }
             return store;
         }
         store.reset();
-        if (outcome == Outcome::Failed || movedAside) {
+        if (outcome == Outcome::Failed || movedAside || readOnly) {
             std::fprintf(stderr, "store: could not open %s: %s\n", path.c_str(), reason.c_str());
             return nullptr;
         }
@@ -107,12 +182,49 @@ std::unique_ptr<SettingsStore> SettingsStore::Open(const std::string& path) {
     }
 }
 
+std::unique_ptr<SettingsStore> SettingsStore::OpenExisting(const std::string& path, std::string& error) {
+    if (!FileSystem::Exists(path)) {
+        error = "there is no settings file " + path;
+        return nullptr;
+    }
+    std::unique_ptr<SettingsStore> store(new SettingsStore);
+    store->path_ = path;
+    if (store->Connect(true, error) != Outcome::Ready) {
+        error = path + " is not a readable settings database (" + error + ")";
+        return nullptr;
+    }
+    return store;
+}
+
 std::unique_ptr<SettingsStore> SettingsStore::OpenInMemory() {
     return std::unique_ptr<SettingsStore>(new SettingsStore);
 }
 
+int SettingsStore::OnLogCommit(void* store, sqlite3*, const char*, int frames) {
+    auto* self = static_cast<SettingsStore*>(store);
+    if (frames >= kMostLogFrames) {
+        // Writes faster than the thread can copy them: copy here rather than let the log grow.
+        self->CheckpointNow(SQLITE_CHECKPOINT_RESTART);
+    } else if (frames >= kCheckpointFrames) {
+        self->checkpointer_->Request();
+    }
+    return SQLITE_OK;
+}
+
+int SettingsStore::CheckpointNow(int mode) {
+    std::lock_guard<std::mutex> alone(checkpointer_->Running());
+    // Flushes the log before copying it and the file after, as the thread's checkpoints do.
+    sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+    const int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, mode, nullptr, nullptr);
+    sqlite3_exec(db_, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
+    return rc;
+}
+
 SettingsStore::~SettingsStore() {
-    FlushPending();
+    checkpointer_.reset();
+    if (!readOnly_) {
+        FlushPending();
+    }
     sqlite3_finalize(upsert_);
     sqlite3_finalize(delete_);
     sqlite3_finalize(deleteAll_);
@@ -124,18 +236,32 @@ SettingsStore::Outcome SettingsStore::Fail(int code, std::string& reason) const 
     return IsCorruption(code) ? Outcome::Unreadable : Outcome::Failed;
 }
 
-SettingsStore::Outcome SettingsStore::Connect(std::string& reason) {
-    int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+SettingsStore::Outcome SettingsStore::Connect(bool readOnly, std::string& reason) {
+    readOnly_ = readOnly;
+    int rc = sqlite3_open_v2(path_.c_str(), &db_,
+                             readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                             nullptr);
     if (rc != SQLITE_OK) {
         return Fail(rc, reason);
     }
-    // Another copy of the game may hold the file for a moment; waiting briefly beats failing a write.
-    sqlite3_busy_timeout(db_, 100);
+    // Opening happens before the first frame, so it may wait for another process; writes later never do.
+    sqlite3_busy_timeout(db_, kOpenWaitMilliseconds);
 
     // Everything is checked before the first write, so a file that gets moved aside is moved unchanged;
     // until then SQLite must not delete a log it found beside the file when this connection closes.
     SetKeepLogOnClose(db_, true);
-    const std::string verdict = FirstText(db_, "PRAGMA quick_check(1)", rc);
+    std::string verdict = FirstText(db_, "PRAGMA quick_check(1)", rc);
+    if (readOnly && rc != SQLITE_OK && !IsCorruption(rc)) {
+        // A log that needs a shared-memory file the folder cannot hold: read the main file as it is.
+        sqlite3_close(db_);
+        db_ = nullptr;
+        rc = sqlite3_open_v2(ImmutableUri(path_).c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
+                             nullptr);
+        if (rc != SQLITE_OK) {
+            return Fail(rc, reason);
+        }
+        verdict = FirstText(db_, "PRAGMA quick_check(1)", rc);
+    }
     if (rc != SQLITE_OK) {
         return Fail(rc, reason);
     }
@@ -143,42 +269,93 @@ SettingsStore::Outcome SettingsStore::Connect(std::string& reason) {
         reason = verdict;
         return Outcome::Unreadable;
     }
-    const bool hasTable =
-        FirstText(db_, "SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = 'settings'", rc) !=
-        "0";
-    if (rc != SQLITE_OK) {
-        return Fail(rc, reason);
+    bool hasTable = false;
+    if (const Outcome outcome = CheckShape(hasTable, reason); outcome != Outcome::Ready) {
+        return outcome;
     }
-    if (hasTable) {
-        if (const Outcome outcome = PrepareStatements(reason); outcome != Outcome::Ready) {
-            return outcome;
-        }
+    if (readOnly) {
+        return hasTable ? LoadEntries(reason) : Outcome::Ready;
     }
 
     SetKeepLogOnClose(db_, false);
-
-    // WAL with NORMAL keeps every returned commit through a killed process at a fraction of FULL's cost.
-    const std::string mode = FirstText(db_, "PRAGMA journal_mode=WAL", rc);
+    if (FirstText(db_, "PRAGMA page_count", rc) == "0") {
+        // Small pages keep each commit and the log small (settings are a few dozen bytes each).
+        sqlite3_exec(db_, "PRAGMA page_size=1024", nullptr, nullptr, nullptr);
+    }
+    std::string mode;
+    RetryWhileBusy([&] {
+        mode = FirstText(db_, "PRAGMA journal_mode=WAL", rc);
+        return rc;
+    });
     if (mode != "wal") {
         std::fprintf(stderr, "store: could not switch %s to write-ahead logging: %s\n", path_.c_str(),
                      rc == SQLITE_OK ? ("it stays in " + mode + " mode").c_str() : sqlite3_errmsg(db_));
     }
-    sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+    sqlite3_exec(db_, kWriteSettings, nullptr, nullptr, nullptr);
+    if (mode == "wal") {
+        checkpointer_ = std::make_unique<LogCheckpointer>(path_);
+        sqlite3_wal_hook(db_, &SettingsStore::OnLogCommit, this);
+    }
 
     if (!hasTable) {
-        rc = sqlite3_exec(
-            db_,
-            "CREATE TABLE settings (key TEXT PRIMARY KEY NOT NULL, kind TEXT NOT NULL, value NOT NULL) "
-            "WITHOUT ROWID",
-            nullptr, nullptr, nullptr);
-        if (rc != SQLITE_OK) {
-            return Fail(rc, reason);
-        }
-        if (const Outcome outcome = PrepareStatements(reason); outcome != Outcome::Ready) {
+        if (const Outcome outcome = CreateTable(reason); outcome != Outcome::Ready) {
             return outcome;
         }
     }
-    return LoadEntries(reason);
+    if (const Outcome outcome = PrepareStatements(reason); outcome != Outcome::Ready) {
+        return outcome;
+    }
+    const Outcome loaded = LoadEntries(reason);
+    sqlite3_busy_timeout(db_, 0);
+    return loaded;
+}
+
+SettingsStore::Outcome SettingsStore::CheckShape(bool& hasTable, std::string& reason) {
+    int rc = SQLITE_OK;
+    const std::string type = FirstText(db_, "SELECT type FROM sqlite_schema WHERE name = 'settings'", rc);
+    if (rc != SQLITE_OK) {
+        return Fail(rc, reason);
+    }
+    hasTable = !type.empty();
+    if (!hasTable) {
+        return Outcome::Ready;
+    }
+    if (type != "table") {
+        reason = "its settings are a " + type + ", not a table";
+        return Outcome::Unreadable;
+    }
+    // Exactly the three columns the statements write, keyed by "key": anything else makes writes fail.
+    sqlite3_stmt* columns = nullptr;
+    rc = sqlite3_prepare_v2(db_, "SELECT name, pk FROM pragma_table_info('settings')", -1, &columns, nullptr);
+    std::string shape;
+    while (rc == SQLITE_OK && sqlite3_step(columns) == SQLITE_ROW) {
+        shape += ColumnBytes(columns, 0) + (sqlite3_column_int(columns, 1) != 0 ? "*" : "") + " ";
+    }
+    sqlite3_finalize(columns);
+    if (rc != SQLITE_OK) {
+        return Fail(rc, reason);
+    }
+    if (shape != "key* kind value ") {
+        reason = "its settings table has the columns " + shape + "instead of key (primary key), kind, value";
+        return Outcome::Unreadable;
+    }
+    return Outcome::Ready;
+}
+
+SettingsStore::Outcome SettingsStore::CreateTable(std::string& reason) {
+    // IF NOT EXISTS: another process may create it between the check and here.
+    const int rc = RetryWhileBusy([&] {
+        return sqlite3_exec(
+            db_,
+            "CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY NOT NULL, kind TEXT NOT NULL, "
+            "value NOT NULL) WITHOUT ROWID",
+            nullptr, nullptr, nullptr);
+    });
+    if (rc != SQLITE_OK) {
+        return Fail(rc, reason);
+    }
+    bool hasTable = false;
+    return CheckShape(hasTable, reason);
 }
 
 SettingsStore::Outcome SettingsStore::PrepareStatements(std::string& reason) {
@@ -270,14 +447,21 @@ void SettingsStore::DeleteAll() {
 }
 
 bool SettingsStore::Save() {
+    if (readOnly_) {
+        return pending_.empty() && !pendingDeleteAll_;
+    }
     if (db_ == nullptr) {
         return true;
     }
     if (!FlushPending()) {
         return false;
     }
-    const int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_FULL, nullptr, nullptr);
-    if (rc != SQLITE_OK) {
+    const int rc = checkpointer_
+                       ? CheckpointNow(SQLITE_CHECKPOINT_FULL)
+                       : sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_FULL, nullptr, nullptr);
+    // Busy: another process is copying the log at this moment, and its checkpoint flushes what was
+    // committed here too; every write is already committed.
+    if (rc != SQLITE_OK && (rc & 0xff) != SQLITE_BUSY) {
         if (!saveFailing_) {
             std::fprintf(stderr, "store: could not save %s: %s\n", path_.c_str(), sqlite3_errmsg(db_));
         }
@@ -286,6 +470,54 @@ bool SettingsStore::Save() {
     }
     saveFailing_ = false;
     return true;
+}
+
+void SettingsStore::RetryPending() {
+    if (db_ != nullptr && !readOnly_ && (!pending_.empty() || pendingDeleteAll_)) {
+        FlushPending();
+    }
+}
+
+bool SettingsStore::SaveBeforeExit(int waitMilliseconds) {
+    bool saved = true;
+    if (readOnly_) {
+        saved = pending_.empty() && !pendingDeleteAll_;
+    } else if (db_ != nullptr) {
+        sqlite3_busy_timeout(db_, waitMilliseconds);
+        saved = Save();
+        sqlite3_busy_timeout(db_, 0);
+    }
+    const std::vector<std::string> unsaved = Unsaved();
+    if (!unsaved.empty()) {
+        std::string list;
+        for (const std::string& item : unsaved) {
+            list += (list.empty() ? "" : ", ") + item;
+        }
+        std::fprintf(stderr, "store: not saved to %s (%s): %s\n", path_.c_str(),
+                     readOnly_ ? "it cannot be written" : lastError_.c_str(), list.c_str());
+    }
+    return saved && unsaved.empty();
+}
+
+std::vector<std::string> SettingsStore::Unsaved() const {
+    std::vector<std::string> unsaved;
+    if (db_ == nullptr) {
+        return unsaved;
+    }
+    if (pendingDeleteAll_) {
+        unsaved.push_back("(every entry deleted)");
+    }
+    for (const std::string& key : pending_) {
+        const auto found = entries_.find(key);
+        if (found == entries_.end()) {
+            unsaved.push_back(key + " (deleted)");
+        } else if (found->second.isInt) {
+            unsaved.push_back(key + "=" + std::to_string(found->second.intValue));
+        } else {
+            unsaved.push_back(key + "=\"" + found->second.stringValue + "\"");
+        }
+    }
+    return unsaved;
 }
 
 std::vector<SettingsStore::Entry> SettingsStore::List() const {
@@ -303,6 +535,9 @@ void SettingsStore::Write(const std::string& key) {
 }
 
 bool SettingsStore::FlushPending() {
+    if (readOnly_) {
+        return false;
+    }
     if (db_ == nullptr) {
         pending_.clear();
         pendingDeleteAll_ = false;
@@ -349,7 +584,13 @@ bool SettingsStore::FlushPending() {
 }
 
 bool SettingsStore::Run(sqlite3_stmt* statement) {
-    const int rc = sqlite3_step(statement);
+    int rc = sqlite3_step(statement);
+    if ((rc & 0xff) == SQLITE_FULL && checkpointer_) {
+        // On a nearly full disk the log itself may hold the space a commit needs: empty it and try again.
+        sqlite3_reset(statement);
+        CheckpointNow(SQLITE_CHECKPOINT_TRUNCATE);
+        rc = sqlite3_step(statement);
+    }
     if (rc != SQLITE_DONE) {
         lastError_ = sqlite3_errmsg(db_);
     }

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/store/LogCheckpointer.h"
+
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -13,8 +15,10 @@ namespace engine {
 
 /// Persistent integer and string settings in one SQLite file. All entries are held in memory (reads never
 /// touch the disk) and every write goes straight through as its own committed transaction, so it
-/// survives the process being killed once the call returns. A write the disk refuses stays in memory,
-/// is logged once per streak of failures and is tried again at the next write or Save().
+/// survives the process being killed once the call returns. A write the disk refuses (full, locked by
+/// another process) never waits: it stays in memory, is logged once per streak of failures and is tried
+/// again at the next write, RetryPending() or Save(). The write-ahead log is checkpointed every few
+/// writes and truncated, so it stays a few kilobytes beside the file.
 class SettingsStore {
 public:
     struct Entry {
@@ -24,10 +28,16 @@ public:
         std::string stringValue;
     };
 
-    /// Opens or creates the store at `path`, creating its folders. A file that is not a readable
-    /// settings database is moved aside to `<path>.corrupt-<N>` and a fresh one started. Returns nullptr
-    /// (with one log line) if no database can be opened there; OpenInMemory() is the fallback.
+    /// Opens or creates the store at `path`, creating its folders; two processes may do so at once. A file
+    /// that is not a readable settings database, or whose `settings` table has another shape, is moved
+    /// aside to `<path>.corrupt-<N>` and a fresh one started. When the file or its folder cannot be
+    /// written, the stored entries are opened read-only (IsReadOnly(); one log line says that progress
+    /// will not be saved). Returns nullptr (with one log line) if no database can be opened there;
+    /// OpenInMemory() is the fallback.
     static std::unique_ptr<SettingsStore> Open(const std::string& path);
+    /// The entries stored at `path`, read-only: nothing is created, changed or moved. Nullptr with
+    /// `error` set when there is no file or it is not a readable settings database.
+    static std::unique_ptr<SettingsStore> OpenExisting(const std::string& path, std::string& error);
     /// A store that keeps its entries for the life of the object only.
     static std::unique_ptr<SettingsStore> OpenInMemory();
 
@@ -44,9 +54,20 @@ public:
     bool HasKey(const std::string& key) const;
     void DeleteKey(const std::string& key);
     void DeleteAll();
-    /// Retries failed writes, then makes everything written so far durable against power loss (fsync).
-    /// False when something could not be written or made durable.
+    /// Retries failed writes, then makes everything written so far durable against power loss (fsync;
+    /// left to another process when it is checkpointing the same file at that moment). False when
+    /// something could not be written or made durable.
     bool Save();
+    /// Tries once more, without waiting, to write what earlier writes could not; cheap when nothing is
+    /// pending, so it can run between frames.
+    void RetryPending();
+    /// Save() that first waits up to `waitMilliseconds` for another process's lock. False when something
+    /// is still not on disk, after one log line naming every value that was not saved.
+    bool SaveBeforeExit(int waitMilliseconds);
+    /// Entries changed in memory whose latest value is not on disk, as they would print (KEY=VALUE).
+    std::vector<std::string> Unsaved() const;
+    /// True when the file could only be opened for reading: changes stay in memory.
+    bool IsReadOnly() const { return readOnly_; }
     /// Every entry, sorted by key.
     std::vector<Entry> List() const;
     /// The file behind the store; empty for a store in memory.
@@ -57,13 +78,17 @@ private:
 
     enum class Outcome { Ready, Unreadable, Failed };
 
-    Outcome Connect(std::string& reason);
+    Outcome Connect(bool readOnly, std::string& reason);
+    Outcome CheckShape(bool& hasTable, std::string& reason);
+    Outcome CreateTable(std::string& reason);
     Outcome Fail(int code, std::string& reason) const;
     Outcome PrepareStatements(std::string& reason);
     Outcome LoadEntries(std::string& reason);
     void Write(const std::string& key);
     bool FlushPending();
     bool Run(sqlite3_stmt* statement);
+    static int OnLogCommit(void* store, sqlite3* db, const char* name, int frames);
+    int CheckpointNow(int mode);
 
     std::string path_;
     sqlite3* db_ = nullptr;
@@ -77,6 +102,8 @@ private:
     std::string lastError_;
     bool writeFailing_ = false;
     bool saveFailing_ = false;
+    bool readOnly_ = false;
+    std::unique_ptr<LogCheckpointer> checkpointer_;
 };
 
 }  // namespace engine

@@ -105,6 +105,26 @@ bool FileSystem::WriteFileAtomic(const std::string& path, const std::string& dat
     return true;
 }
 
+bool FileSystem::WriteFile(const std::string& path, const std::string& data) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode)) {
+        return WriteFileAtomic(path, data);
+    }
+    if (S_ISDIR(info.st_mode)) {
+        return Fail("cannot write " + path, EISDIR);
+    }
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return Fail("cannot open " + path, errno);
+    }
+    const bool written = WriteAll(fd, data);
+    const int error = errno;
+    if (::close(fd) != 0 || !written) {
+        return Fail("cannot write " + path, written ? errno : error);
+    }
+    return true;
+}
+
 bool FileSystem::CreateDirectories(const std::string& path) {
     if (path.empty()) {
         return true;

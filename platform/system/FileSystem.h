@@ -13,6 +13,9 @@ public:
     /// Replaces the file with `data` so that a crash leaves either the old or the new content:
     /// writes a temporary file beside it, flushes it to disk, renames it over `path`.
     static bool WriteFileAtomic(const std::string& path, const std::string& data);
+    /// Writes `data` to `path`: a regular file (or nothing yet) there is replaced as WriteFileAtomic does;
+    /// anything else (a device, a pipe) is written to directly. Every write and the close are checked.
+    static bool WriteFile(const std::string& path, const std::string& data);
     /// Creates the folder and its missing parents; true if it exists afterwards.
     static bool CreateDirectories(const std::string& path);
     /// True if anything (file, folder, link) exists at `path`.

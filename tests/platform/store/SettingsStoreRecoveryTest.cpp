@@ -45,8 +45,9 @@ protected:
         std::filesystem::remove(scratch);
         const auto byte = [&](int i) { return static_cast<unsigned>(static_cast<unsigned char>(bytes[i])); };
         const unsigned trunk = byte(32) << 24 | byte(33) << 16 | byte(34) << 8 | byte(35);
+        const unsigned pageSize = byte(16) << 8 | byte(17);
         EXPECT_GT(trunk, 1u);
-        bytes.replace((trunk - 1) * 4096, 4096, std::string(4096, '\x7f'));
+        bytes.replace((trunk - 1) * pageSize, pageSize, std::string(pageSize, '\x7f'));
         return bytes;
     }
 
@@ -98,16 +99,70 @@ TEST_F(SettingsStoreRecoveryTest, UnreadableFilesAreMovedAsideUnchangedAndDefaul
     }
 }
 
-TEST_F(SettingsStoreRecoveryTest, ADatabaseWithAnotherSettingsTableIsMovedAside) {
+TEST_F(SettingsStoreRecoveryTest, SettingsOfAnotherShapeAreMovedAside) {
+    const char* shapes[] = {
+        "CREATE TABLE settings (name TEXT, amount INTEGER); INSERT INTO settings VALUES ('a', 1)",
+        "CREATE TABLE settings (key TEXT PRIMARY KEY NOT NULL, kind TEXT NOT NULL, value NOT NULL, "
+        "owner TEXT NOT NULL) WITHOUT ROWID",
+        "CREATE TABLE real_settings (key TEXT PRIMARY KEY, kind TEXT, value); "
+        "CREATE VIEW settings AS SELECT * FROM real_settings",
+        "CREATE TABLE settings (key TEXT, kind TEXT NOT NULL, value NOT NULL)",
+    };
+    for (const char* shape : shapes) {
+        SCOPED_TRACE(shape);
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, shape, nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+        ExpectMovedAside(path + ".corrupt-1");
+    }
+}
+
+TEST_F(SettingsStoreRecoveryTest, OtherTablesInTheSameFileAreLeftAlone) {
+    {
+        auto store = SettingsStore::Open(path);
+        store->SetInt("HIGHSCORE", 9);
+    }
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
     ASSERT_EQ(
-        sqlite3_exec(
-            db, "CREATE TABLE settings (name TEXT, amount INTEGER); INSERT INTO settings VALUES ('a', 1)",
-            nullptr, nullptr, nullptr),
+        sqlite3_exec(db, "CREATE TABLE leaderboard_scores (id INTEGER PRIMARY KEY, value INTEGER NOT NULL)",
+                     nullptr, nullptr, nullptr),
         SQLITE_OK);
     sqlite3_close(db);
-    ExpectMovedAside(path + ".corrupt-1");
+    StderrCapture capture;
+    auto store = SettingsStore::Open(path);
+    EXPECT_EQ(capture.Finish(), "");
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(store->GetInt("HIGHSCORE"), 9);
+    EXPECT_FALSE(std::filesystem::exists(path + ".corrupt-1"));
+}
+
+TEST_F(SettingsStoreRecoveryTest, ReadingAnExistingFileNeverCreatesChangesOrMovesIt) {
+    std::string error;
+    EXPECT_EQ(SettingsStore::OpenExisting(path, error), nullptr);
+    EXPECT_NE(error.find("no settings file"), std::string::npos) << error;
+    EXPECT_FALSE(std::filesystem::exists(path));
+
+    const std::string garbage = std::string(5000, 'z') + "not a database";
+    WriteBytes(path, garbage);
+    EXPECT_EQ(SettingsStore::OpenExisting(path, error), nullptr);
+    EXPECT_NE(error.find("not a readable settings database"), std::string::npos) << error;
+    EXPECT_TRUE(ReadBytes(path) == garbage);
+    EXPECT_FALSE(std::filesystem::exists(path + ".corrupt-1"));
+    EXPECT_FALSE(std::filesystem::exists(path + "-wal"));
+
+    std::filesystem::remove(path);
+    {
+        auto store = SettingsStore::Open(path);
+        store->SetInt("HIGHSCORE", 4);
+    }
+    auto reader = SettingsStore::OpenExisting(path, error);
+    ASSERT_NE(reader, nullptr) << error;
+    EXPECT_TRUE(reader->IsReadOnly());
+    EXPECT_EQ(reader->GetInt("HIGHSCORE"), 4);
 }
 
 TEST_F(SettingsStoreRecoveryTest, TheFirstFreeNumberIsUsedAndCompanionFilesMoveAlong) {

@@ -1,4 +1,9 @@
 #include <climits>
+#include <filesystem>
+#include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
 #include <csignal>
 #include <memory>
 #include <string>
@@ -176,6 +181,64 @@ TEST_F(SettingsStoreTest, SaveLeavesEverythingInTheMainFile) {
     auto fromCopy = SettingsStore::Open(copy);
     ASSERT_NE(fromCopy, nullptr);
     EXPECT_EQ(fromCopy->GetInt("HIGHSCORE"), 7);
+}
+
+TEST_F(SettingsStoreTest, ProcessesCreatingTheStoreAtOnceAllGetIt) {
+    constexpr int kProcesses = 8;
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        std::filesystem::remove_all(folder);
+        int gate[2];
+        ASSERT_EQ(pipe(gate), 0);
+        std::vector<pid_t> children;
+        for (int i = 0; i < kProcesses; ++i) {
+            const pid_t child = fork();
+            if (child == 0) {
+                ::close(gate[1]);
+                // A write may wait for another child's lock; only the outcome at the end counts here.
+                std::freopen("/dev/null", "w", stderr);
+                char go = 0;
+                // Everyone starts when the gate closes, so the first opens overlap.
+                while (::read(gate[0], &go, 1) > 0) {
+                }
+                auto store = SettingsStore::Open(path);
+                if (store == nullptr) {
+                    ::_exit(1);
+                }
+                store->SetInt("CHILD_" + std::to_string(i), i);
+                ::_exit(store->SaveBeforeExit(2000) ? 0 : 2);
+            }
+            children.push_back(child);
+        }
+        ::close(gate[0]);
+        ::close(gate[1]);
+        for (const pid_t child : children) {
+            int status = 0;
+            ASSERT_EQ(waitpid(child, &status, 0), child);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        }
+        auto store = SettingsStore::Open(path);
+        ASSERT_NE(store, nullptr);
+        EXPECT_EQ(store->List().size(), static_cast<std::size_t>(kProcesses));
+        EXPECT_FALSE(std::filesystem::exists(path + ".corrupt-1"));
+    }
+}
+
+TEST_F(SettingsStoreTest, TheLogStaysSmallHoweverManyWritesCome) {
+    auto store = SettingsStore::Open(path);
+    for (int i = 0; i < 1000; ++i) {
+        store->SetInt("HIGHSCORE", i);
+        store->SetString("NAME", std::to_string(i));
+    }
+    // Whether or not the store's thread kept up, the writer itself bounds the log.
+    EXPECT_LT(std::filesystem::file_size(path + "-wal"), 160u * 1024u);
+    store->Save();
+    store->SetInt("HIGHSCORE", 1);
+    EXPECT_LE(std::filesystem::file_size(path + "-wal"), 32u * 1024u);
+    store.reset();
+    auto reopened = SettingsStore::Open(path);
+    EXPECT_EQ(reopened->GetInt("HIGHSCORE"), 1);
+    EXPECT_EQ(reopened->GetString("NAME"), "999");
 }
 
 }  // namespace

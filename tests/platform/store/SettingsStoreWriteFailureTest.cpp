@@ -110,13 +110,13 @@ TEST_F(SettingsStoreWriteFailureTest, AReadOnlyFileIsReadAndWritesAreKeptInMemor
             }
             store->SetInt("HIGHSCORE", 9);
             store->SetInt("QUILLO_COINS", 4);
-            store->Save();
-            const bool kept = store->GetInt("HIGHSCORE") == 9 && store->GetInt("QUILLO_COINS") == 4;
+            const bool kept = store->GetInt("HIGHSCORE") == 9 && store->GetInt("QUILLO_COINS") == 4 &&
+                              store->IsReadOnly() && !store->Save();
             store.reset();
             std::exit(kept ? 0 : 2);
         },
         ::testing::ExitedWithCode(0),
-        "^store: could not write HIGHSCORE: attempt to write a readonly database\n$");
+        "^store: [^\n]*settings.db cannot be written [^\n]*progress will not be saved\n$");
     auto store = SettingsStore::Open(path);
     EXPECT_EQ(store->GetInt("HIGHSCORE"), 5);
 }
@@ -130,7 +130,7 @@ TEST_F(SettingsStoreWriteFailureTest, AFolderThatCannotHoldTheFileGivesNoStoreAn
             DropPrivileges();
             std::exit(SettingsStore::Open(path) == nullptr ? 0 : 1);
         },
-        ::testing::ExitedWithCode(0), "^store: could not open .*settings\\.db: [^\n]*\n$");
+        ::testing::ExitedWithCode(0), "^store: could not create .*settings\\.db: [^\n]*\n$");
 }
 
 }  // namespace
