@@ -12,6 +12,7 @@
 #include "app/GameGraphics.h"
 #include "app/GameLoop.h"
 #include "app/OutputPaths.h"
+#include "app/ShareRun.h"
 #include "game/scene/GameScene.h"
 #include "game/scene/SceneAssets.h"
 #include "platform/audio/AudioDevice.h"
