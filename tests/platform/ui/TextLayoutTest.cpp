@@ -151,3 +151,42 @@ TEST_F(UiTest, SettingTheSameTextEveryFrameBuildsItsLayoutOnce) {
 
 }  // namespace
 }  // namespace engine::testing
+
+namespace engine::testing {
+namespace {
+
+struct FontFileCase {
+    const char* name;
+    const char* file;
+};
+
+void PrintTo(const FontFileCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+const FontFileCase kBadFontFiles[] = {
+    {"missing", "no-such-font.ttf"},
+    {"not a font", "Comfortaa-LICENSE.txt"},
+};
+
+class BadFontTest : public ::testing::TestWithParam<FontFileCase> {
+protected:
+    void TearDown() override { Fonts::Clear(); }
+};
+
+TEST_P(BadFontTest, RefusedFileKeepsTheFontAlreadyRegistered) {
+    ASSERT_TRUE(Fonts::Load("display", FontPath("Comfortaa-Bold.ttf")));
+    Font* before = Fonts::Find("display");
+    EXPECT_FALSE(Fonts::Load("display", FontPath(GetParam().file)));
+    EXPECT_EQ(Fonts::Find("display"), before);
+    EXPECT_FALSE(Fonts::Load("other", FontPath(GetParam().file)));
+    EXPECT_EQ(Fonts::Find("other"), nullptr);
+    TextLayout layout;
+    layout.Build("text", Fonts::Find("other"), 40.0f, 100.0f, false, TextAlign::Left);
+    EXPECT_TRUE(layout.Glyphs().empty()) << "a label in an unknown font stays blank";
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, BadFontTest, ::testing::ValuesIn(kBadFontFiles));
+
+}  // namespace
+}  // namespace engine::testing
