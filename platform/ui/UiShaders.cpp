@@ -77,7 +77,8 @@ void main() {
         float aa = max(fwidth(distance) * 0.5, 1e-4);
         float soft = max(vParams.z, aa);
         float fill = smoothstep(0.5 - soft, 0.5 + soft, distance);
-        float rim = vParams.x > 0.0 ? smoothstep(0.5 - vParams.x - soft, 0.5 - vParams.x + soft, distance) : fill;
+        float edge = 0.5 - vParams.x;
+        float rim = vParams.x > 0.0 ? smoothstep(edge - soft, edge + soft, distance) : fill;
         fragColor = vColor * fill + vColor2 * max(rim - fill, 0.0);
         return;
     }

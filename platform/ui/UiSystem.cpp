@@ -219,7 +219,8 @@ void UiSystem::Visit(GameObject& object, const Node& parent, bool isCanvasRoot) 
         if (blocker != nullptr && !blocker->Enabled()) {
             blocker = nullptr;
         }
-        if (button != nullptr || blocker != nullptr) {
+        // A subtree faded out entirely cannot be seen, so it cannot be pressed either.
+        if ((button != nullptr || blocker != nullptr) && node.tint.a > 0.0f) {
             targets_.push_back({rect, button, blocker, node.clipped, node.clip});
         }
         if (drawing_ && node.tint.a > 0.0f) {

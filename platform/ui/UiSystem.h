@@ -29,8 +29,9 @@ class UiRenderer;
 ///
 /// Input: every pointer event reaches the UI first. A press is hit-tested against the rectangles as
 /// last drawn, front-most first (canvases by sort order, then reverse hierarchy order); a button or a
-/// blocker takes it, and a taken press is claimed (`Input::IsPressClaimed`) and reaches no collider.
-/// The pressed button keeps the pointer until release and clicks when released over it.
+/// blocker takes it (unless faded out to alpha 0), and a taken press is claimed
+/// (`Input::IsPressClaimed`) and reaches no collider. The pressed button keeps the pointer until
+/// release and clicks when released over it.
 class UiSystem : public RuntimeSystem {
 public:
     explicit UiSystem(Runtime& runtime);

@@ -95,6 +95,17 @@ TEST_F(UiInputTest, InactiveButtonTakesNothing) {
     EXPECT_FALSE(Input::IsPressClaimed());
 }
 
+TEST_F(UiInputTest, FadedOutPanelTakesNoPresses) {
+    GameObject* panel = Box("Panel", {0.5f, 0.5f}, {0.0f, 0.0f}, {1000.0f, 1000.0f});
+    Button("Hidden", {0.5f, 0.5f}, {0.0f, 0.0f}, {400.0f, 200.0f}, panel);
+    panel->GetComponent<UiRect>()->alpha = 0.0f;
+    Tap(CentreOf(&play->GetGameObject()));
+    EXPECT_EQ(clicks, std::vector<std::string>{"Play"});
+    panel->GetComponent<UiRect>()->alpha = 0.05f;
+    Tap(CentreOf(&play->GetGameObject()));
+    EXPECT_EQ(clicks.back(), "Hidden") << "faint but visible still counts";
+}
+
 TEST_F(UiInputTest, BlockerEatsPressesMeantForWidgetsBelowIt) {
     const Vector2 centre = CentreOf(&play->GetGameObject());
     GameObject* modal = Box("Modal", {0.5f, 0.5f}, {0.0f, 0.0f}, {10.0f, 10.0f});
