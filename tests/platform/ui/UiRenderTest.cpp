@@ -184,6 +184,15 @@ TEST_F(UiRenderTest, PictureRegionIsDrawnTintedAndNativeSized) {
     const Image black = Draw(540, 960);
     EXPECT_NEAR(At(black, {r.x + r.width * 0.25f, r.y + r.height * 0.9f}).b, 0.0f, 2.0f)
         << "the tint multiplies";
+
+    // The whole 4 × 2 picture kept in shape inside the square: bands of sky above and below it.
+    image->color = {1.0f, 1.0f, 1.0f, 1.0f};
+    image->SetPicture(picture);
+    image->preserveAspect = true;
+    const Image fitted = Draw(540, 960);
+    EXPECT_NEAR(At(fitted, {r.x + r.width * 0.25f, r.y + r.height * 0.2f}).r, kSky.r * 255.0f, 2.0f);
+    EXPECT_NEAR(At(fitted, {r.x + r.width * 0.25f, r.y + r.height * 0.6f}).r, 255.0f, 2.0f);
+    EXPECT_NEAR(At(fitted, {r.x + r.width * 0.25f, r.y + r.height * 0.8f}).r, kSky.r * 255.0f, 2.0f);
 }
 
 TEST_F(UiRenderTest, ClippedChildrenDrawAndTakePressesOnlyInsideTheirParent) {
