@@ -34,7 +34,7 @@ constexpr int kHistogramStride = 3;
 constexpr int kTransparent = 255;
 constexpr int kPaletteColors = 255;
 constexpr int kSpeed = 7;
-constexpr float kDither = 0.5f;
+constexpr float kDither = 0.3f;
 // A source pixel counts as changed once it moves this far from its value at its last change.
 constexpr int kChangeThreshold = 2;
 // A remapped pixel is left transparent when its colour is this close to what already shows.
