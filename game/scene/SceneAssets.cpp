@@ -13,6 +13,45 @@
 
 namespace {
 
+// A whole number as it prints, from 0 to `max`.
+bool ParsePlainNumber(const std::string& text, int max, int& out) {
+    if (text.empty() || text.size() > 9 || (text[0] == '0' && text.size() > 1) ||
+        text.find_first_not_of("0123456789") != std::string::npos) {
+        return false;
+    }
+    out = std::stoi(text);
+    return out <= max;
+}
+
+// Empty when `line` is a good entry (then in `entry`), else why not.
+std::string ParseCatalogueLine(const std::string& line, const std::vector<CatalogueEntry>& earlier,
+                               CatalogueEntry& entry) {
+    std::istringstream fields(line);
+    std::string price;
+    std::string free;
+    std::string extra;
+    if (!(fields >> entry.file >> entry.name >> price >> free) || (fields >> extra)) {
+        return "expected '<file> <name> <price> <free 0|1>'";
+    }
+    if (entry.file.find('/') != std::string::npos || entry.file.find("..") != std::string::npos) {
+        return "the file '" + entry.file + "' must be a plain name in the same folder";
+    }
+    if (!ParsePlainNumber(price, kMaxCharacterPrice, entry.price)) {
+        return "the price '" + price + "' must be a whole number from 0 to " +
+               std::to_string(kMaxCharacterPrice);
+    }
+    if (free != "0" && free != "1") {
+        return "the free flag '" + free + "' must be 0 or 1";
+    }
+    entry.isFree = free == "1";
+    for (const CatalogueEntry& other : earlier) {
+        if (other.file == entry.file || other.name == entry.name) {
+            return "'" + (other.name == entry.name ? entry.name : entry.file) + "' is listed already";
+        }
+    }
+    return "";
+}
+
 // Voxel edge in world units: a 10-voxel figure is 0.9 wide on a 1.6 block.
 constexpr float kVoxelSize = 0.09f;
 
@@ -29,6 +68,13 @@ std::vector<CharacterModel> LoadCharacters(const std::string& folder) {
             std::fprintf(stderr, "characters: %s\n", error.c_str());
             continue;
         }
+        if (const int faces = engine::VoxelSurfaceFaces(voxels); faces > engine::kMaxVoxelFaces) {
+            std::fprintf(
+                stderr,
+                "characters: %s/characters/%s: its surface needs %d faces, more than the limit of %d\n",
+                folder.c_str(), entry.file.c_str(), faces, engine::kMaxVoxelFaces);
+            continue;
+        }
         model.mesh = std::make_shared<const engine::MeshData>(engine::MeshVoxels(voxels, kVoxelSize));
         characters.push_back(std::move(model));
     }
@@ -41,8 +87,8 @@ std::vector<CatalogueEntry> ReadCharacterCatalogue(const std::string& folder) {
     std::vector<CatalogueEntry> entries;
     const std::string catalogue = folder + "/characters/catalogue.txt";
     std::string text;
-    if (!engine::FileSystem::ReadFile(catalogue, text)) {
-        std::fprintf(stderr, "characters: cannot read %s\n", catalogue.c_str());
+    if (!engine::FileSystem::ReadRegularFile(catalogue, kMaxCatalogueBytes, text)) {
+        std::fprintf(stderr, "characters: %s\n", engine::FileSystem::LastError().c_str());
         return entries;
     }
     std::istringstream lines(text);
@@ -53,16 +99,18 @@ std::vector<CatalogueEntry> ReadCharacterCatalogue(const std::string& folder) {
         if (line.empty() || line[0] == '#') {
             continue;
         }
-        std::istringstream fields(line);
         CatalogueEntry entry;
-        int free = 0;
-        if (!(fields >> entry.file >> entry.name >> entry.price >> free) ||
-            entry.file.find('/') != std::string::npos || entry.file.find("..") != std::string::npos) {
-            std::fprintf(stderr, "characters: %s:%d: expected '<file> <name> <price> <free 0|1>'\n",
-                         catalogue.c_str(), number);
+        const std::string why = ParseCatalogueLine(line, entries, entry);
+        if (!why.empty()) {
+            std::fprintf(stderr, "characters: %s:%d: %s; line left out\n", catalogue.c_str(), number,
+                         why.c_str());
             continue;
         }
-        entry.isFree = free != 0;
+        if (entries.size() >= kMaxCatalogueEntries) {
+            std::fprintf(stderr, "characters: %s:%d: more than %zu characters; the rest are left out\n",
+                         catalogue.c_str(), number, kMaxCatalogueEntries);
+            break;
+        }
         entries.push_back(std::move(entry));
     }
     return entries;

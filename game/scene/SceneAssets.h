@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <future>
 #include <memory>
 #include <string>
@@ -16,8 +17,17 @@ struct CatalogueEntry {
     bool isFree = false;
 };
 
-/// The catalogue's entries in their order; a line that is not `<file> <name> <price> <free 0|1>` with
-/// a plain file name is logged ("characters: ...") and left out, a missing catalogue gives none.
+/// The most characters a catalogue may list, and its largest accepted size.
+constexpr std::size_t kMaxCatalogueEntries = 64;
+constexpr std::size_t kMaxCatalogueBytes = 64 * 1024;
+/// The highest accepted price.
+constexpr int kMaxCharacterPrice = 1000000;
+
+/// The catalogue's entries in their order. A line is `<file> <name> <price> <free>`: a plain file name,
+/// a price from 0 to kMaxCharacterPrice written as a plain decimal, free 0 or 1, nothing after; a file
+/// or name already listed is a duplicate. Any other line is logged ("characters: <path>:<line>: ...") and
+/// left out, as are lines past kMaxCatalogueEntries; a catalogue that is missing, not a regular file or
+/// larger than kMaxCatalogueBytes gives none.
 std::vector<CatalogueEntry> ReadCharacterCatalogue(const std::string& assetsFolder);
 
 /// The folder the game reads its data files from when none is given: `../share/blockhop/assets` from the

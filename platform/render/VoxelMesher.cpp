@@ -25,8 +25,31 @@ constexpr Face kFaces[6] = {
 
 }  // namespace
 
+int VoxelSurfaceFaces(const VoxelModel& model) {
+    int faces = 0;
+    for (int y = 0; y < model.Height(); ++y) {
+        for (int z = 0; z < model.Depth(); ++z) {
+            for (int x = 0; x < model.Width(); ++x) {
+                if (!model.Filled(x, y, z)) {
+                    continue;
+                }
+                for (const Face& face : kFaces) {
+                    faces += model.Filled(x + face.normal.x, y + face.normal.y, z + face.normal.z) ? 0 : 1;
+                }
+            }
+        }
+    }
+    return faces;
+}
+
 MeshData MeshVoxels(const VoxelModel& model, float voxelSize) {
     MeshData mesh;
+    // Sized once: growing by doubling would hold up to twice the mesh while it is built.
+    const auto faces = static_cast<std::size_t>(VoxelSurfaceFaces(model));
+    mesh.positions.reserve(4 * faces);
+    mesh.normals.reserve(4 * faces);
+    mesh.colors.reserve(4 * faces);
+    mesh.indices.reserve(6 * faces);
     const glm::vec3 anchor = model.Anchor();
     for (int y = 0; y < model.Height(); ++y) {
         for (int z = 0; z < model.Depth(); ++z) {

@@ -3,8 +3,9 @@
 #include <array>
 #include <cassert>
 #include <cmath>
-#include <fstream>
 #include <sstream>
+
+#include "platform/system/FileSystem.h"
 
 namespace engine {
 
@@ -202,15 +203,12 @@ bool VoxelModel::Parse(const std::string& text, VoxelModel& out, std::string& er
 }
 
 bool VoxelModel::Load(const std::string& path, VoxelModel& out, std::string& error) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        error = path + ": cannot open the file";
+    std::string text;
+    if (!FileSystem::ReadRegularFile(path, kMaxFileBytes, text)) {
+        error = FileSystem::LastError();
         return false;
     }
-    // An empty file inserts nothing and flags the stream; the parser then reports it.
-    std::ostringstream text;
-    text << file.rdbuf();
-    return Parse(text.str(), out, error, path);
+    return Parse(text, out, error, path);
 }
 
 int VoxelModel::At(int x, int y, int z) const {

@@ -14,6 +14,7 @@
 //
 // Lines starting with '#' and blank lines are ignored; trailing spaces are trimmed.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -30,11 +31,14 @@ public:
     static constexpr int kEmpty = 0;
     /// Largest accepted size along each axis, in voxels.
     static constexpr int kMaxSize = 64;
+    /// Largest accepted file: a full 64 x 64 x 64 model with its layer lines takes about 270 KB.
+    static constexpr std::size_t kMaxFileBytes = 1024 * 1024;
 
     /// Parses `text`; on failure leaves `out` untouched and sets `error` to "<sourceName>:<line>: <why>".
     static bool Parse(const std::string& text, VoxelModel& out, std::string& error,
                       const std::string& sourceName = "<text>");
-    /// Reads and parses the file at `path`; errors name the path (and the line when it parsed).
+    /// Reads and parses the file at `path` (a regular file of at most kMaxFileBytes); errors name the path
+    /// (and the line when it parsed).
     static bool Load(const std::string& path, VoxelModel& out, std::string& error);
 
     /// Voxels along x.

@@ -77,6 +77,55 @@ bool FileSystem::ReadFile(const std::string& path, std::string& out) {
     return true;
 }
 
+bool FileSystem::ReadRegularFile(const std::string& path, std::size_t maxBytes, std::string& out) {
+    out.clear();
+    // Non-blocking, so that opening a pipe nobody writes to returns at once; checked before any read.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        return Fail("cannot open " + path, errno);
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        lastError = "cannot read " + path + ": not a regular file";
+        return false;
+    }
+    if (static_cast<unsigned long long>(info.st_size) > maxBytes) {
+        ::close(fd);
+        lastError = "cannot read " + path + ": " + std::to_string(info.st_size) +
+                    " bytes, more than the limit of " + std::to_string(maxBytes);
+        return false;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            const int error = errno;
+            ::close(fd);
+            out.clear();
+            return Fail("cannot read " + path, error);
+        }
+        if (n == 0) {
+            break;
+        }
+        out.append(buffer, static_cast<std::size_t>(n));
+        // A file that grows while it is read stays within the limit too.
+        if (out.size() > maxBytes) {
+            ::close(fd);
+            out.clear();
+            lastError =
+                "cannot read " + path + ": more than the limit of " + std::to_string(maxBytes) + " bytes";
+            return false;
+        }
+    }
+    ::close(fd);
+    return true;
+}
+
 bool FileSystem::WriteFileAtomic(const std::string& path, const std::string& data) {
     std::string temporary = path + ".tmp-XXXXXX";
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace engine {
@@ -10,6 +11,9 @@ class FileSystem {
 public:
     /// Reads the whole file into `out`; false if it cannot be read (`out` is then left empty).
     static bool ReadFile(const std::string& path, std::string& out);
+    /// Reads `path` into `out` only if it is a regular file (after links) of at most `maxBytes`: a device,
+    /// a pipe or a folder is refused without being read or waited on, and so is a larger file.
+    static bool ReadRegularFile(const std::string& path, std::size_t maxBytes, std::string& out);
     /// Replaces the file with `data` so that a crash leaves either the old or the new content:
     /// writes a temporary file beside it, flushes it to disk, renames it over `path`.
     static bool WriteFileAtomic(const std::string& path, const std::string& data);
