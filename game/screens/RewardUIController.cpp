@@ -46,8 +46,24 @@ void RewardUIController::Close() {
     GetGameObject().SetActive(false);
 }
 
+void RewardUIController::OnDestroy() {
+    if (pendingCoins_ != 0) {
+        AddPendingCoins();
+    }
+}
+
+void RewardUIController::AddPendingCoins() {
+    const int coins = pendingCoins_;
+    pendingCoins_ = 0;
+    if (CoinManager* wallet = CoinManager::Instance()) {
+        wallet->AddCoins(coins);
+    }
+}
+
 engine::Routine RewardUIController::RewardAnimation(int rewardValue) {
     isRewarding = true;
+    // The daily timer is already reset: from here these coins are owed, whatever cuts the show short.
+    pendingCoins_ = rewardValue;
     SetShown(congratsText, false);
     SetShown(reward, false);
     SetShown(sunburst, false);
@@ -91,9 +107,7 @@ engine::Routine RewardUIController::RewardAnimation(int rewardValue) {
         co_await engine::WaitForSeconds{0.03f};
     }
 
-    if (CoinManager* wallet = CoinManager::Instance()) {
-        wallet->AddCoins(rewardValue);
-    }
+    AddPendingCoins();
 
     co_await engine::WaitForSeconds{0.2f};
 

@@ -12,6 +12,7 @@ namespace Quillo {
 
 /// The reward popup: a gift box shakes and bursts, the amount counts up, the coins go to the wallet
 /// and a congratulation shows. It is modal while it animates, and refuses a new grant or a close then.
+/// Destroyed before the count-up added the coins (the game quits), it adds them as it goes.
 class RewardUIController : public engine::ComponentOf<RewardUIController> {
 public:
     /// The gift box that shakes and bursts (its transform is animated).
@@ -36,8 +37,14 @@ public:
     /// Hides the popup, unless the animation is running.
     void Close();
 
+    void OnDestroy() override;
+
 private:
     engine::Routine RewardAnimation(int rewardValue);
+    void AddPendingCoins();
+
+    // The grant in progress, until it is in the wallet.
+    int pendingCoins_ = 0;
 };
 
 }  // namespace Quillo

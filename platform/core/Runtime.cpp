@@ -47,10 +47,15 @@ Runtime::~Runtime() {
 }
 
 void Runtime::DestroyAllObjects() {
-    for (std::size_t i = 0; i < objects_.size(); ++i) {
-        GameObject* object = objects_[i].get();
-        if (object->IsAlive() && object->GetTransform().Parent() == nullptr) {
-            DestroyImmediate(object);
+    // The scene goes first, as on a scene load: its objects may still hand what they hold to the
+    // persistent managers as they are destroyed.
+    for (const bool persistentToo : {false, true}) {
+        for (std::size_t i = 0; i < objects_.size(); ++i) {
+            GameObject* object = objects_[i].get();
+            if (object->IsAlive() && object->GetTransform().Parent() == nullptr &&
+                (persistentToo || !object->IsPersistent())) {
+                DestroyImmediate(object);
+            }
         }
     }
     FreeGraveyard();

@@ -63,7 +63,7 @@ public:
     void Destroy(GameObject* object, float delay = 0.0f);
     void Destroy(Component* component);
     void DontDestroyOnLoad(GameObject* object);
-    /// Destroys every scene object, persistent ones included (shutting down).
+    /// Destroys every scene object (shutting down): the scene's first, then the persistent ones.
     void DestroyAllObjects();
     /// Scene objects, in creation order (templates excluded).
     std::vector<GameObject*> SceneObjects() const;

@@ -3,21 +3,23 @@
 #include <vector>
 
 #include "game/progress/CoinManager.h"
+#include "game/progress/DailyRewardController.h"
+#include "game/screens/RewardUIController.h"
 #include "platform/core/GameObject.h"
 #include "platform/services/DesktopAlerts.h"
 #include "platform/store/Settings.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/system/System.h"
 #include "platform/ui/UiRect.h"
-#include "tests/support/GameFixture.h"
 #include "tests/support/RecordingServices.h"
+#include "tests/support/ScreensFixture.h"
 
 namespace {
 
 using engine::DesktopAlerts;
 using engine::InputEvent;
 
-class ExitPromptTest : public GameFixture {
+class ExitPromptTest : public ScreensFixture {
 protected:
     ExitPromptTest() {
         engine::System::SetQuitHandler([this] { ++quits; });
@@ -97,5 +99,32 @@ TEST_F(ExitPromptTest, NoDialogFromThePackageMeansNothingHappens) {
     RunFrames(3);
     EXPECT_EQ(quits, 0);
 }
+
+// A quit answered while the reward popup still counts: the daily timer is already reset, so the
+// coins must reach the file anyway, and only once, wherever in the show the quit comes.
+class QuitDuringTheRewardTest : public ExitPromptTest, public ::testing::WithParamInterface<double> {};
+
+TEST_P(QuitDuringTheRewardTest, TheCoinsOfTheGrantInProgressAreKeptOnce) {
+    Quillo::DailyRewardController& daily = *Quillo::DailyRewardController::Instance();
+    ASSERT_TRUE(daily.CanRewardNow());
+    daily.minRewardValue = daily.maxRewardValue = 30;
+    Press(Screens().dailyRewardBtn);
+    ASSERT_TRUE(Popup().isRewarding);
+    driver->RunSeconds(GetParam());
+    ASSERT_TRUE(Popup().isRewarding);
+    Back(InputEvent::Type::Back);
+    Back(InputEvent::Type::BackUp);
+    PressDialogButton(0);
+    ASSERT_EQ(quits, 1);
+
+    // What the game does once its loop has stopped: the objects go, then the store is closed.
+    runtime->DestroyAllObjects();
+    ReopenStore();
+    EXPECT_EQ(store->GetInt(Quillo::CoinManager::PPK_COINS, -1), 30);
+    EXPECT_TRUE(store->HasKey(Quillo::DailyRewardController::NextRewardTimePPK));
+}
+
+// Shaking, counting up, and after the coins went in (the congratulation).
+INSTANTIATE_TEST_SUITE_P(Moments, QuitDuringTheRewardTest, ::testing::Values(0.5, 2.5, 4.0));
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -241,6 +242,21 @@ TEST_F(RuntimeTest, SceneLoadKeepsPersistentObjectsOnly) {
     EXPECT_NE(runtime.Find("scene object"), nullptr);
     EXPECT_EQ(runtime.Find("keeper"), keeper);
     EXPECT_EQ(composed, 2);
+}
+
+TEST_F(RuntimeTest, ShuttingDownDestroysTheSceneBeforeThePersistentObjects) {
+    Recorder* manager = MakeRecorder("manager");
+    runtime.DontDestroyOnLoad(&manager->GetGameObject());
+    MakeRecorder("screen");
+    MakeRecorder("child", &MakeRecorder("panel")->GetGameObject());
+    log.clear();
+    runtime.DestroyAllObjects();
+    const auto at = [&](const std::string& entry) { return std::find(log.begin(), log.end(), entry); };
+    ASSERT_NE(at("manager:destroy"), log.end());
+    EXPECT_LT(at("screen:destroy"), at("manager:destroy"));
+    EXPECT_LT(at("child:destroy"), at("manager:destroy"));
+    EXPECT_EQ(Count("manager:destroy"), 1);
+    EXPECT_EQ(runtime.SceneObjects().size(), 0u);
 }
 
 TEST_F(RuntimeTest, DeactivationDisablesSubtreeAndReactivationEnablesIt) {
