@@ -5,6 +5,7 @@
 
 #include <sqlite3.h>
 
+#include "platform/store/SqliteStatements.h"
 #include "platform/system/FileSystem.h"
 
 namespace engine {
@@ -15,17 +16,6 @@ constexpr const char* kSchema =
     "score INTEGER NOT NULL, reported_at INTEGER NOT NULL);"
     "CREATE TABLE IF NOT EXISTS achievement_unlocks (achievement TEXT PRIMARY KEY NOT NULL, "
     "unlocked_at INTEGER NOT NULL) WITHOUT ROWID;";
-
-std::string Text(sqlite3_stmt* statement, int column) {
-    const auto* bytes = static_cast<const char*>(sqlite3_column_blob(statement, column));
-    return bytes != nullptr
-               ? std::string(bytes, static_cast<std::size_t>(sqlite3_column_bytes(statement, column)))
-               : std::string();
-}
-
-void BindText(sqlite3_stmt* statement, int index, const std::string& text) {
-    sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
-}
 
 }  // namespace
 
@@ -102,10 +92,10 @@ bool LocalGameRecords::Load(std::string& reason) {
             }
             if (query.scores) {
                 scores_.push_back(
-                    Score{Text(select, 0), sqlite3_column_int64(select, 1),
+                    Score{ColumnBytes(select, 0), sqlite3_column_int64(select, 1),
                           DateTime::FromTicks(sqlite3_column_int64(select, 2), DateTimeKind::Utc)});
             } else {
-                unlocks_[Text(select, 0)] =
+                unlocks_[ColumnBytes(select, 0)] =
                     DateTime::FromTicks(sqlite3_column_int64(select, 1), DateTimeKind::Utc);
             }
         }
@@ -196,19 +186,19 @@ void LocalGameRecords::Flush() {
     bool ok = true;
     for (; scoresDone < pendingScores_.size(); ++scoresDone) {
         const Score& score = pendingScores_[scoresDone];
-        BindText(insertScore_, 1, score.leaderboard);
+        BindBytes(insertScore_, 1, score.leaderboard);
         sqlite3_bind_int64(insertScore_, 2, score.value);
         sqlite3_bind_int64(insertScore_, 3, score.reportedAt.Ticks());
-        ok = Run(insertScore_);
+        ok = RunToEnd(insertScore_, lastError_);
         if (!ok) {
             break;
         }
     }
     for (; ok && unlocksDone < pendingUnlocks_.size(); ++unlocksDone) {
         const Unlock& unlock = pendingUnlocks_[unlocksDone];
-        BindText(insertUnlock_, 1, unlock.achievement);
+        BindBytes(insertUnlock_, 1, unlock.achievement);
         sqlite3_bind_int64(insertUnlock_, 2, unlock.unlockedAt.Ticks());
-        ok = Run(insertUnlock_);
+        ok = RunToEnd(insertUnlock_, lastError_);
         if (!ok) {
             break;
         }
@@ -219,16 +209,6 @@ void LocalGameRecords::Flush() {
         std::fprintf(stderr, "services: could not record in %s: %s\n", path_.c_str(), lastError_.c_str());
     }
     writeFailing_ = !ok;
-}
-
-bool LocalGameRecords::Run(sqlite3_stmt* statement) {
-    const int rc = sqlite3_step(statement);
-    if (rc != SQLITE_DONE) {
-        lastError_ = sqlite3_errmsg(db_);
-    }
-    sqlite3_reset(statement);
-    sqlite3_clear_bindings(statement);
-    return rc == SQLITE_DONE;
 }
 
 }  // namespace engine

@@ -68,7 +68,6 @@ private:
     bool Connect(const std::string& path, std::string& reason);
     bool Load(std::string& reason);
     void Flush();
-    bool Run(sqlite3_stmt* statement);
 
     std::string path_;
     sqlite3* db_ = nullptr;

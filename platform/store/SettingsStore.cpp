@@ -13,6 +13,7 @@
 
 #include <sqlite3.h>
 
+#include "platform/store/SqliteStatements.h"
 #include "platform/system/FileSystem.h"
 
 namespace engine {
@@ -78,13 +79,6 @@ std::string FirstText(sqlite3* db, const char* sql, int& rc) {
 void SetKeepLogOnClose(sqlite3* db, bool keep) {
     int flag = keep ? 1 : 0;
     sqlite3_file_control(db, "main", SQLITE_FCNTL_PERSIST_WAL, &flag);
-}
-
-std::string ColumnBytes(sqlite3_stmt* statement, int column) {
-    const auto* bytes = static_cast<const char*>(sqlite3_column_blob(statement, column));
-    return bytes != nullptr
-               ? std::string(bytes, static_cast<std::size_t>(sqlite3_column_bytes(statement, column)))
-               : std::string();
 }
 
 // How long opening may wait for another process that holds the file for a moment.
@@ -555,15 +549,14 @@ bool SettingsStore::FlushPending() {
         const std::string& key = *pending_.begin();
         const auto found = entries_.find(key);
         sqlite3_stmt* statement = found != entries_.end() ? upsert_ : delete_;
-        sqlite3_bind_text(statement, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+        BindBytes(statement, 1, key);
         if (found != entries_.end()) {
             const Entry& entry = found->second;
             sqlite3_bind_text(statement, 2, entry.isInt ? kIntKind : kStringKind, -1, SQLITE_STATIC);
             if (entry.isInt) {
                 sqlite3_bind_int64(statement, 3, entry.intValue);
             } else {
-                sqlite3_bind_text(statement, 3, entry.stringValue.data(),
-                                  static_cast<int>(entry.stringValue.size()), SQLITE_TRANSIENT);
+                BindBytes(statement, 3, entry.stringValue);
             }
         }
         if (Run(statement)) {
