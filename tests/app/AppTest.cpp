@@ -16,7 +16,6 @@
 #include "platform/store/SettingsStore.h"
 #include "tests/platform/services/GifTestSupport.h"
 #include "tests/support/GameFixture.h"
-#include "tests/support/GlDriverKeptLoaded.h"
 
 namespace {
 

@@ -8,10 +8,7 @@
 #include "platform/render/MeshFactory.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderSystem.h"
-#include "platform/render/Renderer.h"
-#include "platform/render/Window.h"
-#include "tests/support/GameFixture.h"
-#include "tests/support/GlDriverKeptLoaded.h"
+#include "tests/support/DrawnGameFixture.h"
 
 namespace {
 
@@ -42,32 +39,9 @@ int RedPixels(const engine::Image& image) {
     return count;
 }
 
-class SceneRenderTest : public GameFixture {
+class SceneRenderTest : public DrawnGameFixture {
 protected:
-    void SetUp() override {
-        engine::WindowSettings settings;
-        settings.width = kWidth;
-        settings.height = kHeight;
-        settings.hidden = true;
-        settings.vsync = false;
-        window = engine::Window::Create(settings);
-        ASSERT_NE(window, nullptr) << "no GL ES 3.0 context: the scene cannot be drawn on this machine";
-        renderer = engine::Renderer::Create();
-        ASSERT_NE(renderer, nullptr);
-        system = std::make_unique<engine::RenderSystem>(*runtime, *renderer, nullptr, kWidth, kHeight);
-        runtime->SetScreenSize(kWidth, kHeight);
-        LoadScene();
-    }
-    void TearDown() override {
-        runtime->DestroyAllObjects();
-        system.reset();
-        renderer.reset();
-        window.reset();
-    }
-
-    std::unique_ptr<engine::Window> window;
-    std::unique_ptr<engine::Renderer> renderer;
-    std::unique_ptr<engine::RenderSystem> system;
+    SceneRenderTest() : DrawnGameFixture(kWidth, kHeight) {}
 };
 
 TEST_F(SceneRenderTest, TheGameSceneShowsASkyGradientBehindTheStack) {

@@ -6,12 +6,9 @@
 #include "platform/core/Camera.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/RenderSystem.h"
-#include "platform/render/Renderer.h"
-#include "platform/render/Window.h"
 #include "platform/services/ClipRecorder.h"
 #include "platform/services/RecordedClip.h"
-#include "tests/support/GameFixture.h"
-#include "tests/support/GlDriverKeptLoaded.h"
+#include "tests/support/DrawnGameFixture.h"
 
 namespace {
 
@@ -19,28 +16,9 @@ constexpr int kWidth = 180;
 constexpr int kHeight = 320;
 
 /// The real game scene drawn by a real renderer (offscreen, only the frames asked for).
-class ScreenshotSharerTest : public GameFixture {
+class ScreenshotSharerTest : public DrawnGameFixture {
 protected:
-    void SetUp() override {
-        engine::WindowSettings settings;
-        settings.width = kWidth;
-        settings.height = kHeight;
-        settings.hidden = true;
-        settings.vsync = false;
-        window = engine::Window::Create(settings);
-        ASSERT_NE(window, nullptr) << "no GL ES 3.0 context: capture cannot be tested on this machine";
-        renderer = engine::Renderer::Create();
-        ASSERT_NE(renderer, nullptr);
-        system = std::make_unique<engine::RenderSystem>(*runtime, *renderer, nullptr, kWidth, kHeight);
-        runtime->SetScreenSize(kWidth, kHeight);
-        LoadScene();
-    }
-    void TearDown() override {
-        runtime->DestroyAllObjects();
-        system.reset();
-        renderer.reset();
-        window.reset();
-    }
+    ScreenshotSharerTest() : DrawnGameFixture(kWidth, kHeight) {}
 
     Quillo::ScreenshotSharer& Sharer() { return *Quillo::ScreenshotSharer::Instance(); }
 
@@ -54,10 +32,6 @@ protected:
     engine::ClipRecorder* Recorder() {
         return engine::Camera::Main()->GetGameObject().GetComponent<engine::ClipRecorder>();
     }
-
-    std::unique_ptr<engine::Window> window;
-    std::unique_ptr<engine::Renderer> renderer;
-    std::unique_ptr<engine::RenderSystem> system;
 };
 
 TEST(ScreenshotSharerLength, TheRecorderKeepsWholeSecondsWithHalvesToEven) {

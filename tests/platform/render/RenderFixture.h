@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <memory>
 
-#include <SDL.h>
 #include <gtest/gtest.h>
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -13,35 +12,15 @@
 #include "platform/render/RenderFrame.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
+#include "tests/support/HiddenRenderer.h"
 
 namespace engine::testing {
-
-/// Holds SDL video open for the whole test process. The GL driver keeps some allocations until the
-/// process ends; unloading it with the last window would make the leak checker report them as ours.
-class VideoKeptLoaded : public ::testing::Environment {
-public:
-    void SetUp() override {
-        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        ASSERT_EQ(SDL_GL_LoadLibrary(nullptr), 0) << SDL_GetError();
-    }
-};
-
-inline ::testing::Environment* const kVideoKeptLoaded =
-    ::testing::AddGlobalTestEnvironment(new VideoKeptLoaded);
 
 /// A hidden window with a live GL context and a renderer; a missing context fails the test loudly.
 class RenderFixture : public ::testing::Test {
 public:
     void SetUp() override {
-        WindowSettings settings;
-        settings.width = 64;
-        settings.height = 64;
-        settings.hidden = true;
-        settings.vsync = false;
-        window = Window::Create(settings);
-        ASSERT_NE(window, nullptr) << "no GL ES 3.0 context: rendering cannot be tested on this machine";
-        renderer = Renderer::Create();
-        ASSERT_NE(renderer, nullptr) << "the renderer's shaders or targets could not be built";
+        ASSERT_NO_FATAL_FAILURE(OpenHiddenRenderer(64, 64, window, renderer));
         box = renderer->UploadMesh(UnitBox());
         ASSERT_TRUE(renderer->IsMeshValid(box));
     }

@@ -7,8 +7,8 @@
 #include "platform/services/DesktopRewardedAds.h"
 #include "platform/services/ServiceViewStyle.h"
 #include "platform/ui/Fonts.h"
-#include "tests/platform/render/RenderFixture.h"
 #include "tests/platform/services/ServicesTestSupport.h"
+#include "tests/support/HiddenRenderer.h"
 
 namespace engine {
 namespace {
@@ -24,15 +24,7 @@ std::string FontPath(const std::string& file) {
 class ServiceViewsDrawTest : public ServicesTest {
 protected:
     void SetUp() override {
-        WindowSettings settings;
-        settings.width = 64;
-        settings.height = 64;
-        settings.hidden = true;
-        settings.vsync = false;
-        window = Window::Create(settings);
-        ASSERT_NE(window, nullptr) << "no GL ES 3.0 context: drawing cannot be tested on this machine";
-        renderer = Renderer::Create();
-        ASSERT_NE(renderer, nullptr);
+        ASSERT_NO_FATAL_FAILURE(OpenHiddenRenderer(64, 64, window, renderer));
         ASSERT_TRUE(ui.AttachRenderer(*renderer));
         ASSERT_TRUE(Fonts::Load("display", FontPath("Comfortaa-Bold.ttf")));
         ASSERT_TRUE(Fonts::Load("icons", FontPath("fontawesome-webfont.ttf")));

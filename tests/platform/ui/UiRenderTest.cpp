@@ -3,8 +3,8 @@
 #include "platform/render/ImageWriter.h"
 #include "platform/ui/UiBlocker.h"
 #include "platform/ui/UiDrawList.h"
-#include "tests/platform/render/RenderFixture.h"
 #include "tests/platform/ui/UiFixture.h"
+#include "tests/support/HiddenRenderer.h"
 
 namespace engine::testing {
 namespace {
@@ -15,15 +15,7 @@ constexpr Color kSky = ColorFromHex(0xCFE8F7);
 class UiRenderTest : public UiTest {
 protected:
     void SetUp() override {
-        WindowSettings settings;
-        settings.width = 64;
-        settings.height = 64;
-        settings.hidden = true;
-        settings.vsync = false;
-        window = Window::Create(settings);
-        ASSERT_NE(window, nullptr) << "no GL ES 3.0 context: drawing cannot be tested on this machine";
-        renderer = Renderer::Create();
-        ASSERT_NE(renderer, nullptr);
+        ASSERT_NO_FATAL_FAILURE(OpenHiddenRenderer(64, 64, window, renderer));
         ASSERT_TRUE(ui.AttachRenderer(*renderer));
         LoadTestFonts();
     }
