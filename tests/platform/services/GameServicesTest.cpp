@@ -8,12 +8,10 @@
 #include "platform/system/ManualClock.h"
 #include "platform/system/System.h"
 #include "tests/platform/services/ServicesTestSupport.h"
+#include "tests/platform/system/DiskFull.h"
 #include "tests/platform/system/StderrCapture.h"
 
-#include <csignal>
-
 #include <sqlite3.h>
-#include <sys/resource.h>
 
 namespace engine {
 namespace {
@@ -26,26 +24,6 @@ void OnSignedIn() {
 // 2026-12-24 12:00:00 UTC.
 constexpr std::int64_t kNoonTicks = 639'337'104'000'000'000;
 constexpr std::int64_t kTicksPerSecond = 10'000'000;
-
-// Makes every file write of this process fail as on a full disk while it lives.
-class DiskFull {
-public:
-    DiskFull() {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit none = saved_;
-        none.rlim_cur = 0;
-        setrlimit(RLIMIT_FSIZE, &none);
-    }
-    ~DiskFull() {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, previousHandler_);
-    }
-
-private:
-    rlimit saved_{};
-    void (*previousHandler_)(int) = nullptr;
-};
 
 int CountLinesWith(const std::string& text, const std::string& part) {
     int count = 0;

@@ -1,4 +1,3 @@
-#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -7,7 +6,6 @@
 #include <thread>
 #include <vector>
 
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
@@ -18,6 +16,7 @@
 #include "platform/services/BackgroundJobs.h"
 #include "platform/services/GifExporter.h"
 #include "tests/platform/services/GifTestSupport.h"
+#include "tests/platform/system/DiskFull.h"
 
 namespace engine::testing {
 namespace {
@@ -215,12 +214,12 @@ TEST_F(GifExportTest, UnwritableFolderEndsInOneFailure) {
 }
 
 TEST_F(GifExportTest, FullDiskEndsInOneFailureAndLeavesNoFile) {
-    // A file-size limit fails the write the way a full disk does, without needing one.
-    std::signal(SIGXFSZ, SIG_IGN);
-    const rlimit limit{4096, 4096};
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
     const std::string path = folder + "/clip.gif";
-    const Outcome outcome = Export(path);
+    Outcome outcome;
+    {
+        DiskFull full(4096);
+        outcome = Export(path);
+    }
     EXPECT_TRUE(outcome.completed.empty());
     ASSERT_EQ(outcome.failed.size(), 1u);
     EXPECT_NE(outcome.failed.front().find("cannot write " + path), std::string::npos)

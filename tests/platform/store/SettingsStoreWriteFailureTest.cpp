@@ -1,40 +1,19 @@
-#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include "platform/store/SettingsStore.h"
 #include "tests/platform/store/StoreTestFolder.h"
+#include "tests/platform/system/DiskFull.h"
 #include "tests/platform/system/StderrCapture.h"
 
 namespace engine {
 namespace {
 
 using SettingsStoreWriteFailureTest = StoreTestFolder;
-
-// Makes every file write of this process fail as on a full disk while it lives.
-class DiskFull {
-public:
-    DiskFull() {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit none = saved_;
-        none.rlim_cur = 0;
-        setrlimit(RLIMIT_FSIZE, &none);
-    }
-    ~DiskFull() {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, previousHandler_);
-    }
-
-private:
-    rlimit saved_{};
-    void (*previousHandler_)(int) = nullptr;
-};
 
 TEST_F(SettingsStoreWriteFailureTest, FailedWritesStayInMemoryAreLoggedOnceAndReachTheDiskLater) {
     auto store = SettingsStore::Open(path);
