@@ -32,7 +32,7 @@
 #include "platform/ui/UiLabel.h"
 #include "platform/ui/UiRect.h"
 #include "tests/platform/system/StderrCapture.h"
-#include "tests/support/GlDriverKeptLoaded.h"
+#include "tests/support/HiddenRenderer.h"
 #include "tests/support/ScreensFixture.h"
 
 namespace {
@@ -93,15 +93,7 @@ protected:
         setenv("BLOCKHOP_GIPHY_API_KEY", kKey, 1);
         engine::ShareFolder::SetDataFolder(folder.Path());
         engine::DesktopAlerts::Default().Clear();
-        engine::WindowSettings settings;
-        settings.width = 180;
-        settings.height = 320;
-        settings.hidden = true;
-        settings.vsync = false;
-        window = engine::Window::Create(settings);
-        ASSERT_NE(window, nullptr);
-        renderer = engine::Renderer::Create();
-        ASSERT_NE(renderer, nullptr);
+        ASSERT_NO_FATAL_FAILURE(OpenHiddenRenderer(180, 320, window, renderer));
         system = std::make_unique<engine::RenderSystem>(*runtime, *renderer, nullptr, 180, 320);
         runtime->SetScreenSize(180, 320);
         LoadScreens();
