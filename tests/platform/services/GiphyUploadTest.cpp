@@ -146,7 +146,8 @@ protected:
                    GiphyUploadParameters parameters, bool withCredentials = true) {
         GiphyUploadSettings settings;
         settings.uploadUrl = service.Url(path);
-        settings.stallTimeoutMs = 200;
+        // Short only where a stall is the point: a busy machine must not turn answers into stalls.
+        settings.stallTimeoutMs = path == "/stall" ? 200 : 20000;
         GiphyUploader::Configure(settings);
         Outcome outcome;
         const std::thread::id main = std::this_thread::get_id();
