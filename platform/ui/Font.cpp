@@ -5,7 +5,6 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
-#include FT_MODULE_H
 #include FT_TRUETYPE_TABLES_H
 
 #include "platform/ui/GlyphAtlas.h"
@@ -35,9 +34,6 @@ std::unique_ptr<Font> Font::Open(const std::string& path, GlyphAtlas& atlas) {
         std::fprintf(stderr, "ui: cannot open the font %s\n", path.c_str());
         return nullptr;
     }
-    FT_Int spread = kFieldSpread;
-    FT_Property_Set(face->library, "sdf", "spread", &spread);
-    FT_Property_Set(face->library, "bsdf", "spread", &spread);
     if (FT_Set_Pixel_Sizes(face->face, 0, kFieldPixelsPerEm) != 0) {
         std::fprintf(stderr, "ui: the font %s has no scalable outlines\n", path.c_str());
         return nullptr;
@@ -80,32 +76,36 @@ Glyph Font::Render(char32_t codepoint) {
     }
     const float ppem = static_cast<float>(kFieldPixelsPerEm);
     glyph.advance = static_cast<float>(f->glyph->linearHoriAdvance) / 65536.0f / ppem;
-    // Rasterising first and converting the coverage ("bsdf") is many times faster than FreeType's
-    // outline distance renderer, and as sharp at this size.
-    if (f->glyph->outline.n_contours <= 0 || FT_Render_Glyph(f->glyph, FT_RENDER_MODE_NORMAL) != 0 ||
-        FT_Render_Glyph(f->glyph, FT_RENDER_MODE_SDF) != 0) {
+    // FreeType rasterises the coverage; the distance field is built from it here, a hundred times
+    // faster than FreeType's own distance renderers.
+    if (f->glyph->outline.n_contours <= 0 || FT_Render_Glyph(f->glyph, FT_RENDER_MODE_NORMAL) != 0) {
         return glyph;
     }
     const FT_Bitmap& bitmap = f->glyph->bitmap;
-    const int w = static_cast<int>(bitmap.width);
-    const int h = static_cast<int>(bitmap.rows);
-    Rect placed;
-    if (w <= 0 || h <= 0 || !atlas_->Allocate(w, h, placed)) {
-        if (w > 0 && h > 0) {
-            std::fprintf(stderr, "ui: the glyph atlas is full\n");
-        }
+    const int coverageW = static_cast<int>(bitmap.width);
+    const int coverageH = static_cast<int>(bitmap.rows);
+    if (coverageW <= 0 || coverageH <= 0) {
         return glyph;
     }
-    std::vector<std::uint8_t> rows(static_cast<std::size_t>(w) * h);
-    for (int y = 0; y < h; ++y) {
+    coverage_.resize(static_cast<std::size_t>(coverageW) * coverageH);
+    for (int y = 0; y < coverageH; ++y) {
         const unsigned char* source = bitmap.buffer + static_cast<std::ptrdiff_t>(y) * bitmap.pitch;
-        std::copy(source, source + w, rows.begin() + static_cast<std::ptrdiff_t>(y) * w);
+        std::copy(source, source + coverageW, coverage_.begin() + static_cast<std::ptrdiff_t>(y) * coverageW);
     }
-    atlas_->Write(static_cast<int>(placed.x), static_cast<int>(placed.y), w, h, rows.data());
+    field_.Build(coverage_.data(), coverageW, coverageH, kFieldSpread, rows_);
+    const int w = coverageW + 2 * kFieldSpread;
+    const int h = coverageH + 2 * kFieldSpread;
+    Rect placed;
+    if (!atlas_->Allocate(w, h, placed)) {
+        std::fprintf(stderr, "ui: the glyph atlas is full\n");
+        return glyph;
+    }
+    atlas_->Write(static_cast<int>(placed.x), static_cast<int>(placed.y), w, h, rows_.data());
     glyph.atlas = placed;
-    glyph.box = {static_cast<float>(f->glyph->bitmap_left) / ppem,
-                 -static_cast<float>(f->glyph->bitmap_top) / ppem, static_cast<float>(w) / ppem,
-                 static_cast<float>(h) / ppem};
+    // The field reaches `kFieldSpread` pixels past the coverage on every side.
+    glyph.box = {static_cast<float>(f->glyph->bitmap_left - kFieldSpread) / ppem,
+                 -static_cast<float>(f->glyph->bitmap_top + kFieldSpread) / ppem,
+                 static_cast<float>(w) / ppem, static_cast<float>(h) / ppem};
     return glyph;
 }
 

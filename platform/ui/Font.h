@@ -3,6 +3,9 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
+
+#include "platform/ui/DistanceField.h"
 
 #include "platform/ui/Rect.h"
 
@@ -53,6 +56,9 @@ private:
     std::unique_ptr<Face> face_;
     GlyphAtlas* atlas_;
     std::unordered_map<char32_t, Glyph> glyphs_;
+    DistanceField field_;
+    std::vector<std::uint8_t> coverage_;
+    std::vector<std::uint8_t> rows_;
     float ascender_ = 0.8f;
     float descender_ = 0.2f;
     float lineHeight_ = 1.2f;
