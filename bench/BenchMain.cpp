@@ -181,6 +181,12 @@ int main(int argc, char** argv) {
                           kFiftySliderFrameBefore, "before: " + Us(kFiftySliderFrameBefore)));
     rows.push_back(
         AtMost("frame with 100 landed sliders", seconds("BM_GameFrameWithAHundredLandedSliders"), 0.004));
+    // A stack the bot built by playing must cost what no stack does (within 10 %).
+    const double emptyStack = seconds("BM_PlayedFrameOnAStackOf/0/iterations:1200/repeats:5_median");
+    const double tallStack = seconds("BM_PlayedFrameOnAStackOf/100/iterations:1200/repeats:5_median");
+    rows.push_back(AtMost("played frame on a stack of 0 the bot built", emptyStack, 0.004));
+    rows.push_back(AtMost("played frame on a stack of 100 the bot built", emptyStack < 0.0 ? -1.0 : tallStack,
+                          1.1 * emptyStack, "+10 %: " + Us(1.1 * emptyStack)));
     rows.push_back(AtMost("restart (scene reload and its frame)", seconds("BM_GameSceneReload"),
                           kRestartBefore, "before: " + Ms(kRestartBefore)));
     rows.push_back(AtMost("durable store write", seconds("BM_StoreDurableWrite"), 15e-6, "before: 15 µs"));

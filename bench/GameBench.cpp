@@ -123,6 +123,8 @@ void BM_PlayedFrameOnAStackOf(benchmark::State& state) {
     SliderScript::PlayerStandOnTopOfSlider.Add(&count, &LandingCount::OnLanding);
     // Past a score of about 75 the speed-up outruns the bot; the stack, not the speed, is measured.
     GameManager::Instance()->scoreToIncreaseSpeed = 0;
+    // There are no screens here to press play on; the bot takes over a run that is on.
+    GameManager::Instance()->StartGame();
     const auto frame = [&] {
         runtime.Step(1.0f / 60.0f);
         bot.AfterFrame();
