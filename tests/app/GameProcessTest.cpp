@@ -127,10 +127,12 @@ TEST_F(GameProcessTest, QuitSignalsEndEveryModeCleanlyWithTheConventionalStatus)
                 }
             }
             args.insert(args.end(), {"--data-dir", dir});
-            GameProcess game(args);
+            GameProcessSettings quiet;
+            quiet.discardOutput = true;
+            GameProcess game(args, quiet);
             ASSERT_TRUE(game.WaitUntilCatching(signal)) << game.Errors();
             game.Signal(signal);
-            const int code = game.Wait();
+            const int code = game.WaitBounded();
             const std::string errors = game.Errors();
             if (std::string(mode.mode) == "window" &&
                 errors.find("no window could be opened") != std::string::npos) {

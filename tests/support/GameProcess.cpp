@@ -35,7 +35,12 @@ GameProcess::GameProcess(const std::vector<std::string>& args, const GameProcess
         // The test process's own handlers must not look like the game's while it starts.
         std::signal(SIGINT, SIG_DFL);
         std::signal(SIGTERM, SIG_DFL);
-        ::dup2(pipeFds[1], STDOUT_FILENO);
+        if (settings.discardOutput) {
+            const int null = ::open("/dev/null", O_WRONLY);
+            ::dup2(null, STDOUT_FILENO);
+        } else {
+            ::dup2(pipeFds[1], STDOUT_FILENO);
+        }
         ::dup2(errorsFd, STDERR_FILENO);
         if (settings.fileSizeLimit > 0) {
             std::signal(SIGXFSZ, SIG_IGN);
@@ -111,6 +116,22 @@ int GameProcess::Wait() {
         waited_ = true;
     }
     return WIFEXITED(status_) ? WEXITSTATUS(status_) : 128 + WTERMSIG(status_);
+}
+
+int GameProcess::WaitBounded() {
+    for (int attempt = 0; attempt < 2000 && !waited_; ++attempt) {
+        if (::waitpid(pid_, &status_, WNOHANG) == pid_) {
+            waited_ = true;
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (!waited_) {
+        ::kill(pid_, SIGKILL);
+        Wait();
+        return -1;
+    }
+    return Wait();
 }
 
 std::string GameProcess::Errors() const {

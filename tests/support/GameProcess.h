@@ -10,6 +10,8 @@ struct GameProcessSettings {
     bool dropPrivileges = false;
     /// A per-file size limit in bytes (0: none); writes past it fail as on a full disk.
     long fileSizeLimit = 0;
+    /// Standard output goes nowhere (ReadLine then sees nothing), so the child never waits on the pipe.
+    bool discardOutput = false;
 };
 
 /// The built game (or its prefs command) as a real child process: standard output through a pipe, read
@@ -30,6 +32,8 @@ public:
     /// Waits for the end, keeping what it still prints for RestOfOutput(): the exit status, or 128 + the
     /// signal that killed it.
     int Wait();
+    /// Wait() for at most about ten seconds, polling; -1 (after killing it) when it had not ended by then.
+    int WaitBounded();
     /// Everything written to standard error (complete after Wait()).
     std::string Errors() const;
     /// The rest of standard output.
