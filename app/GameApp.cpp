@@ -23,6 +23,7 @@
 #include "platform/services/DesktopGameServices.h"
 #include "platform/services/DesktopRewardedAds.h"
 #include "platform/services/GameServices.h"
+#include "platform/services/GiphyUploader.h"
 #include "platform/services/LocalGameRecords.h"
 #include "platform/services/ShareFolder.h"
 #include "platform/store/DataFolder.h"
@@ -215,6 +216,8 @@ int RunGame(const Options& options, std::ostream& out) {
     // Large (a histogram), so not on the stack.
     const auto report = options.frameStats ? std::make_unique<FrameReport>() : nullptr;
     int exitCode = RunWorld(options, seed, assets, report.get(), out);
+    // An upload still running would hold the exit for as long as its stall limit.
+    engine::GiphyUploader::CancelAll();
 
     // Progress is made durable and closed first: whatever happens after, nothing is lost.
     engine::Settings::Use(nullptr);

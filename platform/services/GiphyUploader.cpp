@@ -28,6 +28,8 @@ constexpr const char* kGifPage = "https://giphy.com/gifs/";
 std::mutex settingsMutex;
 GiphyUploadSettings settings;
 std::atomic<int> uploading{0};
+// Uploads started before the last CancelAll stop at their next transfer callback.
+std::atomic<int> generation{0};
 
 const bool resettable = [] {
     StaticState::Register([] {
@@ -50,6 +52,8 @@ struct UploadJob {
     curl_off_t moved = -1;
     std::chrono::steady_clock::time_point lastMove;
     bool stalled = false;
+    bool cancelled = false;
+    int generation = 0;
 };
 
 /// Any text that came back is cut down to what can be shown: no key, no control characters.
@@ -96,6 +100,10 @@ std::size_t CollectReply(char* data, std::size_t size, std::size_t count, void* 
 int ReportProgress(void* user, curl_off_t, curl_off_t received, curl_off_t sendTotal, curl_off_t sent) {
     auto* upload = static_cast<UploadJob*>(user);
     // A network wait is real time, not game time.
+    if (upload->generation != generation) {
+        upload->cancelled = true;
+        return 1;
+    }
     const auto now = std::chrono::steady_clock::now();
     if (received + sent != upload->moved) {
         upload->moved = received + sent;
@@ -204,6 +212,10 @@ bool Perform(UploadJob& upload, std::string& text) {
     curl_mime_free(form);
     curl_slist_free_all(headers);
 
+    if (upload.cancelled) {
+        text = "the upload was cancelled";
+        return false;
+    }
     if (code == CURLE_OPERATION_TIMEDOUT || upload.stalled) {
         text = "the upload timed out";
         return false;
@@ -248,12 +260,17 @@ void GiphyUploader::Upload(const std::string& username, const std::string& apiKe
     upload.apiKey = apiKey;
     upload.parameters = parameters;
     upload.settings = Settings();
+    upload.generation = generation;
     upload.callbacks = std::make_shared<GiphyUploadCallbacks>(std::move(callbacks));
     Start(std::move(upload));
 }
 
 bool GiphyUploader::IsUploading() {
     return uploading > 0;
+}
+
+void GiphyUploader::CancelAll() {
+    ++generation;
 }
 
 void GiphyUploader::Configure(const GiphyUploadSettings& newSettings) {

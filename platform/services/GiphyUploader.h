@@ -51,6 +51,9 @@ public:
                        const GiphyUploadParameters& parameters, GiphyUploadCallbacks callbacks);
     /// True from an upload's start until its final callback has run.
     static bool IsUploading();
+    /// Ends every running upload at once (shutting down), each with the failure "the upload was
+    /// cancelled"; later uploads run as usual.
+    static void CancelAll();
 
     static void Configure(const GiphyUploadSettings& settings);
     static GiphyUploadSettings Settings();

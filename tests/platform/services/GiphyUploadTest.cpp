@@ -287,6 +287,31 @@ TEST_F(GiphyUploadTest, WithoutCredentialsTheInstallationKeyIsUsed) {
     EXPECT_EQ(service.Requests().front().fields.count("username"), 0u);
 }
 
+TEST_F(GiphyUploadTest, CancellingEndsARunningUploadAtOnce) {
+    GiphyUploadSettings settings;
+    settings.uploadUrl = service.Url("/stall");
+    GiphyUploader::Configure(settings);
+    std::vector<std::string> failed;
+    GiphyUploadCallbacks callbacks;
+    callbacks.failed = [&](const std::string& error) { failed.push_back(error); };
+    GiphyUploader::Upload("quillo", kApiKey, Parameters(), callbacks);
+    FixedClockDriver driver(runtime);
+    for (int i = 0; i < 50 && service.Requests().empty(); ++i) {
+        driver.RunFrame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_EQ(service.Requests().size(), 1u) << "the upload reached the service";
+    GiphyUploader::CancelAll();
+    // Far less than the 20 s stall limit.
+    for (int i = 0; i < 300 && failed.empty(); ++i) {
+        driver.RunFrame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_EQ(failed.size(), 1u);
+    EXPECT_EQ(failed.front(), "the upload was cancelled");
+    EXPECT_FALSE(GiphyUploader::IsUploading());
+}
+
 TEST_F(GiphyUploadTest, AnAccountWithoutAKeyFailsAtOnce) {
     const Outcome outcome = Upload("/ok", "quillo", "", Parameters());
     ASSERT_EQ(outcome.failed.size(), 1u);
