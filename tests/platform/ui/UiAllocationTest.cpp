@@ -1,56 +1,10 @@
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
+#include "bench/AllocationCounter.h"
 #include "platform/core/Animator.h"
 #include "platform/ui/UiDrawList.h"
 #include "platform/ui/UiTweenPlayer.h"
 #include "tests/platform/ui/UiFixture.h"
 
-namespace {
-std::atomic<long> allocations{0};
-}  // namespace
-
-// Counts every allocation of this test program. Every form of new and delete is replaced, so each
-// pair meets malloc and free; the compiler cannot see through that.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    ++allocations;
-    if (void* p = std::malloc(size == 0 ? 1 : size)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    return operator new(size);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    ++allocations;
-    return std::malloc(size == 0 ? 1 : size);
-}
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept {
-    return operator new(size, tag);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, const std::nothrow_t&) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, const std::nothrow_t&) noexcept {
-    std::free(p);
-}
-#pragma GCC diagnostic pop
+// Every allocation of this test program is counted (the counter replaces operator new and delete).
 
 namespace engine::testing {
 namespace {
@@ -80,14 +34,14 @@ TEST_F(UiTest, SteadyFramesOfABuiltScreenAllocateNothing) {
         ui.BuildDrawList();
     }
     animator->Play("Pop");
-    const long before = allocations.load();
+    const long before = AllocationCount();
     for (int frame = 0; frame < 10; ++frame) {
         ui.Animate(runtime, 1.0f / 30.0f);
         animation.Animate(runtime, 1.0f / 30.0f);
         runtime.Find("Button5")->GetComponentInChildren<UiLabel>()->SetText("Button 5 \xef\x80\x93");
         ui.BuildDrawList();
     }
-    EXPECT_EQ(allocations.load() - before, 0);
+    EXPECT_EQ(AllocationCount() - before, 0);
     EXPECT_GT(ui.DrawList().Instances().size(), 12u * 2u);
     runtime.RemoveSystem(&animation);
 }
