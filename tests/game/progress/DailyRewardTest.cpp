@@ -1,6 +1,3 @@
-#include <cstdlib>
-#include <ctime>
-#include <optional>
 #include <string>
 
 #include "game/progress/DailyRewardController.h"
@@ -9,6 +6,7 @@
 #include "platform/system/DateTime.h"
 #include "platform/system/System.h"
 #include "platform/system/SystemClock.h"
+#include "tests/platform/system/TimeZoneOverride.h"
 #include "tests/support/GameFixture.h"
 
 namespace {
@@ -117,30 +115,15 @@ public:
 
 class DailyRewardAcrossAClockChangeTest : public DailyRewardTest {
 protected:
-    DailyRewardAcrossAClockChangeTest() {
-        if (const char* tz = std::getenv("TZ")) {
-            savedTz = tz;
-        }
-        setenv("TZ", "America/New_York", 1);
-        tzset();
-        engine::System::SetClock(&newYork);
-    }
-    ~DailyRewardAcrossAClockChangeTest() override {
-        engine::System::SetClock(&clock);
-        if (savedTz) {
-            setenv("TZ", savedTz->c_str(), 1);
-        } else {
-            unsetenv("TZ");
-        }
-        tzset();
-    }
+    DailyRewardAcrossAClockChangeTest() { engine::System::SetClock(&newYork); }
+    ~DailyRewardAcrossAClockChangeTest() override { engine::System::SetClock(&clock); }
     void SetUtc(int day, int hour, int minute, int second) {
         newYork.utcNow =
             engine::DateTime::FromCivil(2026, 3, day, hour, minute, second, engine::DateTimeKind::Utc)
                 .Ticks();
     }
+    engine::TimeZoneOverride zone{"America/New_York"};
     NewYorkClock newYork;
-    std::optional<std::string> savedTz;
 };
 
 TEST_F(DailyRewardAcrossAClockChangeTest, ARewardTakenTheEveningBeforeFallsDueSixRealHoursLater) {

@@ -1,7 +1,4 @@
 #include <cstdint>
-#include <cstdlib>
-#include <ctime>
-#include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -9,6 +6,7 @@
 #include "platform/system/DateTime.h"
 #include "platform/system/ManualClock.h"
 #include "platform/system/System.h"
+#include "tests/platform/system/TimeZoneOverride.h"
 
 namespace engine {
 namespace {
@@ -211,23 +209,8 @@ TEST(DateTimeZoneChangeTest, LocalTimesUseTheOffsetInForceAtTheirInstant) {
 // (-5 h to -4 h) and go back at 2026-11-01 02:00 (-4 h to -5 h).
 class NewYorkTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        if (const char* tz = std::getenv("TZ")) {
-            savedTz = tz;
-        }
-        setenv("TZ", "America/New_York", 1);
-        tzset();
-        System::SetClock(nullptr);
-    }
-    void TearDown() override {
-        if (savedTz) {
-            setenv("TZ", savedTz->c_str(), 1);
-        } else {
-            unsetenv("TZ");
-        }
-        tzset();
-    }
-    std::optional<std::string> savedTz;
+    void SetUp() override { System::SetClock(nullptr); }
+    TimeZoneOverride zone{"America/New_York"};
 };
 
 TEST_F(NewYorkTest, ASkippedOrRepeatedWallClockTimeTakesTheOffsetFromBeforeTheChange) {

@@ -1,13 +1,13 @@
 #include <cstdint>
 #include <cstdlib>
 #include <ctime>
-#include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "platform/system/DateTime.h"
 #include "platform/system/SystemClock.h"
+#include "tests/platform/system/TimeZoneOverride.h"
 
 namespace engine {
 namespace {
@@ -16,21 +16,7 @@ constexpr std::int64_t kHour = 3600 * TimeSpan::kTicksPerSecond;
 
 class SystemClockTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        if (const char* tz = std::getenv("TZ")) {
-            savedTz = tz;
-        }
-    }
-    void TearDown() override {
-        if (savedTz) {
-            setenv("TZ", savedTz->c_str(), 1);
-        } else {
-            unsetenv("TZ");
-        }
-        tzset();
-    }
-
-    std::optional<std::string> savedTz;
+    TimeZoneOverride zone;
     SystemClock clock;
 };
 
