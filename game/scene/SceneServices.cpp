@@ -37,7 +37,7 @@ void DefineGameRecords(const Quillo::AchievementUnlocker& unlocker) {
     for (std::size_t i = 0; i < unlocker.achievements.size(); ++i) {
         const Quillo::ScoreAchievement& entry = unlocker.achievements[i];
         services.DefineAchievement(entry.achievementName, kAchievements[i].title,
-                                   "Score " + std::to_string(entry.scoreToUnlock) + " in one run");
+                                   "Exactly " + std::to_string(entry.scoreToUnlock) + " in one run");
     }
 }
 
