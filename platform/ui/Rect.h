@@ -16,6 +16,7 @@ struct Rect {
         return point.x >= x && point.y >= y && point.x <= x + width && point.y <= y + height;
     }
     Vector2 Center() const { return {x + width * 0.5f, y + height * 0.5f}; }
+    /// No area (a zero or negative side).
     bool Empty() const { return width <= 0.0f || height <= 0.0f; }
     bool operator==(const Rect&) const = default;
 };

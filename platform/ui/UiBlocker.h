@@ -12,6 +12,7 @@ public:
     bool fullCanvas = true;
     /// How many presses it took (for tools and tests).
     int BlockedCount() const { return blocked_; }
+    /// Called by UiSystem when it takes a press.
     void CountBlocked() { ++blocked_; }
 
 private:

@@ -29,8 +29,9 @@ public:
     Color pressedTint{0.82f, 0.82f, 0.82f, 1.0f};
     Color disabledTint{0.8f, 0.8f, 0.8f, 0.5f};
 
-    // Driven by UiSystem's pointer routing.
+    /// Set by UiSystem's pointer routing while the pointer holds the button over it.
     void SetPressed(bool pressed) { pressed_ = pressed; }
+    /// Calls the listeners (UiSystem does on a release over the button; tools may too).
     void Click();
 
 private:
