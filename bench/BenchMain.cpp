@@ -189,7 +189,7 @@ int main(int argc, char** argv) {
                           1.1 * emptyStack, "+10 %: " + Us(1.1 * emptyStack)));
     rows.push_back(AtMost("restart (scene reload and its frame)", seconds("BM_GameSceneReload"),
                           kRestartBefore, "before: " + Ms(kRestartBefore)));
-    rows.push_back(AtMost("durable store write", seconds("BM_StoreDurableWrite"), 15e-6, "before: 15 µs"));
+    rows.push_back(AtMost("durable store write", seconds("BM_StoreDurableWrite/manual_time"), 15e-6, "before: 15 µs"));
     rows.push_back(AtMost("screenshot: read back a 540x960 frame", seconds("BM_ScreenshotReadBack"), 0.001));
     rows.push_back(
         AtMost("screenshot: write it as PNG", seconds("BM_ScreenshotWritePng"), 1.0 / 60.0, "one frame"));
