@@ -28,7 +28,7 @@ namespace engine {
 ///     its widgets and may claim a press), then unclaimed presses to `PointerPressed` (colliders)
 ///  4. per-frame steps
 ///  5. routines waiting a frame or for their seconds, delayed calls, delayed destruction
-///  6. animation
+///  6. animation (the animators, then UI tweens and layout)
 ///  7. rendering
 ///  8. routines waiting for the end of frame, in the order they began to wait
 ///  9. end-of-frame destruction, then a requested scene load
