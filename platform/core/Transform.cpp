@@ -6,16 +6,38 @@
 
 namespace engine {
 
-Vector3 Transform::Position() const {
-    return parent_ != nullptr ? parent_->TransformPoint(localPosition_) : localPosition_;
+void Transform::MarkMoved() {
+    if (dirty_) {
+        return;
+    }
+    dirty_ = true;
+    for (Transform* child : children_) {
+        child->MarkMoved();
+    }
+}
+
+// The same arithmetic, in the same order, as working each value out from the root every time.
+void Transform::Recompute() const {
+    const glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
+                            glm::scale(glm::mat4(1.0f), localScale_);
+    if (parent_ == nullptr) {
+        localToWorld_ = local;
+        position_ = localPosition_;
+        rotation_ = localRotation_;
+        lossyScale_ = localScale_;
+    } else {
+        parent_->Refresh();
+        localToWorld_ = parent_->localToWorld_ * local;
+        position_ = Vector3(parent_->localToWorld_ * glm::vec4(localPosition_, 1.0f));
+        rotation_ = parent_->rotation_ * localRotation_;
+        lossyScale_ = parent_->lossyScale_ * localScale_;
+    }
+    dirty_ = false;
 }
 
 void Transform::SetPosition(const Vector3& position) {
     localPosition_ = parent_ != nullptr ? parent_->InverseTransformPoint(position) : position;
-}
-
-Quaternion Transform::Rotation() const {
-    return parent_ != nullptr ? parent_->Rotation() * localRotation_ : localRotation_;
+    MarkMoved();
 }
 
 void Transform::SetRotation(const Quaternion& rotation) {
@@ -27,16 +49,7 @@ void Transform::SetLocalEulerAngles(const Vector3& degrees) {
     localRotation_ = EulerToQuaternion(degrees);
     eulerHint_ = {WrapDegrees(degrees.x), WrapDegrees(degrees.y), WrapDegrees(degrees.z)};
     hasEulerHint_ = true;
-}
-
-Vector3 Transform::LossyScale() const {
-    return parent_ != nullptr ? parent_->LossyScale() * localScale_ : localScale_;
-}
-
-glm::mat4 Transform::LocalToWorldMatrix() const {
-    glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                      glm::scale(glm::mat4(1.0f), localScale_);
-    return parent_ != nullptr ? parent_->LocalToWorldMatrix() * local : local;
+    MarkMoved();
 }
 
 Vector3 Transform::TransformPoint(const Vector3& local) const {
@@ -62,11 +75,13 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (parent_ != nullptr) {
         parent_->children_.push_back(this);
     }
+    MarkMoved();
     if (worldPositionStays) {
         SetPosition(worldPosition);
         SetRotation(worldRotation);
         const Vector3 parentScale = parent_ != nullptr ? parent_->LossyScale() : Vector3(1.0f);
         localScale_ = worldScale / parentScale;
+        MarkMoved();
     }
 }
 

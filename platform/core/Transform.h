@@ -9,7 +9,8 @@ namespace engine {
 class GameObject;
 
 /// Placement of a game object: local position, rotation and scale relative to its
-/// parent, and the world placement derived from them. Y is up.
+/// parent, and the world placement derived from them. Y is up. The world placement is
+/// worked out when first asked for after a change here or above, and kept until the next.
 class Transform {
 public:
     explicit Transform(GameObject& owner) : owner_(&owner) {}
@@ -19,11 +20,15 @@ public:
     GameObject& GetGameObject() const { return *owner_; }
 
     Vector3 LocalPosition() const { return localPosition_; }
-    void SetLocalPosition(const Vector3& position) { localPosition_ = position; }
+    void SetLocalPosition(const Vector3& position) {
+        localPosition_ = position;
+        MarkMoved();
+    }
     Quaternion LocalRotation() const { return localRotation_; }
     void SetLocalRotation(const Quaternion& rotation) {
         localRotation_ = glm::normalize(rotation);
         hasEulerHint_ = false;
+        MarkMoved();
     }
     /// Degrees, each in [0, 360). Angles set through SetLocalEulerAngles read back exactly
     /// until the rotation changes; otherwise they are worked out from the rotation.
@@ -32,19 +37,34 @@ public:
     }
     void SetLocalEulerAngles(const Vector3& degrees);
     Vector3 LocalScale() const { return localScale_; }
-    void SetLocalScale(const Vector3& scale) { localScale_ = scale; }
+    void SetLocalScale(const Vector3& scale) {
+        localScale_ = scale;
+        MarkMoved();
+    }
 
-    Vector3 Position() const;
+    Vector3 Position() const {
+        Refresh();
+        return position_;
+    }
     void SetPosition(const Vector3& position);
-    Quaternion Rotation() const;
+    Quaternion Rotation() const {
+        Refresh();
+        return rotation_;
+    }
     void SetRotation(const Quaternion& rotation);
     /// Degrees, each in [0, 360).
     Vector3 EulerAngles() const { return QuaternionToEuler(Rotation()); }
     void SetEulerAngles(const Vector3& degrees) { SetRotation(EulerToQuaternion(degrees)); }
     /// World scale, ignoring any shear from rotated parents.
-    Vector3 LossyScale() const;
+    Vector3 LossyScale() const {
+        Refresh();
+        return lossyScale_;
+    }
 
-    glm::mat4 LocalToWorldMatrix() const;
+    const glm::mat4& LocalToWorldMatrix() const {
+        Refresh();
+        return localToWorld_;
+    }
     Vector3 TransformPoint(const Vector3& local) const;
     Vector3 InverseTransformPoint(const Vector3& world) const;
     Vector3 Up() const { return Rotation() * Vector3(0, 1, 0); }
@@ -63,6 +83,15 @@ public:
     bool IsChildOf(const Transform& ancestor) const;
 
 private:
+    /// This transform and everything below it must work out their world placement again.
+    void MarkMoved();
+    void Refresh() const {
+        if (dirty_) {
+            Recompute();
+        }
+    }
+    void Recompute() const;
+
     GameObject* owner_;
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
@@ -72,6 +101,12 @@ private:
     // The conversion back from a quaternion is off by float rounding (45 reads as 45.000004).
     Vector3 eulerHint_{0.0f};
     bool hasEulerHint_ = false;
+    // The world placement as of the last Refresh; a dirty parent always has dirty children.
+    mutable bool dirty_ = true;
+    mutable glm::mat4 localToWorld_{1.0f};
+    mutable Vector3 position_{0.0f};
+    mutable Quaternion rotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    mutable Vector3 lossyScale_{1.0f};
 };
 
 }  // namespace engine
