@@ -68,7 +68,7 @@ public:
     }
 
     void Raise(Args... args) const {
-        const std::shared_ptr<const List> snapshot = handlers_;
+        const std::shared_ptr<const List> snapshot = handlers_;  // keeps this raise's list alive
         for (const Handler& handler : *snapshot) {
             if (handler.life && !handler.life->alive) {
                 continue;
@@ -111,11 +111,13 @@ private:
         return handler;
     }
 
+    // A raise in progress holds the list it began with; only then is the list copied before the change.
     template <class F>
     void Modify(F&& change) {
-        auto copy = std::make_shared<List>(*handlers_);
-        change(*copy);
-        handlers_ = std::move(copy);
+        if (handlers_.use_count() > 1) {
+            handlers_ = std::make_shared<List>(*handlers_);
+        }
+        change(*handlers_);
     }
 
     void Restore() {
@@ -127,7 +129,7 @@ private:
     }
 
     bool withEmptyHandler_;
-    std::shared_ptr<const List> handlers_;
+    std::shared_ptr<List> handlers_;
 };
 
 }  // namespace engine

@@ -576,23 +576,28 @@ void Runtime::FreeGraveyard() {
     pendingAwake_.erase(std::remove_if(pendingAwake_.begin(), pendingAwake_.end(), dead),
                         pendingAwake_.end());
 
-    std::vector<std::unique_ptr<GameObject>> alive;
-    std::vector<std::unique_ptr<GameObject>> freed;
-    alive.reserve(objects_.size());
-    for (auto& object : objects_) {
-        (object->IsAlive() ? alive : freed).push_back(std::move(object));
+    // The dead are moved out in order and freed last, components before objects; the working lists keep
+    // their capacity from one death to the next.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < objects_.size(); ++i) {
+        if (!objects_[i]->IsAlive()) {
+            freedObjects_.push_back(std::move(objects_[i]));
+        } else if (kept++ != i) {
+            objects_[kept - 1] = std::move(objects_[i]);
+        }
     }
-    objects_.swap(alive);
-    std::vector<std::unique_ptr<Component>> freedComponents;
+    objects_.resize(kept);
     for (auto& object : objects_) {
         auto& components = object->components_;
         for (auto& component : components) {
             if (!component->IsAlive()) {
-                freedComponents.push_back(std::move(component));
+                freedComponents_.push_back(std::move(component));
             }
         }
         components.erase(std::remove(components.begin(), components.end(), nullptr), components.end());
     }
+    freedComponents_.clear();
+    freedObjects_.clear();
 }
 
 }  // namespace engine

@@ -174,6 +174,8 @@ private:
     std::vector<RuntimeSystem*> systemsSnapshot_;
     std::vector<Component*> behavioursSnapshot_;
     std::vector<Component*> readyScratch_;
+    std::vector<std::unique_ptr<GameObject>> freedObjects_;
+    std::vector<std::unique_ptr<Component>> freedComponents_;
     FramePhaseClock phaseClock_;
     FrameTimings timings_;
     Scheduler scheduler_;

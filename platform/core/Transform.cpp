@@ -75,6 +75,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (parent_ != nullptr) {
         parent_->children_.push_back(this);
     }
+    ++hierarchyGeneration;
     MarkMoved();
     if (worldPositionStays) {
         SetPosition(worldPosition);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -80,6 +81,8 @@ public:
     Transform& GetChild(int index) const { return *children_.at(index); }
     const std::vector<Transform*>& Children() const { return children_; }
     Transform& Root();
+    /// Changes whenever any transform of the process changes its parent (for caches of who is below whom).
+    static std::uint64_t HierarchyGeneration() { return hierarchyGeneration; }
     bool IsChildOf(const Transform& ancestor) const;
 
 private:
@@ -91,6 +94,8 @@ private:
         }
     }
     void Recompute() const;
+
+    static inline std::uint64_t hierarchyGeneration = 0;
 
     GameObject* owner_;
     Transform* parent_ = nullptr;

@@ -10,6 +10,8 @@ class BoxCollider : public ComponentOf<BoxCollider, Collider> {
 public:
     /// Edge lengths in the object's own coordinates.
     Vector3 size{1.0f};
+
+    Shape ShapeKind() const override { return Shape::Box; }
 };
 
 }  // namespace engine

@@ -21,6 +21,10 @@ public:
 
     /// The Rigidbody on this object or the nearest ancestor, or null (a static collider).
     Rigidbody* AttachedRigidbody() const;
+
+    /// Which concrete collider this is, so the physics step needs no type lookup.
+    enum class Shape { None, Box, Hull };
+    virtual Shape ShapeKind() const { return Shape::None; }
 };
 
 }  // namespace engine

@@ -13,6 +13,8 @@ class MeshCollider : public ComponentOf<MeshCollider, Collider> {
 public:
     /// Hull points in the object's own coordinates.
     std::vector<Vector3> points;
+
+    Shape ShapeKind() const override { return Shape::Hull; }
 };
 
 }  // namespace engine

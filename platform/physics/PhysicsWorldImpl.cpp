@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <set>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Layers.h"
@@ -83,7 +82,7 @@ bool LayerAllowed(const Collider& collider, std::uint32_t layerMask) {
 struct QueryFilter {
     std::uint32_t layerMask = ~0u;
     bool hitTriggers = true;
-    const std::set<const btCollisionObject*>* excluded = nullptr;
+    const std::vector<const btCollisionObject*>* excluded = nullptr;
 
     bool Accepts(const btBroadphaseProxy* proxy) const {
         const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
@@ -94,7 +93,8 @@ struct QueryFilter {
         if (!hitTriggers && (proxy->m_collisionFilterGroup & kTriggerGroup) != 0) {
             return false;
         }
-        return excluded == nullptr || excluded->count(object) == 0;
+        return excluded == nullptr ||
+               std::find(excluded->begin(), excluded->end(), object) == excluded->end();
     }
 };
 
@@ -116,7 +116,10 @@ using SweepCallback = FilteredClosest<btCollisionWorld::ClosestConvexResultCallb
 
 // Collects the objects a probe shape touches or penetrates.
 struct OverlapCallback : btCollisionWorld::ContactResultCallback {
-    OverlapCallback(const btCollisionObject* p, const QueryFilter& f) : probe(p), filter(f) {
+    OverlapCallback(const btCollisionObject* p, const QueryFilter& f,
+                    std::vector<const btCollisionObject*>& found)
+        : probe(p), filter(f), overlapping(found) {
+        overlapping.clear();
         m_collisionFilterGroup = kQueryGroup;
         m_collisionFilterMask = kSolidGroup | kTriggerGroup;
     }
@@ -128,13 +131,16 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
         if (point.getDistance() <= 0.0f) {
             const btCollisionObject* other =
                 a->getCollisionObject() == probe ? b->getCollisionObject() : a->getCollisionObject();
-            overlapping.insert(other);
+            if (std::find(overlapping.begin(), overlapping.end(), other) == overlapping.end()) {
+                overlapping.push_back(other);
+            }
         }
         return 0.0f;
     }
     const btCollisionObject* probe;
     QueryFilter filter;
-    std::set<const btCollisionObject*> overlapping;
+    // Few at a time (what the probe starts inside), kept by the world between queries.
+    std::vector<const btCollisionObject*>& overlapping;
 };
 
 }  // namespace
@@ -162,6 +168,7 @@ PhysicsWorldImpl::~PhysicsWorldImpl() {
 void PhysicsWorldImpl::Add(Collider& collider) {
     ColliderRecord& record = colliders_[collider.Sequence()];
     record.collider = &collider;
+    ownersKnown_ = false;
 }
 
 void PhysicsWorldImpl::Remove(Collider& collider) {
@@ -177,6 +184,7 @@ void PhysicsWorldImpl::Remove(Collider& collider) {
 void PhysicsWorldImpl::Add(Rigidbody& body) {
     BodyRecord& record = bodies_[body.Sequence()];
     record.body = &body;
+    ownersKnown_ = false;
 }
 
 void PhysicsWorldImpl::Remove(Rigidbody& body) {
@@ -185,6 +193,7 @@ void PhysicsWorldImpl::Remove(Rigidbody& body) {
         RemoveBody(it->second);
         bodies_.erase(it);
     }
+    ownersKnown_ = false;
 }
 
 void PhysicsWorldImpl::Step(float dt, const Vector3& gravity) {
@@ -196,21 +205,26 @@ void PhysicsWorldImpl::Step(float dt, const Vector3& gravity) {
 }
 
 void PhysicsWorldImpl::SyncColliders() {
+    const bool ownersKnown = ownersKnown_ && ownersHierarchy_ == Transform::HierarchyGeneration();
+    ownersKnown_ = true;
+    ownersHierarchy_ = Transform::HierarchyGeneration();
     for (auto it = colliders_.begin(); it != colliders_.end();) {
         ColliderRecord& record = it->second;
         Collider& collider = *record.collider;
-        ShapeDescription shape;
-        const bool hasShape = ShapeDescription::Describe(collider, shape);
+        const bool hasShape = ShapeDescription::Describe(collider, describing_);
         if (hasShape != record.hasShape || collider.isTrigger != record.trigger ||
-            (hasShape && !(shape == record.shape))) {
+            (hasShape && !(describing_ == record.shape))) {
             DropBulletObjects(record);
             record.hasShape = hasShape;
             record.trigger = collider.isTrigger;
-            record.shape = std::move(shape);
+            record.shape = describing_;
+            ++record.shapeVersion;
             RebuildShape(record);
         }
-        const Rigidbody* owner = collider.AttachedRigidbody();
-        record.bodyId = owner != nullptr && bodies_.count(owner->Sequence()) != 0 ? owner->Sequence() : 0;
+        if (!ownersKnown) {
+            const Rigidbody* owner = collider.AttachedRigidbody();
+            record.bodyId = owner != nullptr && bodies_.count(owner->Sequence()) != 0 ? owner->Sequence() : 0;
+        }
 
         const bool isStatic = record.hasShape && !record.trigger && record.bodyId == 0;
         if (isStatic && !record.staticBody) {
@@ -338,25 +352,26 @@ void PhysicsWorldImpl::PoseCollider(ColliderRecord& record) {
 }
 
 void PhysicsWorldImpl::SyncBodies(float dt, const Vector3& gravity) {
-    std::map<std::uint64_t, std::vector<Part>> parts;
+    for (auto& [id, record] : bodies_) {
+        record.gathered.clear();
+    }
     for (const auto& [id, record] : colliders_) {
         if (record.bodyId == 0 || !record.hasShape || record.trigger) {
             continue;
         }
+        BodyRecord& owner = bodies_.at(record.bodyId);
         Part part;
         part.colliderId = id;
-        part.shape = record.shape;
-        PoseInBody(*record.collider, bodies_.at(record.bodyId).body->GetTransform(), part.position,
-                   part.rotation);
-        parts[record.bodyId].push_back(std::move(part));
+        part.shapeVersion = record.shapeVersion;
+        PoseInBody(*record.collider, owner.body->GetTransform(), part.position, part.rotation);
+        owner.gathered.push_back(part);
     }
     for (auto& [id, record] : bodies_) {
         const Rigidbody& body = *record.body;
         const float mass = std::max(body.mass, kMinimumMass);
-        std::vector<Part>& bodyParts = parts[id];
         if (!record.rigid || body.isKinematic != record.kinematic || mass != record.mass ||
-            bodyParts != record.parts) {
-            RebuildBody(record, std::move(bodyParts), body.isKinematic, mass);
+            record.gathered != record.parts) {
+            RebuildBody(record, body.isKinematic, mass);
         } else {
             PoseBody(record);
         }
@@ -364,11 +379,11 @@ void PhysicsWorldImpl::SyncBodies(float dt, const Vector3& gravity) {
     }
 }
 
-void PhysicsWorldImpl::RebuildBody(BodyRecord& record, std::vector<Part> parts, bool kinematic, float mass) {
+void PhysicsWorldImpl::RebuildBody(BodyRecord& record, bool kinematic, float mass) {
     RemoveBody(record);
     Rigidbody& body = *record.body;
     const Transform& transform = body.GetTransform();
-    record.parts = std::move(parts);
+    record.parts = record.gathered;
     record.kinematic = kinematic;
     record.mass = mass;
     record.syncedPosition = transform.Position();
@@ -382,7 +397,7 @@ void PhysicsWorldImpl::RebuildBody(BodyRecord& record, std::vector<Part> parts, 
     } else {
         record.compound = std::make_unique<btCompoundShape>(true, static_cast<int>(record.parts.size()));
         for (const Part& part : record.parts) {
-            record.shapes.push_back(part.shape.Build());
+            record.shapes.push_back(colliders_.at(part.colliderId).shape.Build());
             record.compound->addChildShape(ToBullet(part.position, part.rotation),
                                            record.shapes.back().get());
         }
@@ -566,7 +581,7 @@ bool PhysicsWorldImpl::SphereCast(const Vector3& origin, float radius, const Vec
     probe.setCollisionShape(&sphere);
     probe.setWorldTransform(from);
     QueryFilter filter{layerMask, hitTriggers, nullptr};
-    OverlapCallback atStart(&probe, filter);
+    OverlapCallback atStart(&probe, filter, overlapsAtStart_);
     sensors_.contactTest(&probe, atStart);
 
     filter.excluded = &atStart.overlapping;

@@ -57,6 +57,8 @@ private:
         bool trigger = false;
         bool hasShape = false;
         ShapeDescription shape;
+        /// Counts the rebuilds of `shape`, so a body can tell that a part changed without copying it.
+        std::uint64_t shapeVersion = 0;
         std::unique_ptr<btCollisionShape> bulletShape;
         std::unique_ptr<btCollisionObject> sensor;
         std::unique_ptr<btRigidBody> staticBody;
@@ -70,7 +72,7 @@ private:
     /// One solid collider inside a body's compound, in the body's frame.
     struct Part {
         std::uint64_t colliderId = 0;
-        ShapeDescription shape;
+        std::uint64_t shapeVersion = 0;
         Vector3 position{0.0f};
         Quaternion rotation{1.0f, 0.0f, 0.0f, 0.0f};
         bool operator==(const Part& other) const = default;
@@ -79,6 +81,8 @@ private:
     struct BodyRecord {
         Rigidbody* body = nullptr;
         std::vector<Part> parts;
+        /// This step's parts, gathered into kept storage and compared with `parts`.
+        std::vector<Part> gathered;
         bool kinematic = false;
         float mass = 0.0f;
         std::unique_ptr<btCompoundShape> compound;
@@ -99,7 +103,7 @@ private:
     const ColliderRecord& RecordOf(const Collider& collider) const;
     void RebuildShape(ColliderRecord& record);
     void DropBulletObjects(ColliderRecord& record);
-    void RebuildBody(BodyRecord& record, std::vector<Part> parts, bool kinematic, float mass);
+    void RebuildBody(BodyRecord& record, bool kinematic, float mass);
     void RemoveBody(BodyRecord& record);
     void PoseBody(BodyRecord& record);
     void ApplyBodySettings(BodyRecord& record, float dt, const Vector3& gravity);
@@ -130,6 +134,13 @@ private:
     std::map<int, SettledBody> settledBodies_;
     std::map<std::uint64_t, BodyRecord> bodies_;
     TriggerContacts triggers_;
+    // Each step's shape description is made into this, so an unchanged shape costs no allocation.
+    ShapeDescription describing_;
+    // What a sphere cast starts inside, kept between casts.
+    std::vector<const btCollisionObject*> overlapsAtStart_;
+    // Which body owns each collider changes only when bodies come or go or objects change parents.
+    bool ownersKnown_ = false;
+    std::uint64_t ownersHierarchy_ = 0;
 };
 
 }  // namespace engine

@@ -17,13 +17,15 @@ constexpr float kHullMargin = 0.005f;
 
 bool ShapeDescription::Describe(const Collider& collider, ShapeDescription& out) {
     const Vector3 scale = collider.GetTransform().LossyScale();
-    if (const auto* box = dynamic_cast<const BoxCollider*>(&collider)) {
+    if (collider.ShapeKind() == Collider::Shape::Box) {
+        const auto* box = static_cast<const BoxCollider*>(&collider);
         out.kind = Kind::Box;
         out.halfExtents = glm::abs(box->size * scale) * 0.5f;
         out.points.clear();
         return true;
     }
-    if (const auto* mesh = dynamic_cast<const MeshCollider*>(&collider)) {
+    if (collider.ShapeKind() == Collider::Shape::Hull) {
+        const auto* mesh = static_cast<const MeshCollider*>(&collider);
         if (mesh->points.empty()) {
             return false;
         }

@@ -1,5 +1,6 @@
 #include "platform/physics/TriggerContacts.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/core/GameObject.h"
@@ -60,23 +61,29 @@ void TriggerContacts::Add(Collider& a, Collider& b) {
     if (second->Sequence() < first->Sequence()) {
         std::swap(first, second);
     }
-    current_.emplace(Key(first->Sequence(), second->Sequence()),
-                     std::make_pair(Ref<Collider>(first), Ref<Collider>(second)));
+    current_.push_back({Key(first->Sequence(), second->Sequence()), first, second});
 }
 
 void TriggerContacts::DeliverNew() {
-    std::vector<std::pair<Ref<Collider>, Ref<Collider>>> entered;
-    std::set<Key> now;
-    for (const auto& [key, pair] : current_) {
-        now.insert(now.end(), key);
-        if (previous_.count(key) == 0) {
-            entered.push_back(pair);
+    // A pair reported twice names the same two colliders, so which copy stays does not matter.
+    std::sort(current_.begin(), current_.end(),
+              [](const Overlap& x, const Overlap& y) { return x.key < y.key; });
+    current_.erase(std::unique(current_.begin(), current_.end(),
+                               [](const Overlap& x, const Overlap& y) { return x.key == y.key; }),
+                   current_.end());
+    now_.clear();
+    entered_.clear();
+    for (const Overlap& overlap : current_) {
+        now_.push_back(overlap.key);
+        if (!std::binary_search(previous_.begin(), previous_.end(), overlap.key)) {
+            entered_.push_back(overlap);
         }
     }
-    previous_.swap(now);
+    previous_.swap(now_);
     current_.clear();
-    for (const auto& [first, second] : entered) {
-        Deliver(first, second);
+    // Callbacks may touch physics (a query re-syncs, destroying a collider), never these lists.
+    for (const Overlap& overlap : entered_) {
+        Deliver(overlap.first, overlap.second);
     }
 }
 

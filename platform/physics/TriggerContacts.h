@@ -1,9 +1,8 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
-#include <set>
 #include <utility>
+#include <vector>
 
 #include "platform/core/Object.h"
 
@@ -23,9 +22,17 @@ public:
 
 private:
     using Key = std::pair<std::uint64_t, std::uint64_t>;
+    struct Overlap {
+        Key key;
+        Ref<Collider> first;
+        Ref<Collider> second;
+    };
 
-    std::map<Key, std::pair<Ref<Collider>, Ref<Collider>>> current_;
-    std::set<Key> previous_;
+    // Sorted lists kept from step to step, so a step with the same overlaps allocates nothing.
+    std::vector<Overlap> current_;
+    std::vector<Key> previous_;
+    std::vector<Key> now_;
+    std::vector<Overlap> entered_;
 };
 
 }  // namespace engine
