@@ -12,6 +12,11 @@ void SoundManager::Awake() {
 void SoundManager::Start() {
     if (engine::AudioSource* source = Source()) {
         source->SetMute(IsMuted());
+        // Converted before the first tap, which would otherwise wait for the music.
+        for (Sound* sound : {&background, &button, &coin, &jump, &gameOver, &tick, &rewarded, &unlock,
+                             &addBaseScore, &addBonusScore}) {
+            source->Prepare(sound->clip);
+        }
     }
 }
 

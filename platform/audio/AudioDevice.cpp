@@ -1,5 +1,7 @@
 #include "platform/audio/AudioDevice.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -8,6 +10,7 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include "platform/audio/MasterLimiter.h"
 #include "platform/audio/WavWriter.h"
 
 namespace engine {
@@ -29,14 +32,25 @@ int generation = 0;
 WavWriter recorder;
 int recordedSinceFlush = 0;
 int deviceChannels = kChannels;
+bool recording = false;
 std::vector<std::int16_t> recordBuffer;
 
-// Runs on the audio thread after all channels and the music are mixed.
-void RecordPostMix(void*, Uint8* stream, int len) {
-    // The device was opened as signed 16-bit in native order; only frequency and channels may differ.
-    const auto count = static_cast<std::size_t>(len) / sizeof(std::int16_t);
+// Runs on the audio thread after all channels and the music are mixed, before the device plays them.
+void MasterPostMix(void*, Uint8* stream, int len) {
+    // The device was opened as native float, which SDL_mixer sums without clipping; only frequency and
+    // channels may differ.
+    auto* samples = reinterpret_cast<float*>(stream);
+    const auto count = static_cast<std::size_t>(len) / sizeof(float);
+    MasterLimiter::Process(samples, count);
+    if (!recording) {
+        return;
+    }
     recordBuffer.resize(count);
-    SDL_memcpy(recordBuffer.data(), stream, count * sizeof(std::int16_t));
+    for (std::size_t i = 0; i < count; ++i) {
+        // As the device does: anything past full scale would clip there.
+        recordBuffer[i] =
+            static_cast<std::int16_t>(std::lround(std::clamp(samples[i], -1.0f, 1.0f) * 32767.0f));
+    }
     recorder.Write(recordBuffer.data(), count);
     recordedSinceFlush += static_cast<int>(count) / deviceChannels;
     if (recordedSinceFlush >= kFlushEveryFrames) {
@@ -49,7 +63,7 @@ bool OpenMixer() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         return false;
     }
-    if (Mix_OpenAudio(kFrequency, AUDIO_S16SYS, kChannels, kBufferFrames) != 0) {
+    if (Mix_OpenAudio(kFrequency, AUDIO_F32SYS, kChannels, kBufferFrames) != 0) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
@@ -86,10 +100,12 @@ bool AudioDevice::Open(const AudioDeviceSettings& settings) {
     int frequency = 0;
     Uint16 format = 0;
     Mix_QuerySpec(&frequency, &format, &deviceChannels);
-    if (!settings.wavOutPath.empty() && recorder.Open(settings.wavOutPath, frequency, deviceChannels)) {
-        recordedSinceFlush = 0;
-        Mix_SetPostMix(RecordPostMix, nullptr);
-    }
+    recording = !settings.wavOutPath.empty() && recorder.Open(settings.wavOutPath, frequency, deviceChannels);
+    recordedSinceFlush = 0;
+    // Sized for the largest buffer up front, so the audio thread does not allocate.
+    recordBuffer.reserve(static_cast<std::size_t>(kBufferFrames) * 4 *
+                         static_cast<std::size_t>(deviceChannels));
+    Mix_SetPostMix(MasterPostMix, nullptr);
     return true;
 }
 
@@ -100,6 +116,7 @@ void AudioDevice::Finish() {
     // Removing the callback takes the audio lock, so no recording runs after this line.
     Mix_SetPostMix(nullptr, nullptr);
     recorder.Close();
+    recording = false;
     Mix_HaltChannel(-1);
     // SDL_mixer would keep calling a music hook after a reopen; outputs hook in again when they play.
     Mix_HookMusic(nullptr, nullptr);

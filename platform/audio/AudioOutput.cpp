@@ -196,20 +196,33 @@ Mix_Chunk* AudioOutput::Convert(const std::shared_ptr<const AudioClip>& clip) {
         // Chunks made for an earlier device may not match the current format.
         FreeConverted();
         convertedGeneration_ = AudioDevice::Generation();
-        int channels = 0;
         Uint16 format = 0;
-        Mix_QuerySpec(&frequency_, &format, &channels);
-        frameBytes_ = channels * static_cast<int>(SDL_AUDIO_BITSIZE(format) / 8);
+        Mix_QuerySpec(&frequency_, &format, &deviceChannels_);
+        deviceFormat_ = format;
+        frameBytes_ = deviceChannels_ * static_cast<int>(SDL_AUDIO_BITSIZE(format) / 8);
     }
     auto found = converted_.find(clip.get());
     if (found != converted_.end()) {
         return found->second.chunk;
     }
-    Mix_Chunk* chunk = nullptr;
-    if ((clip->channels == 1 || clip->channels == 2) && clip->sampleRate > 0 && !clip->samples.empty()) {
+    Converted& entry = converted_[clip.get()];
+    entry.clip = clip;
+    const bool layoutKnown = (clip->channels == 1 || clip->channels == 2) && clip->sampleRate > 0;
+    if (layoutKnown && !clip->samples.empty() && deviceFormat_ == AUDIO_F32SYS && deviceChannels_ == 2 &&
+        clip->sampleRate == frequency_) {
+        // Already the device's format but for the channels: copied once, with no WAV image in between.
+        const std::size_t frames = clip->samples.size() / static_cast<std::size_t>(clip->channels);
+        entry.samples.resize(frames * 2);
+        for (std::size_t i = 0; i < entry.samples.size(); ++i) {
+            const float sample = clip->samples[clip->channels == 2 ? i : i / 2];
+            entry.samples[i] = std::isfinite(sample) ? std::clamp(sample, -1.0f, 1.0f) : 0.0f;
+        }
+        entry.chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(entry.samples.data()),
+                                        static_cast<Uint32>(entry.samples.size() * sizeof(float)));
+    } else if (layoutKnown && !clip->samples.empty()) {
         const std::vector<unsigned char> wav = FloatWav(*clip);
-        chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1);
-        if (chunk == nullptr) {
+        entry.chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1);
+        if (entry.chunk == nullptr) {
             std::fprintf(stderr, "audio: cannot convert '%s': %s\n", clip->name.c_str(), Mix_GetError());
         }
     } else if (!clip->samples.empty()) {
@@ -217,8 +230,7 @@ Mix_Chunk* AudioOutput::Convert(const std::shared_ptr<const AudioClip>& clip) {
                      clip->name.c_str(), clip->channels, clip->sampleRate);
     }
     // Failures are cached too, so a broken clip is reported once.
-    converted_[clip.get()] = {clip, chunk};
-    return chunk;
+    return entry.chunk;
 }
 
 void AudioOutput::FreeConverted() {

@@ -1,11 +1,14 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioDevice.h"
 
 struct Mix_Chunk;
 
@@ -38,6 +41,14 @@ public:
     /// Seconds into the music clip; constant while paused.
     double MusicPosition() const;
 
+    /// Converts `clip` for the device now (when one is open), so its first play costs nothing: a long
+    /// music track takes milliseconds to convert.
+    void Prepare(const std::shared_ptr<const AudioClip>& clip) {
+        if (AudioDevice::IsOpen()) {
+            Convert(clip);
+        }
+    }
+
     /// Plays a clip once on top of everything else at volumeScale (0..1); a null clip plays nothing.
     void PlayOneShot(std::shared_ptr<const AudioClip> clip, float volumeScale);
 
@@ -55,6 +66,8 @@ private:
         /// Keeps the clip alive so its address stays a valid key.
         std::shared_ptr<const AudioClip> clip;
         Mix_Chunk* chunk = nullptr;
+        /// The samples a chunk made straight from the clip plays (SDL_mixer does not own them).
+        std::vector<float> samples;
     };
 
     /// The clip in the device's format, converted once; nullptr when it cannot play.
@@ -76,6 +89,8 @@ private:
     bool loop_ = false;
     bool muted_ = false;
     int frameBytes_ = 4;
+    std::uint16_t deviceFormat_ = 0;
+    int deviceChannels_ = 2;
     int frequency_ = 44100;
 
     int oneShotsStarted_ = 0;

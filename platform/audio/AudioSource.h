@@ -28,6 +28,8 @@ public:
     void PlayOneShot(std::shared_ptr<const AudioClip> clip, float volumeScale) {
         Output().PlayOneShot(std::move(clip), volumeScale);
     }
+    /// Converts `clip` for the device now, so its first play costs nothing.
+    void Prepare(const std::shared_ptr<const AudioClip>& clip) { Output().Prepare(clip); }
     void SetMute(bool mute) { Output().SetMute(mute); }
     bool Mute() { return Output().Mute(); }
 

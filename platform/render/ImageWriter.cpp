@@ -1,13 +1,55 @@
 #include "platform/render/ImageWriter.h"
 
+#include <csetjmp>
 #include <cstdio>
 #include <string>
 
-#include <stb_image_write.h>
+#include <png.h>
 
 #include "platform/system/FileSystem.h"
 
 namespace engine {
+
+namespace {
+
+// Level 1 with the Sub filter: a game frame (flat faces, a sky gradient) compresses to about the
+// size of the default level at a fraction of the time, so a screenshot or a dump never holds up a frame.
+constexpr int kCompressionLevel = 1;
+
+void Append(png_structp png, png_bytep data, png_size_t size) {
+    static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), size);
+}
+
+void Flush(png_structp) {}
+
+// libpng reports errors by long jump; nothing here owns anything a jump would skip.
+bool Encode(const Image& image, std::string& out) {
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+    if (info == nullptr) {
+        png_destroy_write_struct(&png, nullptr);
+        return false;
+    }
+    if (setjmp(png_jmpbuf(png)) != 0) {
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    png_set_write_fn(png, &out, Append, Flush);
+    png_set_compression_level(png, kCompressionLevel);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(image.width), static_cast<png_uint_32>(image.height), 8,
+                 PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE,
+                 PNG_FILTER_TYPE_BASE);
+    png_write_info(png, info);
+    for (int y = 0; y < image.height; ++y) {
+        png_write_row(png, image.At(0, y));
+    }
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return true;
+}
+
+}  // namespace
 
 bool ImageWriter::WritePng(const std::string& path, const Image& image) {
     if (path.empty()) {
@@ -21,15 +63,8 @@ bool ImageWriter::WritePng(const std::string& path, const Image& image) {
                      image.width, image.height, image.rgba.size());
         return false;
     }
-    // The flip flag is global to stb; rows here are already top first.
-    stbi_flip_vertically_on_write(0);
     std::string bytes;
-    const auto append = [](void* out, void* data, int size) {
-        static_cast<std::string*>(out)->append(static_cast<const char*>(data),
-                                               static_cast<std::size_t>(size));
-    };
-    if (stbi_write_png_to_func(append, &bytes, image.width, image.height, 4, image.rgba.data(),
-                               image.width * 4) == 0) {
+    if (!Encode(image, bytes)) {
         std::fprintf(stderr, "render: cannot encode %s\n", path.c_str());
         return false;
     }

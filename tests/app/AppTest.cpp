@@ -193,12 +193,15 @@ TEST_F(AppTest, AudioOutputHoldsSoundAndTheScreenshotIsAPortraitFrame) {
     EXPECT_EQ(bytes.substr(0, 4), "RIFF");
     EXPECT_EQ(bytes.substr(8, 4), "WAVE");
     int loud = 0;
+    int atFullScale = 0;
     for (std::size_t i = 44; i + 1 < bytes.size(); i += 2) {
         const auto sample = static_cast<std::int16_t>(static_cast<unsigned char>(bytes[i]) |
                                                       (static_cast<unsigned char>(bytes[i + 1]) << 8));
         loud += std::abs(sample) > 1000 ? 1 : 0;
+        atFullScale += std::abs(sample) >= 32767 ? 1 : 0;
     }
-    EXPECT_GT(loud, 1000);  // the music started with the run
+    EXPECT_GT(loud, 1000);      // the music started with the run
+    EXPECT_EQ(atFullScale, 0);  // effects on the music are limited, never clipped
 
     std::ifstream picture(png, std::ios::binary);
     std::string header(24, '\0');

@@ -71,6 +71,37 @@ TEST(AudioDeviceTest, RecordsTheMixIntoAWavFile) {
     EXPECT_NEAR(peak, 16384, 200);
 }
 
+TEST(AudioDeviceTest, EffectsStackedOnTheMusicAreLimitedBelowFullScaleInTheRecording) {
+    const std::string path = audiotest::TempPath("stacked.wav");
+    engine::AudioDeviceSettings settings;
+    settings.wavOutPath = path;
+    ASSERT_TRUE(engine::AudioDevice::Open(settings));
+    {
+        engine::AudioOutput output;
+        output.SetClip(audiotest::Tone(2.0f, 0.6f));
+        output.Play();
+        // Three loud effects at once on top: the plain sum would be 2.4 times full scale.
+        for (int i = 0; i < 3; ++i) {
+            output.PlayOneShot(audiotest::Tone(1.0f, 0.6f), 1.0f);
+        }
+        ASSERT_TRUE(audiotest::WaitUntil([&] { return output.MusicPosition() >= 0.3; }));
+    }
+    engine::AudioDevice::Close();
+
+    const audiotest::Wav wav = audiotest::ReadWav(path);
+    std::remove(path.c_str());
+    ASSERT_TRUE(wav.valid);
+    int atFullScale = 0;
+    int peak = 0;
+    for (std::int16_t s : wav.samples) {
+        atFullScale += std::abs(static_cast<int>(s)) >= 32767 ? 1 : 0;
+        peak = std::max(peak, std::abs(static_cast<int>(s)));
+    }
+    EXPECT_EQ(atFullScale, 0);
+    // Limited, not turned down: the loud part stays near the ceiling.
+    EXPECT_GT(peak, 30000);
+}
+
 TEST(AudioDeviceTest, FinishCompletesTheRecordingAtOnceAndTheNextOpenStartsAFreshDevice) {
     const std::string path = audiotest::TempPath("finished.wav");
     engine::AudioDeviceSettings settings;

@@ -69,5 +69,13 @@ TEST_F(ImageWriterTest, RefusesMalformedImagesAndUnwritablePaths) {
     }
 }
 
+TEST_F(ImageWriterTest, AFullDiskIsAFailureNotASuccess) {
+    if (!std::filesystem::exists("/dev/full")) {
+        GTEST_SKIP() << "no /dev/full here";
+    }
+    EXPECT_FALSE(ImageWriter::WritePng("/dev/full", Gradient(64, 64)));
+    EXPECT_TRUE(std::filesystem::exists("/dev/full"));
+}
+
 }  // namespace
 }  // namespace engine
