@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <vector>
 
 #include <SDL.h>
@@ -70,6 +71,29 @@ bool OpenMixer() {
     return true;
 }
 
+// Whether this machine could have a sound output at all. With none, trying the real drivers only costs
+// time: a failed ALSA attempt waits about 100 ms for its device watcher to stop before the dummy can open.
+bool MayHaveSoundOutput() {
+#ifdef __linux__
+    if (std::getenv("SDL_AUDIODRIVER") != nullptr || std::getenv("PULSE_SERVER") != nullptr) {
+        return true;
+    }
+    std::error_code ignored;
+    if (std::filesystem::exists("/dev/snd", ignored)) {
+        return true;
+    }
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime == nullptr) {
+        return true;  // a session without the usual layout: let SDL look
+    }
+    const std::filesystem::path folder(runtime);
+    return std::filesystem::exists(folder / "pulse" / "native", ignored) ||
+           std::filesystem::exists(folder / "pipewire-0", ignored);
+#else
+    return true;
+#endif
+}
+
 bool OpenDummy() {
     // Override priority: an SDL_AUDIODRIVER variable naming the failed driver would otherwise win.
     SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
@@ -85,7 +109,8 @@ bool AudioDevice::Open(const AudioDeviceSettings& settings) {
         return true;
     }
     Close();
-    const bool opened = settings.forceDummy ? OpenDummy() : (OpenMixer() || OpenDummy());
+    const bool opened =
+        settings.forceDummy || !MayHaveSoundOutput() ? OpenDummy() : (OpenMixer() || OpenDummy());
     if (!opened) {
         std::fprintf(stderr, "audio: cannot open an audio device, playing nothing: %s\n", SDL_GetError());
         return false;
