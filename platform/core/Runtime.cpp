@@ -527,6 +527,7 @@ void Runtime::LoadSceneNow(const std::string& name) {
 
 void Runtime::RemoveSystem(RuntimeSystem* system) {
     systems_.erase(std::remove(systems_.begin(), systems_.end(), system), systems_.end());
+    systemByType_.clear();
 }
 
 void Runtime::SendMouseDown(GameObject& object) {

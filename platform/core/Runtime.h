@@ -5,6 +5,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <typeindex>
+#include <utility>
 #include <vector>
 
 #include "platform/core/FrameTimings.h"
@@ -113,16 +115,29 @@ public:
     const FrameTimings& LastFrameTimings() const { return timings_; }
 
     // Systems.
-    void AddSystem(RuntimeSystem* system) { systems_.push_back(system); }
+    void AddSystem(RuntimeSystem* system) {
+        systems_.push_back(system);
+        systemByType_.clear();
+    }
     void RemoveSystem(RuntimeSystem* system);
+    /// The first system that is a T, or null. Looked up once per type until the systems change, since
+    /// physics queries ask for their world every step.
     template <class T>
     T* GetSystem() const {
-        for (RuntimeSystem* system : systems_) {
-            if (auto* match = dynamic_cast<T*>(system)) {
-                return match;
+        const std::type_index type(typeid(T));
+        for (const auto& [known, system] : systemByType_) {
+            if (known == type) {
+                return static_cast<T*>(system);
             }
         }
-        return nullptr;
+        T* found = nullptr;
+        for (RuntimeSystem* system : systems_) {
+            if ((found = dynamic_cast<T*>(system)) != nullptr) {
+                break;
+            }
+        }
+        systemByType_.emplace_back(type, found);
+        return found;
     }
 
     /// Delivers a pointer press over `object` to its components.
@@ -168,6 +183,8 @@ private:
     std::string pendingScene_;
 
     std::vector<RuntimeSystem*> systems_;
+    // Typed lookups of systems_, each stored as the T* it was found as (RuntimeSystem* holds it opaquely).
+    mutable std::vector<std::pair<std::type_index, RuntimeSystem*>> systemByType_;
     std::vector<InputEvent> inputQueue_;
     // Per-frame working lists, kept so that a steady frame allocates nothing.
     std::vector<InputEvent> frameEvents_;
