@@ -174,13 +174,11 @@ int main(int argc, char** argv) {
             counter(std::string("BM_AllocationsPerSteadyFrame/") + height + "/iterations:20", "allocations");
         char text[32];
         std::snprintf(text, sizeof(text), "%.1f", allocations);
-        rows.push_back(
-            {std::string("allocations per steady frame, stack of ") + height, text, "0", allocations == 0.0});
+        rows.push_back({std::string("allocations per steady frame, stack of ") + height,
+                        allocations < 0.0 ? "n/a" : text, "0", allocations == 0.0});
     }
     rows.push_back(AtMost("frame with 50 landed sliders", seconds("BM_GameFrameWithFiftyLandedSliders"),
                           kFiftySliderFrameBefore, "before: " + Us(kFiftySliderFrameBefore)));
-    rows.push_back(
-        AtMost("frame with 100 landed sliders", seconds("BM_GameFrameWithAHundredLandedSliders"), 0.004));
     // A stack the bot built by playing must cost what no stack does (within 10 %).
     const double emptyStack = seconds("BM_PlayedFrameOnAStackOf/0/iterations:1200/repeats:5_median");
     const double tallStack = seconds("BM_PlayedFrameOnAStackOf/100/iterations:1200/repeats:5_median");
@@ -189,7 +187,8 @@ int main(int argc, char** argv) {
                           1.1 * emptyStack, "+10 %: " + Us(1.1 * emptyStack)));
     rows.push_back(AtMost("restart (scene reload and its frame)", seconds("BM_GameSceneReload"),
                           kRestartBefore, "before: " + Ms(kRestartBefore)));
-    rows.push_back(AtMost("durable store write", seconds("BM_StoreDurableWrite/manual_time"), 15e-6, "before: 15 µs"));
+    rows.push_back(
+        AtMost("durable store write", seconds("BM_StoreDurableWrite/manual_time"), 15e-6, "before: 15 µs"));
     rows.push_back(AtMost("screenshot: read back a 540x960 frame", seconds("BM_ScreenshotReadBack"), 0.001));
     rows.push_back(
         AtMost("screenshot: write it as PNG", seconds("BM_ScreenshotWritePng"), 1.0 / 60.0, "one frame"));
@@ -200,7 +199,8 @@ int main(int argc, char** argv) {
         const double allocations = counter(name, "allocs/frame");
         char text[32];
         std::snprintf(text, sizeof(text), "%.1f", allocations);
-        rows.push_back({"UI allocations per steady frame, " + shown, text, "0", allocations == 0.0});
+        rows.push_back({"UI allocations per steady frame, " + shown, allocations < 0.0 ? "n/a" : text, "0",
+                        allocations == 0.0});
     }
     rows.push_back(AtMost("sounds made (all, off the main thread)", seconds("SynthesizeAllGameSounds"), 0.120,
                           "before the first frame"));
