@@ -160,7 +160,8 @@ void ScreenTour::PlanGameOver(bool restart) {
         return;
     }
     WaitFor([this] { return Manager() != nullptr && Shown(Manager()->restartBtn); });
-    Wait(0.4);
+    // Long enough for the share card's clip to start playing.
+    Wait(0.8);
     Picture("gameover");
     TakeOffers();
     if (capture_ && !recordsVisited_) {

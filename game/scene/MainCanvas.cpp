@@ -73,8 +73,6 @@ MainCanvasParts ComposeMainCanvas(GameObject& canvas, const ManagerCall& call) {
         [call] { call(&UIManager::WatchRewardedAd); }, &parts.watchRewardedAdText);
     AddOfferPulse(*parts.watchRewardedAdBtn);
 
-    parts.shareUI = UiNode(*column, "ShareUI", layout::kShare);
-
     const auto bigButton = [&](const char* name, const char* icon, Action action) {
         GameObject* button = RoundButton(*column, name, layout::kPlay, palette::kPlay, icon, palette::kWhite,
                                          [call, action] { call(action); });
@@ -111,5 +109,9 @@ MainCanvasParts ComposeMainCanvas(GameObject& canvas, const ManagerCall& call) {
                &UIManager::OpenTwitterPage);
     MenuButton(m, screen::names::kFacebookButton, menu::kFacebook, icons::kFacebook, palette::kFacebook, call,
                &UIManager::OpenFacebookPage);
+    // After every button of the screen, so that its modal is above them all.
+    parts.shareUI = UiNode(*column, "ShareUI", layout::kShare);
+    // Hidden until a game over, so the share screen's first showing finds its widgets wired.
+    parts.shareUI->SetActive(false);
     return parts;
 }

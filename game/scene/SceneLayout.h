@@ -57,6 +57,13 @@ constexpr Color kTwitter = ColorFromHex(0x1DA1F2);
 constexpr Color kFacebook = ColorFromHex(0x1877F2);
 constexpr Color kRate = ColorFromHex(0xFFB400);
 constexpr Color kHint = ColorFromHex(0xFFFFFF, 0.8f);  // swipe chevrons
+constexpr Color kShare = ColorFromHex(0x34C759);
+constexpr Color kFormatOn = ColorFromHex(0xFF9F1C);  // the chosen format's button
+constexpr Color kFormatOff = ColorFromHex(0xC3CAD6);
+constexpr Color kPhotoFrame = ColorFromHex(0xE6ECF6);
+constexpr Color kTrack = ColorFromHex(0xE1E6EF);  // behind a progress bar
+constexpr Color kGiphy = ColorFromHex(0x121212);
+constexpr Color kBusy = ColorFromHex(0x0E1833, 0.35f);  // over the screen while a share is busy
 }  // namespace palette
 
 // ---- Fonts (names registered with engine::Fonts) and their files in the game's assets.
@@ -90,6 +97,8 @@ constexpr const char* kCheck = "\uf00c";
 constexpr const char* kBack = "\uf053";
 constexpr const char* kLeft = "\uf053";
 constexpr const char* kRight = "\uf054";
+constexpr const char* kShare = "\uf1e0";
+constexpr const char* kPicture = "\uf03e";
 }  // namespace icons
 
 // ---- Shapes shared by every screen.
@@ -121,12 +130,12 @@ constexpr Box kScore{{540.0f, 340.0f}, {900.0f, 260.0f}};
 constexpr float kScoreSize = 240.0f;
 constexpr Box kNewBest{{540.0f, 505.0f}, {380.0f, 92.0f}};
 constexpr float kNewBestSize = 46.0f;
-constexpr Box kDailyReward{{540.0f, 660.0f}, {700.0f, 132.0f}};
-constexpr Box kWatchAd{{540.0f, 815.0f}, {700.0f, 132.0f}};
+constexpr Box kDailyReward{{540.0f, 645.0f}, {700.0f, 132.0f}};
+constexpr Box kWatchAd{{540.0f, 790.0f}, {700.0f, 132.0f}};
 constexpr float kPillTextSize = 44.0f;
 constexpr float kPillIconSize = 56.0f;
-/// The share screen's slot on the game-over screen.
-constexpr Box kShare{{540.0f, 960.0f}, {900.0f, 120.0f}};
+/// The share card on the game-over screen, between the offers and the menu columns.
+constexpr Box kShare{{540.0f, 1090.0f}, {900.0f, 420.0f}};
 constexpr Box kPlay{{540.0f, 1490.0f}, {290.0f, 290.0f}};
 constexpr Box kRestart = kPlay;
 constexpr float kPlayIconSize = 130.0f;
@@ -139,13 +148,13 @@ constexpr float kPlayBorder = 12.0f;
 // ---- Menu buttons: a column down each side, clear of the stack in the middle.
 namespace menu {
 constexpr float kDiameter = 136.0f;
-constexpr Box kCharacters{{955.0f, 1270.0f}, {kDiameter, kDiameter}};
-constexpr Box kLeaderboard{{955.0f, 1430.0f}, {kDiameter, kDiameter}};
-constexpr Box kAchievements{{955.0f, 1590.0f}, {kDiameter, kDiameter}};
-constexpr Box kSettings{{955.0f, 1750.0f}, {kDiameter, kDiameter}};
-constexpr Box kRate{{125.0f, 1430.0f}, {kDiameter, kDiameter}};
-constexpr Box kTwitter{{125.0f, 1590.0f}, {kDiameter, kDiameter}};
-constexpr Box kFacebook{{125.0f, 1750.0f}, {kDiameter, kDiameter}};
+constexpr Box kCharacters{{955.0f, 1370.0f}, {kDiameter, kDiameter}};
+constexpr Box kLeaderboard{{955.0f, 1520.0f}, {kDiameter, kDiameter}};
+constexpr Box kAchievements{{955.0f, 1670.0f}, {kDiameter, kDiameter}};
+constexpr Box kSettings{{955.0f, 1820.0f}, {kDiameter, kDiameter}};
+constexpr Box kRate{{125.0f, 1520.0f}, {kDiameter, kDiameter}};
+constexpr Box kTwitter{{125.0f, 1670.0f}, {kDiameter, kDiameter}};
+constexpr Box kFacebook{{125.0f, 1820.0f}, {kDiameter, kDiameter}};
 }  // namespace menu
 
 // ---- Settings panel: a card over a dimmed screen.
@@ -163,6 +172,31 @@ constexpr float kRowTextSize = 56.0f;
 constexpr Box kVersion{{430.0f, 630.0f}, {700.0f, 60.0f}};
 constexpr float kVersionSize = 32.0f;
 }  // namespace settings
+
+// ---- Share card: the preview framed at its left, the format toggle and the share button at its
+// right; inside the card, from its top-left.
+namespace share {
+/// The largest preview: a portrait capture keeps its height, a landscape one its width.
+constexpr float kPreviewMax = 340.0f;
+constexpr Vector2 kPreviewCenter{215.0f, 210.0f};
+constexpr float kFrameMargin = 12.0f;
+constexpr float kFrameRadius = 22.0f;
+constexpr Box kNoPreview{{0.0f, 0.0f}, {300.0f, 200.0f}};  // from the preview's centre
+constexpr float kNoPreviewSize = 34.0f;
+constexpr Box kCaption{{650.0f, 62.0f}, {440.0f, 70.0f}};
+constexpr float kCaptionSize = 40.0f;
+constexpr Box kGif{{540.0f, 180.0f}, {210.0f, 130.0f}};
+constexpr Box kPng{{760.0f, 180.0f}, {210.0f, 130.0f}};
+constexpr float kFormatRadius = 36.0f;
+constexpr float kFormatIconSize = 44.0f;
+constexpr float kFormatTextSize = 44.0f;
+constexpr Box kShareButton{{650.0f, 335.0f}, {430.0f, 140.0f}};
+constexpr Box kStatus{{650.0f, 130.0f}, {440.0f, 70.0f}};
+constexpr Box kTrack{{650.0f, 215.0f}, {420.0f, 40.0f}};
+constexpr Box kGiphyLogo{{650.0f, 325.0f}, {330.0f, 96.0f}};
+constexpr float kGiphyIconSize = 42.0f;
+constexpr float kGiphyTextSize = 48.0f;
+}  // namespace share
 
 // ---- Character selection: its own canvas over the blurred game; the copies stand in the middle.
 namespace characters {
@@ -235,6 +269,13 @@ constexpr const char* kLocked = "LOCKED";
 constexpr const char* kCongrats = "YOU GOT COINS!";
 constexpr const char* kCollect = "COLLECT";
 constexpr const char* kVersion = "Blockhop 1.0";
+constexpr const char* kShareCaption = "SHARE YOUR RUN";
+constexpr const char* kGif = "GIF";
+constexpr const char* kPng = "PNG";
+constexpr const char* kShare = "SHARE";
+constexpr const char* kNoPicture = "NO PICTURE";
+constexpr const char* kNoClip = "NO CLIP";
+constexpr const char* kGiphy = "GIPHY";
 }  // namespace text
 
 // ---- Object names of the widgets the bot and the tests look for (the rest are fields of UIManager);
@@ -250,6 +291,9 @@ constexpr const char* kTwitterButton = "Twitter";
 constexpr const char* kFacebookButton = "Facebook";
 constexpr const char* kCharactersBack = "BackButton";
 constexpr const char* kCollectButton = "CollectButton";
+constexpr const char* kGifButton = "GifButton";
+constexpr const char* kPngButton = "PngButton";
+constexpr const char* kShareButton = "ShareButton";
 }  // namespace names
 
 }  // namespace screen

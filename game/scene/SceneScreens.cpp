@@ -14,6 +14,7 @@
 #include "platform/services/ServiceViewStyle.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/UiButton.h"
+#include "platform/ui/UiImage.h"
 #include "platform/ui/UiLabel.h"
 #include "platform/ui/UiRect.h"
 
@@ -51,6 +52,41 @@ void WirePopup(const RewardParts& parts) {
     popup->reward = parts.reward;
     popup->rewardText = parts.rewardText;
     popup->modalBlocker = parts.modalBlocker;
+}
+
+// The share screen's controller and its card; the buttons call the controller.
+void WireShare(ShareUIController& share, const SharePanelParts& parts, bool portrait) {
+    share.container = parts.container;
+    share.staticImage = parts.staticImage;
+    share.clipPlayer = parts.clipPlayer;
+    share.noImageMsg = parts.noImageMsg;
+    share.noClipMsg = parts.noClipMsg;
+    share.toolbar = parts.toolbar;
+    share.gifButton = parts.gifButton;
+    share.pngButton = parts.pngButton;
+    share.statusbar = parts.statusbar;
+    share.statusText = parts.statusText;
+    share.progressBar = parts.progressBar;
+    share.modal = parts.modal;
+    share.giphyLogo = parts.giphyLogo;
+    // The capture has the window's shape: its longer side fills the preview frame.
+    share.scaleMode =
+        portrait ? ShareUIController::ScaleMode::AutoWidth : ShareUIController::ScaleMode::AutoHeight;
+    share.buttonEnableColor = screen::palette::kFormatOn;
+    share.buttonDisableColor = screen::palette::kFormatOff;
+    const engine::Ref<ShareUIController> ref(&share);
+    const auto switchFormat = [ref] {
+        if (ref) {
+            ref->SwitchFormat();
+        }
+    };
+    Bind(*parts.gifButton, switchFormat);
+    Bind(*parts.pngButton, switchFormat);
+    parts.shareButton->AddListener([ref] {
+        if (ref) {
+            ref->Share();
+        }
+    });
 }
 
 void WireManager(UIManager& manager, GameObject& canvas, const MainCanvasParts& main,
@@ -102,6 +138,8 @@ void ComposeScreens(engine::Runtime& runtime) {
     WireCarousel(characters);
     WirePopup(reward);
     WireManager(*manager, *canvas, main, settings, reward, characters);
+    WireShare(*manager->shareUIController, ComposeSharePanel(*main.shareUI),
+              runtime.ScreenHeight() >= runtime.ScreenWidth());
 
     main.watchRewardedAdText->SetText(screen::text::kWatchAd + std::to_string(tuning::kRewardedAdCoins));
     runtime.CreateObject("AndroidBackButtonHandler")->AddComponent<AndroidBackButtonHandler>();

@@ -5,6 +5,8 @@
 namespace engine {
 class GameObject;
 class Runtime;
+class UiButton;
+class UiImage;
 class UiLabel;
 }  // namespace engine
 class UIManager;
@@ -66,6 +68,24 @@ struct CharacterPanelParts {
     engine::GameObject* lockButton = nullptr;
 };
 
+/// The share card's widgets, as the share screen's controller names them.
+struct SharePanelParts {
+    engine::GameObject* container = nullptr;
+    engine::UiImage* staticImage = nullptr;
+    engine::GameObject* clipPlayer = nullptr;
+    engine::GameObject* noImageMsg = nullptr;
+    engine::GameObject* noClipMsg = nullptr;
+    engine::GameObject* toolbar = nullptr;
+    engine::UiButton* gifButton = nullptr;
+    engine::UiButton* pngButton = nullptr;
+    engine::UiButton* shareButton = nullptr;
+    engine::GameObject* statusbar = nullptr;
+    engine::UiLabel* statusText = nullptr;
+    engine::UiImage* progressBar = nullptr;
+    engine::GameObject* modal = nullptr;
+    engine::GameObject* giphyLogo = nullptr;
+};
+
 /// What the buttons of the main canvas call; every call goes to the UIManager of the scene.
 using ManagerCall = std::function<void(void (UIManager::*)())>;
 
@@ -73,6 +93,8 @@ MainCanvasParts ComposeMainCanvas(engine::GameObject& canvas, const ManagerCall&
 SettingsParts ComposeSettingsPanel(engine::GameObject& canvas, const ManagerCall& call);
 RewardParts ComposeRewardPopup(engine::GameObject& canvas, const ManagerCall& call);
 CharacterPanelParts ComposeCharacterPanel(engine::Runtime& runtime, const ManagerCall& call);
+/// The share card inside `shareUI`.
+SharePanelParts ComposeSharePanel(engine::GameObject& shareUI);
 
 /// Turns `object` into a UI animation target: an Animator with the named states and triggers the
 /// screens use, posed by a UiTweenPlayer.
