@@ -138,6 +138,10 @@ std::vector<LocalGameRecords::Score> LocalGameRecords::TopScores(const std::stri
     std::vector<Score> scores = Scores(leaderboard);
     std::stable_sort(scores.begin(), scores.end(),
                      [](const Score& a, const Score& b) { return a.value > b.value; });
+    // A game over reports the run's score and the best, often the same value: one row per value.
+    scores.erase(std::unique(scores.begin(), scores.end(),
+                             [](const Score& a, const Score& b) { return a.value == b.value; }),
+                 scores.end());
     scores.resize(std::min(count, scores.size()));
     return scores;
 }

@@ -50,7 +50,7 @@ public:
     std::optional<std::int64_t> BestScore(const std::string& leaderboard) const;
     /// Every report on `leaderboard`, in the order reported.
     std::vector<Score> Scores(const std::string& leaderboard) const;
-    /// The `count` highest reports on `leaderboard`, highest first; equal values earliest first.
+    /// The `count` highest values reported on `leaderboard`, highest first, each once with its first report.
     std::vector<Score> TopScores(const std::string& leaderboard, std::size_t count) const;
     /// The leaderboards reported on, by name.
     std::vector<std::string> Leaderboards() const;

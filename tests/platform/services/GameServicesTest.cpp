@@ -118,9 +118,10 @@ TEST_F(GameServicesTest, EveryReportIsKeptWithItsDateAndTheBestIsLoaded) {
     const auto top = records->TopScores("leaderboard_score", 3);
     ASSERT_EQ(top.size(), 3u);
     EXPECT_EQ(top[0].value, big);
-    EXPECT_EQ(top[0].reportedAt.Ticks(), kNoonTicks + 60 * kTicksPerSecond) << "ties: the earlier first";
-    EXPECT_EQ(top[1].value, big);
-    EXPECT_EQ(top[2].value, 40);
+    EXPECT_EQ(top[0].reportedAt.Ticks(), kNoonTicks + 60 * kTicksPerSecond)
+        << "a value once, at its first report";
+    EXPECT_EQ(top[1].value, 40);
+    EXPECT_EQ(top[2].value, 7);
 }
 
 TEST_F(GameServicesTest, AnAchievementKeepsItsFirstUnlockTime) {
