@@ -1,3 +1,4 @@
+#include "game/scene/BusyShade.h"
 #include "game/scene/SceneLayout.h"
 #include "game/scene/ScreenParts.h"
 #include "game/scene/ScreenWidgets.h"
@@ -49,6 +50,13 @@ engine::UiButton* FormatButton(GameObject& toolbar, const std::string& name, con
 
 SharePanelParts ComposeSharePanel(GameObject& shareUI) {
     SharePanelParts parts;
+    // Every window edge is within this reach of the card.
+    const float reach = screen::kReference.y * 2.0f;
+    GameObject* shade = UiFill(shareUI, "Shade");
+    shade->GetComponent<engine::UiRect>()->Fill(-reach, -reach, -reach, -reach);
+    AddPanel(*shade, palette::kBusy, 0.0f, false);
+    shade->SetActive(false);
+
     GameObject* card = UiFill(shareUI, "Card");
     AddPanel(*card, palette::kCard, screen::shape::kCardRadius, true);
 
@@ -76,19 +84,15 @@ SharePanelParts ComposeSharePanel(GameObject& shareUI) {
                                    palette::kShare, screen::icons::kShare, screen::text::kShare, nullptr);
     parts.shareButton = share->GetComponent<engine::UiButton>();
 
-    // Over the whole window while a clip is exported or uploaded: nothing under it takes a press.
+    // While a clip is exported or uploaded nothing takes a press, the card's buttons included.
     parts.modal = UiFill(shareUI, "Modal");
-    const float reach = screen::kReference.y * 2.0f;
-    parts.modal->GetComponent<engine::UiRect>()->Fill(-reach, -reach, -reach, -reach);
-    AddPanel(*parts.modal, palette::kBusy, 0.0f, false);
     parts.modal->AddComponent<engine::UiBlocker>();
+    auto* busy = shareUI.AddComponent<BusyShade>();
+    busy->blocker = parts.modal;
+    busy->shade = shade;
 
-    // Drawn over the modal: the progress of the step under way, on a card of its own.
+    // In the toolbar's place while it is hidden: the progress of the step under way.
     parts.statusbar = UiFill(shareUI, "Statusbar");
-    GameObject* backdrop = UiNode(*parts.statusbar, "Backdrop",
-                                  {{layout::kCaption.center.x, screen::main::kShare.size.y / 2.0f},
-                                   {layout::kShareButton.size.x + 40.0f, screen::main::kShare.size.y}});
-    AddPanel(*backdrop, palette::kCard, screen::shape::kCardRadius, false);
     GameObject* status = UiNode(*parts.statusbar, "Status", layout::kStatus);
     parts.statusText =
         AddText(*status, "Text", "", fonts::kDisplay, layout::kCaptionSize, palette::kInk, false);

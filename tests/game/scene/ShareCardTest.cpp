@@ -137,6 +137,10 @@ TEST_F(ShareCardTest, WhileTheClipIsExportedNoButtonOfTheScreenTakesAPress) {
     ASSERT_TRUE(Shown(Share().modal));
     EXPECT_TRUE(Shown(Share().statusbar));
     EXPECT_FALSE(Shown(Share().toolbar));
+    // The screen behind the card is dimmed; the card is not.
+    GameObject* shade = FindUnder(*Screens().shareUI, "Shade");
+    ASSERT_NE(shade, nullptr);
+    EXPECT_TRUE(shade->ActiveInHierarchy());
     ui->Layout();
     for (const Ref<GameObject>& covered : {Screens().restartBtn, Screens().menuButtons}) {
         GameObject& widget = covered->GetComponent<engine::UiButton>() != nullptr
