@@ -192,6 +192,7 @@ constexpr float kFormatIconSize = 44.0f;
 constexpr float kFormatTextSize = 44.0f;
 constexpr Box kShareButton{{650.0f, 335.0f}, {430.0f, 140.0f}};
 constexpr Box kStatus{{650.0f, 150.0f}, {440.0f, 70.0f}};
+constexpr float kStatusSize = 36.0f;  // "UPLOADING TO GIPHY" fits the width
 constexpr Box kTrack{{650.0f, 230.0f}, {420.0f, 40.0f}};
 constexpr Box kGiphyLogo{{650.0f, 325.0f}, {330.0f, 96.0f}};
 constexpr float kGiphyIconSize = 42.0f;

@@ -95,7 +95,7 @@ SharePanelParts ComposeSharePanel(GameObject& shareUI) {
     parts.statusbar = UiFill(shareUI, "Statusbar");
     GameObject* status = UiNode(*parts.statusbar, "Status", layout::kStatus);
     parts.statusText =
-        AddText(*status, "Text", "", fonts::kDisplay, layout::kCaptionSize, palette::kInk, false);
+        AddText(*status, "Text", "", fonts::kDisplay, layout::kStatusSize, palette::kInk, false);
     GameObject* track = UiNode(*parts.statusbar, "Track", layout::kTrack);
     AddPanel(*track, palette::kTrack, layout::kTrack.size.y / 2.0f, false);
     GameObject* bar = UiFill(*track, "Progress");

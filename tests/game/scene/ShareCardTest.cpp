@@ -18,6 +18,7 @@
 #include "platform/services/ShareSheetView.h"
 #include "platform/ui/UiButton.h"
 #include "platform/ui/UiImage.h"
+#include "platform/ui/UiLabel.h"
 #include "platform/ui/UiRect.h"
 #include "tests/support/HiddenRenderer.h"
 #include "tests/support/ScreensFixture.h"
@@ -137,6 +138,13 @@ TEST_F(ShareCardTest, WhileTheClipIsExportedNoButtonOfTheScreenTakesAPress) {
     ASSERT_TRUE(Shown(Share().modal));
     EXPECT_TRUE(Shown(Share().statusbar));
     EXPECT_FALSE(Shown(Share().toolbar));
+    // Both steps' captions fit the status line.
+    engine::UiLabel& status = *Share().statusText;
+    const float width = Of(status).GetComponent<engine::UiRect>()->LaidOutSize().x;
+    for (const std::string& caption : {Share().gifExportingText, Share().gifUploadingText}) {
+        status.SetText(caption);
+        EXPECT_LE(status.PreferredSize(width).x, width + 0.5f) << caption;
+    }
     // The screen behind the card is dimmed; the card is not.
     GameObject* shade = FindUnder(*Screens().shareUI, "Shade");
     ASSERT_NE(shade, nullptr);
