@@ -39,64 +39,8 @@ bool WriteAll(int fd, const std::string& data) {
     return true;
 }
 
-// A rename is only durable once the folder holding it has been flushed too.
-void SyncDirectory(const std::string& directory) {
-    const int fd = ::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
-}  // namespace
-
-bool FileSystem::ReadFile(const std::string& path, std::string& out) {
-    out.clear();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        return Fail("cannot open " + path, errno);
-    }
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n < 0) {
-            const int error = errno;
-            ::close(fd);
-            out.clear();
-            return Fail("cannot read " + path, error);
-        }
-        if (n == 0) {
-            break;
-        }
-        out.append(buffer, static_cast<std::size_t>(n));
-    }
-    ::close(fd);
-    return true;
-}
-
-bool FileSystem::ReadRegularFile(const std::string& path, std::size_t maxBytes, std::string& out) {
-    out.clear();
-    // Non-blocking, so that opening a pipe nobody writes to returns at once; checked before any read.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        return Fail("cannot open " + path, errno);
-    }
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        lastError = "cannot read " + path + ": not a regular file";
-        return false;
-    }
-    if (static_cast<unsigned long long>(info.st_size) > maxBytes) {
-        ::close(fd);
-        lastError = "cannot read " + path + ": " + std::to_string(info.st_size) +
-                    " bytes, more than the limit of " + std::to_string(maxBytes);
-        return false;
-    }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+// Reads `fd` to its end into `out` and closes it; stops with a failure past `maxBytes`.
+bool ReadToEnd(int fd, const std::string& path, std::size_t maxBytes, std::string& out) {
     char buffer[65536];
     for (;;) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
@@ -124,6 +68,49 @@ bool FileSystem::ReadRegularFile(const std::string& path, std::size_t maxBytes, 
     }
     ::close(fd);
     return true;
+}
+
+// A rename is only durable once the folder holding it has been flushed too.
+void SyncDirectory(const std::string& directory) {
+    const int fd = ::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+}  // namespace
+
+bool FileSystem::ReadFile(const std::string& path, std::string& out) {
+    out.clear();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return Fail("cannot open " + path, errno);
+    }
+    return ReadToEnd(fd, path, std::string::npos, out);
+}
+
+bool FileSystem::ReadRegularFile(const std::string& path, std::size_t maxBytes, std::string& out) {
+    out.clear();
+    // Non-blocking, so that opening a pipe nobody writes to returns at once; checked before any read.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        return Fail("cannot open " + path, errno);
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        lastError = "cannot read " + path + ": not a regular file";
+        return false;
+    }
+    if (static_cast<unsigned long long>(info.st_size) > maxBytes) {
+        ::close(fd);
+        lastError = "cannot read " + path + ": " + std::to_string(info.st_size) +
+                    " bytes, more than the limit of " + std::to_string(maxBytes);
+        return false;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return ReadToEnd(fd, path, maxBytes, out);
 }
 
 bool FileSystem::WriteFileAtomic(const std::string& path, const std::string& data) {
