@@ -1,3 +1,4 @@
+#include "game/scene/CharacterNameLabel.h"
 #include "game/scene/GameScene.h"
 #include "game/scene/SceneLayout.h"
 #include "game/scene/SceneVisuals.h"
@@ -50,6 +51,10 @@ CharacterPanelParts ComposeCharacterPanel(engine::Runtime& runtime, const Manage
     GameObject* title = UiNode(*column, "Title", layout::kTitle);
     AddText(*title, "Text", screen::text::kCharacters, fonts::kDisplay, layout::kTitleSize, palette::kWhite,
             true);
+
+    GameObject* name = UiNode(*column, "CharacterName", layout::kName);
+    name->AddComponent<CharacterNameLabel>()->label =
+        AddText(*name, "Text", "", fonts::kDisplay, layout::kNameSize, palette::kHint, true);
 
     for (const auto& [box, icon] :
          {std::pair{layout::kSwipeLeft, icons::kLeft}, {layout::kSwipeRight, icons::kRight}}) {

@@ -204,6 +204,9 @@ namespace characters {
 constexpr Box kBack{{110.0f, 110.0f}, {120.0f, 120.0f}};
 constexpr Box kTitle{{540.0f, 290.0f}, {1000.0f, 120.0f}};
 constexpr float kTitleSize = 84.0f;
+/// The centred character's name, under the title.
+constexpr Box kName{{540.0f, 400.0f}, {1000.0f, 90.0f}};
+constexpr float kNameSize = 60.0f;
 constexpr Box kPrice{{540.0f, 1420.0f}, {420.0f, 110.0f}};
 constexpr float kPriceSize = 70.0f;
 constexpr Box kAction{{540.0f, 1620.0f}, {560.0f, 150.0f}};

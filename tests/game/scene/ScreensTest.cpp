@@ -1,6 +1,8 @@
 #include <string>
 #include <vector>
 
+#include "game/characters/Character.h"
+#include "game/characters/CharacterScroller.h"
 #include "game/flow/GameManager.h"
 #include "game/player/PlayerController.h"
 #include "game/progress/CoinManager.h"
@@ -238,6 +240,26 @@ TEST_F(ScreensTest, TheCharacterPanelShowsItsCarouselOnItsOwnLayerOverTheBlurred
     EXPECT_TRUE(Shown(Screens().mainCanvas));
     EXPECT_FALSE(Shown(Screens().characterSelectionUI));
     EXPECT_FALSE(blur->Enabled());
+}
+
+TEST_F(ScreensTest, TheCharacterPanelNamesTheCentredCharacter) {
+    ASSERT_TRUE(Press(*MenuButton(screen::names::kCharactersButton)));
+    RunFrames(2);
+    GameObject* name = FindUnder(Screens().characterSelectionUI.Get(), "CharacterName");
+    ASSERT_NE(name, nullptr);
+    auto* label = name->GetComponentInChildren<engine::UiLabel>();
+    ASSERT_NE(label, nullptr);
+    CharacterScroller* scroller = CharacterScroller::Instance();
+    ASSERT_NE(scroller, nullptr);
+    ASSERT_GE(scroller->listCharacter.size(), 2u);
+    for (const std::size_t index : {std::size_t{0}, std::size_t{1}}) {
+        SCOPED_TRACE(index);
+        scroller->currentCharacter = scroller->listCharacter[index].Get();
+        RunFrames(1);
+        const std::string expected = scroller->listCharacter[index]->GetComponent<Character>()->characterName;
+        EXPECT_FALSE(expected.empty());
+        EXPECT_EQ(label->Text(), expected);
+    }
 }
 
 // Counts the player's jumps.
