@@ -45,29 +45,33 @@ struct GameWorld {
         engine::Settings::Use(nullptr);
         engine::StaticState::ResetAll();
     }
+    /// Stacks `count` idle sliders by hand under the player, starts a run and lets it settle for 30 frames.
+    void StartRunOnStack(int count) {
+        engine::GameObject* spawner = runtime.Find("SliderSpawner");
+        engine::GameObject* sliderTemplate = runtime.Template("Slider L", [](engine::GameObject&) {});
+        float top = 0.0f;
+        for (int i = 0; i < count; ++i) {
+            engine::GameObject* slider = runtime.Instantiate(*sliderTemplate, {0.0f, top, 0.0f},
+                                                             engine::Quaternion(1, 0, 0, 0), spawner);
+            runtime.Step(1.0f / 60.0f);  // its first-frame step, outside a run: it stays idle
+            auto* script = slider->GetComponentInChildren<SliderScript>();
+            script->GetTransform().SetPosition({0.0f, top + 0.5f, 0.0f});
+            script->GetGameObject().GetComponent<engine::Rigidbody>()->SetKinematic(true);
+            top += 0.5f;
+        }
+        PlayerController::Instance()->GetTransform().SetPosition({0.0f, top, 0.0f});
+        GameManager::Instance()->StartGame();
+        for (int i = 0; i < 30; ++i) {
+            runtime.Step(1.0f / 60.0f);
+        }
+    }
 };
 
 // One 1/60 s frame of a run with 50 landed sliders on the stack and one on its way.
 void BM_GameFrameWithFiftyLandedSliders(benchmark::State& state) {
     GameWorld world;
     engine::Runtime& runtime = world.runtime;
-    engine::GameObject* spawner = runtime.Find("SliderSpawner");
-    engine::GameObject* sliderTemplate = runtime.Template("Slider L", [](engine::GameObject&) {});
-    float top = 0.0f;
-    for (int i = 0; i < 50; ++i) {
-        engine::GameObject* slider =
-            runtime.Instantiate(*sliderTemplate, {0.0f, top, 0.0f}, engine::Quaternion(1, 0, 0, 0), spawner);
-        runtime.Step(1.0f / 60.0f);  // its first-frame step, outside a run: it stays idle
-        auto* script = slider->GetComponentInChildren<SliderScript>();
-        script->GetTransform().SetPosition({0.0f, top + 0.5f, 0.0f});
-        script->GetGameObject().GetComponent<engine::Rigidbody>()->SetKinematic(true);
-        top += 0.5f;
-    }
-    PlayerController::Instance()->GetTransform().SetPosition({0.0f, top, 0.0f});
-    GameManager::Instance()->StartGame();
-    for (int i = 0; i < 30; ++i) {
-        runtime.Step(1.0f / 60.0f);
-    }
+    world.StartRunOnStack(50);
     for (auto _ : state) {
         runtime.Step(1.0f / 60.0f);
     }
@@ -80,23 +84,7 @@ BENCHMARK(BM_GameFrameWithFiftyLandedSliders);
 void BM_AllocationsPerSteadyFrame(benchmark::State& state) {
     GameWorld world;
     engine::Runtime& runtime = world.runtime;
-    engine::GameObject* spawner = runtime.Find("SliderSpawner");
-    engine::GameObject* sliderTemplate = runtime.Template("Slider L", [](engine::GameObject&) {});
-    float top = 0.0f;
-    for (int i = 0; i < state.range(0); ++i) {
-        engine::GameObject* slider =
-            runtime.Instantiate(*sliderTemplate, {0.0f, top, 0.0f}, engine::Quaternion(1, 0, 0, 0), spawner);
-        runtime.Step(1.0f / 60.0f);
-        auto* script = slider->GetComponentInChildren<SliderScript>();
-        script->GetTransform().SetPosition({0.0f, top + 0.5f, 0.0f});
-        script->GetGameObject().GetComponent<engine::Rigidbody>()->SetKinematic(true);
-        top += 0.5f;
-    }
-    PlayerController::Instance()->GetTransform().SetPosition({0.0f, top, 0.0f});
-    GameManager::Instance()->StartGame();
-    for (int i = 0; i < 30; ++i) {
-        runtime.Step(1.0f / 60.0f);
-    }
+    world.StartRunOnStack(static_cast<int>(state.range(0)));
     const long before = AllocationCount();
     for (auto _ : state) {
         runtime.Step(1.0f / 60.0f);

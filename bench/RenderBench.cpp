@@ -29,6 +29,19 @@ std::unique_ptr<engine::Window> OpenHiddenWindow() {
     return engine::Window::Create(settings);
 }
 
+/// A hidden window with its GL ES context and a renderer on it; skips the benchmark when there is none.
+struct GlBench {
+    std::unique_ptr<engine::Window> window;
+    std::unique_ptr<engine::Renderer> renderer;
+
+    explicit GlBench(benchmark::State& state) : window(OpenHiddenWindow()) {
+        renderer = window ? engine::Renderer::Create() : nullptr;
+        if (!renderer) {
+            state.SkipWithError("no GL ES context");
+        }
+    }
+};
+
 /// A stack of 40 blocks with a player on top and 20 blocks around it: about what a long run shows.
 engine::RenderFrame StackScene(engine::MeshHandle box) {
     engine::RenderFrame frame;
@@ -55,12 +68,11 @@ engine::RenderFrame StackScene(engine::MeshHandle box) {
 }
 
 void BM_RenderStackFrame(benchmark::State& state) {
-    auto window = OpenHiddenWindow();
-    auto renderer = window ? engine::Renderer::Create() : nullptr;
-    if (!renderer) {
-        state.SkipWithError("no GL ES context");
+    GlBench gl(state);
+    if (!gl.renderer) {
         return;
     }
+    engine::Renderer* renderer = gl.renderer.get();
     const engine::RenderFrame frame = StackScene(renderer->UploadMesh(engine::MakeBox()));
     for (auto _ : state) {
         // Reading the pixels back waits for the GPU, so the whole frame is timed.
@@ -71,14 +83,13 @@ BENCHMARK(BM_RenderStackFrame)->Unit(benchmark::kMillisecond);
 
 void BM_StartToFirstFrame(benchmark::State& state) {
     for (auto _ : state) {
-        auto window = OpenHiddenWindow();
-        auto renderer = window ? engine::Renderer::Create() : nullptr;
-        if (!renderer) {
-            state.SkipWithError("no GL ES context");
+        GlBench gl(state);
+        if (!gl.renderer) {
             return;
         }
+        engine::Renderer* renderer = gl.renderer.get();
         const engine::RenderFrame frame = StackScene(renderer->UploadMesh(engine::MakeBox()));
-        renderer->Render(frame, window->Size());
+        renderer->Render(frame, gl.window->Size());
         benchmark::DoNotOptimize(renderer->ReadBackbuffer());
     }
 }
@@ -86,16 +97,15 @@ BENCHMARK(BM_StartToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // Reading the drawn frame back for a screenshot or a frame dump.
 void BM_ScreenshotReadBack(benchmark::State& state) {
-    auto window = OpenHiddenWindow();
-    auto renderer = window ? engine::Renderer::Create() : nullptr;
-    if (!renderer) {
-        state.SkipWithError("no GL ES context");
+    GlBench gl(state);
+    if (!gl.renderer) {
         return;
     }
+    engine::Renderer* renderer = gl.renderer.get();
     const engine::RenderFrame frame = StackScene(renderer->UploadMesh(engine::MakeBox()));
     for (auto _ : state) {
         state.PauseTiming();
-        renderer->Render(frame, window->Size());
+        renderer->Render(frame, gl.window->Size());
         glFinish();  // the drawing is not part of the read-back
         state.ResumeTiming();
         benchmark::DoNotOptimize(renderer->ReadBackbuffer());
@@ -105,12 +115,11 @@ BENCHMARK(BM_ScreenshotReadBack)->Unit(benchmark::kMillisecond);
 
 // Writing a drawn 540x960 frame as a PNG file.
 void BM_ScreenshotWritePng(benchmark::State& state) {
-    auto window = OpenHiddenWindow();
-    auto renderer = window ? engine::Renderer::Create() : nullptr;
-    if (!renderer) {
-        state.SkipWithError("no GL ES context");
+    GlBench gl(state);
+    if (!gl.renderer) {
         return;
     }
+    engine::Renderer* renderer = gl.renderer.get();
     const engine::Image image =
         renderer->RenderToImage(StackScene(renderer->UploadMesh(engine::MakeBox())), kWidth, kHeight);
     char folder[] = "/tmp/blockhop-png-XXXXXX";
