@@ -1,0 +1,384 @@
+// Plays the browser build in Debian's Chromium (headless, WebGL2 on SwiftShader) and checks what a
+// player meets: the start screen, a run with jumps and landings, the game-over screen, the best score
+// and the sound switch after a reload; it prints the first frame's time, the download size and the
+// frame times.   node web/test/run.mjs [--root build/web] [--out build/web-test]
+import { chromium } from 'playwright-core';
+import { promises as fs } from 'node:fs';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import zlib from 'node:zlib';
+
+import { StartServer } from '../serve.mjs';
+import { DecodePng, CountPixels } from './png.mjs';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const repo = path.resolve(here, '..', '..');
+
+// Goals of the page.
+const kFirstFrameGoalMs = 1500;
+const kCompressedGoalBytes = 6e6;
+// Waits for states, generous for a loaded two-core machine; none of them is a fixed sleep.
+const kLoadTimeoutMs = 90_000;
+const kScreenTimeoutMs = 20_000;
+const kRunTimeoutMs = 90_000;
+const kWholeTestMs = 5 * 60_000;
+const kPollMs = 15;
+// Runs tried before a landing is required to have happened.
+const kRunsForALanding = 5;
+// The play button's face (the scene's play colour) and the title's white text.
+const kPlayColour = [0xff, 0x9f, 0x1c];
+const kWhite = [0xff, 0xff, 0xff];
+// The window of a phone held upright.
+const kViewport = { width: 540, height: 960 };
+
+function ParseArguments(argv) {
+  const options = { root: path.join(repo, 'build', 'web'), out: path.join(repo, 'build', 'web-test') };
+  for (let i = 0; i < argv.length; ++i) {
+    if (argv[i] === '--root' && i + 1 < argv.length) {
+      options.root = path.resolve(argv[++i]);
+    } else if (argv[i] === '--out' && i + 1 < argv.length) {
+      options.out = path.resolve(argv[++i]);
+    } else {
+      throw new Error(`unknown argument "${argv[i]}" (use --root DIR, --out DIR)`);
+    }
+  }
+  return options;
+}
+
+const options = ParseArguments(process.argv.slice(2));
+const consoleLines = [];
+const pageErrors = [];
+let server = null;
+let browser = null;
+let page = null;
+let lastProbe = null;
+const figures = [];
+
+function Say(text) {
+  console.log(`web-test: ${text}`);
+}
+
+class CheckFailed extends Error {}
+
+function Check(condition, message) {
+  if (!condition) {
+    throw new CheckFailed(message);
+  }
+}
+
+async function Cleanup() {
+  await browser?.close().catch(() => {});
+  await new Promise((resolve) => (server ? server.close(resolve) : resolve()));
+}
+
+async function Fail(step, error) {
+  console.error(`web-test: FAILED: ${step}: ${error.message}`);
+  if (!(error instanceof CheckFailed) && error.stack) {
+    console.error(error.stack);
+  }
+  if (lastProbe) {
+    console.error(`web-test: last probe: ${JSON.stringify(lastProbe)}`);
+  }
+  for (const text of pageErrors) {
+    console.error(`web-test: page error: ${text}`);
+  }
+  if (consoleLines.length) {
+    console.error('web-test: the page\'s last console lines:');
+    for (const line of consoleLines.slice(-30)) {
+      console.error(`  ${line}`);
+    }
+  }
+  if (page) {
+    const file = path.join(options.out, `failed-${step.replace(/[^a-z0-9]+/gi, '-').toLowerCase()}.png`);
+    const saved = await page.screenshot({ path: file, timeout: 10_000 }).then(() => true, () => false);
+    if (saved) {
+      console.error(`web-test: screenshot of the failure: ${file}`);
+    }
+  }
+  await Cleanup();
+  process.exit(1);
+}
+
+// Runs one named step; the first failure ends the test with its reason.
+async function Step(name, body) {
+  try {
+    Check(pageErrors.length === 0, `the page threw: ${pageErrors[0]}`);
+    const result = await body();
+    Check(pageErrors.length === 0, `the page threw: ${pageErrors[0]}`);
+    Say(`ok: ${name}`);
+    return result;
+  } catch (error) {
+    await Fail(name, error);
+  }
+}
+
+// The game's answer, or null while the page has not started it (a reason is kept for the failure).
+let probeMissing = 'the page has not loaded';
+async function Probe() {
+  const text = await page.evaluate(() => {
+    const module = globalThis.Module;
+    if (!module || !module.calledRun) {
+      return { missing: 'the game has not started (Module.calledRun is not set)' };
+    }
+    if (typeof module.ccall !== 'function') {
+      return { missing: 'the page exports no Module.ccall' };
+    }
+    return module.ccall('blockhop_probe', 'string');
+  });
+  if (typeof text !== 'string') {
+    probeMissing = text.missing;
+    return null;
+  }
+  lastProbe = JSON.parse(text);
+  return lastProbe;
+}
+
+// The newest moment (ms since the epoch) of a file the page's IndexedDB file systems hold: what the
+// game's store has reached the browser's disk, whatever folder it is mounted on.
+async function NewestSavedFile() {
+  return page.evaluate(async () => {
+    const Ask = (request) => new Promise((resolve, reject) => {
+      request.onsuccess = () => resolve(request.result);
+      request.onerror = () => reject(request.error);
+    });
+    let newest = 0;
+    for (const { name } of await indexedDB.databases()) {
+      const db = await Ask(indexedDB.open(name));
+      try {
+        if (db.objectStoreNames.contains('FILE_DATA')) {
+          const entries = await Ask(db.transaction('FILE_DATA', 'readonly').objectStore('FILE_DATA').getAll());
+          for (const entry of entries) {
+            if (entry && entry.contents && entry.timestamp) {
+              newest = Math.max(newest, +entry.timestamp);
+            }
+          }
+        }
+      } finally {
+        db.close();
+      }
+    }
+    return newest;
+  });
+}
+
+function Sleep(ms) {
+  return new Promise((resolve) => setTimeout(resolve, ms));
+}
+
+// Polls the game until `condition` holds for its state; the answer that did.
+async function WaitFor(what, condition, timeoutMs) {
+  const deadline = Date.now() + timeoutMs;
+  for (;;) {
+    const probe = await Probe();
+    if (probe && condition(probe)) {
+      return probe;
+    }
+    Check(pageErrors.length === 0, `the page threw while waiting for ${what}: ${pageErrors[0]}`);
+    Check(Date.now() < deadline,
+          `${what}: not seen within ${timeoutMs / 1000} s` + (probe ? '' : ` (${probeMissing})`));
+    await Sleep(kPollMs * 4);
+  }
+}
+
+async function Press(probe, name) {
+  const widget = probe.widgets?.[name];
+  Check(widget, `the ${name} button is not on screen (screen "${probe.screen}")`);
+  await page.mouse.click(widget.x, widget.y);
+}
+
+// Where a tap lands on open sky: the middle of the canvas, a bit below centre (as the bot taps).
+async function Tap(probe) {
+  await page.mouse.click(probe.canvas.x + probe.canvas.w / 2, probe.canvas.y + probe.canvas.h * 0.6);
+}
+
+async function Screenshot(name) {
+  const file = path.join(options.out, `${name}.png`);
+  const bytes = await page.screenshot({ path: file });
+  return DecodePng(bytes);
+}
+
+// Fraction of the pixels inside the middle of `box` (CSS pixels = screenshot pixels here) near `colour`.
+function Share(image, box, colour, tolerance) {
+  const inner = { x: box.x - box.w * 0.35, y: box.y - box.h * 0.35, w: box.w * 0.7, h: box.h * 0.7 };
+  return CountPixels(image, inner, colour, tolerance);
+}
+
+async function GzipSizes(root) {
+  const names = (await fs.readdir(root)).filter((name) => /\.(wasm|data)$/.test(name));
+  const sizes = [];
+  for (const name of names.sort()) {
+    const bytes = await fs.readFile(path.join(root, name));
+    sizes.push({ name, raw: bytes.length, gzip: zlib.gzipSync(bytes, { level: 9 }).length });
+  }
+  return sizes;
+}
+
+function Ms(value) {
+  return typeof value === 'number' ? `${value.toFixed(1)} ms` : 'n/a';
+}
+
+function Megabytes(bytes) {
+  return `${(bytes / 1e6).toFixed(2)} MB`;
+}
+
+async function Main() {
+  await fs.mkdir(options.out, { recursive: true });
+  for (const name of await fs.readdir(options.out)) {
+    if (name.endsWith('.png')) {
+      await fs.rm(path.join(options.out, name));
+    }
+  }
+  const watchdog = setTimeout(() => Fail('the whole test', new Error(`took over ${kWholeTestMs / 60000} minutes`)),
+                              kWholeTestMs);
+  watchdog.unref();
+
+  await Step('the download is small enough', async () => {
+    const index = await fs.stat(path.join(options.root, 'index.html')).catch(() => null);
+    Check(index, `${options.root}/index.html is missing: run \`make web\` first`);
+    const sizes = await GzipSizes(options.root);
+    Check(sizes.some((s) => s.name.endsWith('.wasm')), `no .wasm file in ${options.root}`);
+    const total = sizes.reduce((sum, s) => sum + s.gzip, 0);
+    const parts = sizes.map((s) => `${s.name} ${Megabytes(s.raw)} -> ${Megabytes(s.gzip)}`).join(', ');
+    figures.push(`size: ${parts}; ${Megabytes(total)} gzip in all (goal <= ${Megabytes(kCompressedGoalBytes)})`);
+    Say(figures.at(-1));
+    Check(total <= kCompressedGoalBytes,
+          `.wasm + .data are ${Megabytes(total)} compressed, above ${Megabytes(kCompressedGoalBytes)}`);
+  });
+
+  server = await StartServer({ root: options.root, port: 0 });
+  const url = `http://127.0.0.1:${server.address().port}/`;
+  Say(`serving ${options.root} at ${url}`);
+
+  browser = await chromium.launch({
+    executablePath: '/usr/bin/chromium',
+    headless: true,
+    args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--no-sandbox'],
+  });
+  const context = await browser.newContext({ viewport: kViewport, deviceScaleFactor: 1 });
+  page = await context.newPage();
+  page.on('console', (message) => consoleLines.push(`${message.type()}: ${message.text()}`));
+  page.on('pageerror', (error) => pageErrors.push(error.message));
+  page.on('crash', () => pageErrors.push('the page crashed'));
+
+  const start = await Step('the start screen renders', async () => {
+    await page.goto(url, { waitUntil: 'load', timeout: kLoadTimeoutMs });
+    const probe = await WaitFor('the start screen', (p) => p.screen === 'start' && p.firstStartScreenMs !== null,
+                                kLoadTimeoutMs);
+    const image = await Screenshot('start');
+    const play = probe.widgets.play;
+    const title = probe.widgets.title;
+    Check(play && title, 'the probe names no play button or no title on the start screen');
+    const onScreen = (b) => b.x > 0 && b.y > 0 && b.x < kViewport.width && b.y < kViewport.height;
+    Check(onScreen(play) && onScreen(title), `the play button or the title is off the page: ${JSON.stringify(probe.widgets)}`);
+    const playShare = Share(image, play, kPlayColour, 40);
+    Check(playShare > 0.25, `the play button is not drawn: ${(playShare * 100).toFixed(0)}% of its middle has its colour`);
+    const titleShare = Share(image, title, kWhite, 30);
+    Check(titleShare > 0.05, `the title is not drawn: ${(titleShare * 100).toFixed(1)}% of its middle is white text`);
+    Check(probe.best === 0 && probe.score === 0, `a fresh page starts with best ${probe.best} and score ${probe.score}`);
+    return probe;
+  });
+
+  await Step('the first frame comes soon enough', async () => {
+    figures.push(`first frame ${Ms(start.firstFrameMs)} after navigation, start screen drawn at ` +
+                 `${Ms(start.firstStartScreenMs)} (goal <= ${Ms(kFirstFrameGoalMs)})`);
+    Say(figures.at(-1));
+    Check(Number.isFinite(start.firstStartScreenMs), 'the probe has no time for the first drawn start screen');
+    Check(start.firstStartScreenMs <= kFirstFrameGoalMs,
+          `the start screen was first drawn ${Ms(start.firstStartScreenMs)} after navigation`);
+  });
+
+  await Step('a click on play starts a run', async () => {
+    await Press(start, 'play');
+    await WaitFor('the run after the play button', (p) => p.state === 'playing' && p.screen === 'playing',
+                  kScreenTimeoutMs);
+  });
+
+  const scored = await Step('taps make jumps and landings score', async () => {
+    const deadline = Date.now() + kRunTimeoutMs;
+    let runs = 1;
+    let jumpsSeen = false;
+    for (;;) {
+      const probe = await Probe();
+      Check(Date.now() < deadline, `no landing scored within ${kRunTimeoutMs / 1000} s (${runs} runs)`);
+      Check(pageErrors.length === 0, `the page threw: ${pageErrors[0]}`);
+      if (probe.score > 0 && probe.landings > 0) {
+        Check(jumpsSeen, 'a landing scored before any tap made a jump');
+        return probe;
+      }
+      if (probe.screen === 'gameover') {
+        Check(runs < kRunsForALanding, `${runs} runs ended without a landing`);
+        await Press(probe, 'restart');
+        await WaitFor('the next run after restart', (p) => p.state === 'playing', kScreenTimeoutMs);
+        ++runs;
+        continue;
+      }
+      if (probe.state === 'playing' && probe.grounded && probe.tapIn !== null && probe.tapIn < 0.03 &&
+          probe.tapIn > -0.1) {
+        const before = probe.jumps;
+        await Tap(probe);
+        const after = await WaitFor('a jump after a tap', (p) => p.jumps > before || p.state !== 'playing',
+                                    kScreenTimeoutMs);
+        jumpsSeen ||= after.jumps > before;
+        continue;
+      }
+      await Sleep(kPollMs);
+    }
+  });
+  Say(`scored ${scored.score} (${scored.landings} landings, ${scored.jumps} jumps)`);
+
+  const over = await Step('a game over shows the game-over screen', async () => {
+    const probe = await WaitFor('the game-over screen once the taps stop', (p) => p.screen === 'gameover',
+                                kRunTimeoutMs);
+    await Screenshot('gameover');
+    Check(probe.widgets.restart, 'the game-over screen has no restart button');
+    Check(probe.best >= probe.score && probe.best > 0, `the best score is ${probe.best} after a run of ${probe.score}`);
+    return probe;
+  });
+  figures.push(`frame CPU time over the run: median ${Ms(over.frameMedianMs)}, max ${Ms(over.frameMaxMs)} ` +
+               `(${over.frames} frames)`);
+  Say(figures.at(-1));
+
+  const toggled = await Step('the sound toggle flips', async () => {
+    await Press(over, 'settings');
+    const panel = await WaitFor('the settings panel', (p) => p.screen === 'settings' && p.widgets.sound,
+                                kScreenTimeoutMs);
+    const pressedAt = await page.evaluate(() => Date.now());
+    await Press(panel, 'sound');
+    const flipped = await WaitFor('the sound switch to flip', (p) => p.sound === !panel.sound, kScreenTimeoutMs);
+    await Screenshot('settings');
+    // A reload must not be what saves it: the store is written through to IndexedDB after each change.
+    const deadline = Date.now() + kScreenTimeoutMs;
+    let saved = await NewestSavedFile();
+    while (saved < pressedAt) {
+      Check(Date.now() < deadline, `the switch did not reach IndexedDB within ${kScreenTimeoutMs / 1000} s ` +
+                                   `(newest saved file ${saved ? new Date(saved).toISOString() : 'none'})`);
+      await Sleep(kPollMs * 4);
+      saved = await NewestSavedFile();
+    }
+    Say(`the switch was in IndexedDB ${Math.max(0, saved - pressedAt)} ms after the press`);
+    await Press(flipped, 'close');
+    await WaitFor('the game-over screen after closing the settings', (p) => p.screen === 'gameover',
+                  kScreenTimeoutMs);
+    return flipped;
+  });
+
+  await Step('the best score and the sound switch survive a reload', async () => {
+    await page.reload({ waitUntil: 'load', timeout: kLoadTimeoutMs });
+    const probe = await WaitFor('the start screen after the reload',
+                                (p) => p.screen === 'start' && p.firstStartScreenMs !== null, kLoadTimeoutMs);
+    figures.push(`after the reload: first frame ${Ms(probe.firstFrameMs)}, start screen ${Ms(probe.firstStartScreenMs)}`);
+    Say(figures.at(-1));
+    Check(probe.best === over.best, `the best score is ${probe.best} after the reload, was ${over.best}`);
+    Check(probe.coins === over.coins, `the coins are ${probe.coins} after the reload, were ${over.coins}`);
+    Check(probe.sound === toggled.sound, `the sound switch is ${probe.sound ? 'on' : 'off'} after the reload, ` +
+                                         `was turned ${toggled.sound ? 'on' : 'off'}`);
+  });
+
+  await Cleanup();
+  Say('passed');
+  for (const figure of figures) {
+    Say(figure);
+  }
+}
+
+Main().catch((error) => Fail('the harness', error));
