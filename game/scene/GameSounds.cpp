@@ -7,6 +7,7 @@
 #include "game/scene/BackgroundTrack.h"
 #include "platform/audio/SynthMixer.h"
 #include "platform/audio/SynthSequencer.h"
+#include "platform/system/Threads.h"
 
 using engine::SynthEnvelope;
 using engine::SynthMixer;
@@ -193,8 +194,8 @@ std::shared_ptr<const engine::AudioClip> GameOver() {
 
 GameSoundClips SynthesizeGameSounds() {
     // The music is most of the work: a second thread makes it while this one makes the effects.
-    std::future<std::shared_ptr<const engine::AudioClip>> music =
-        std::async(std::launch::async, SynthesizeBackgroundTrack);
+    std::future<std::shared_ptr<const engine::AudioClip>> music = std::async(
+        engine::HasThreads() ? std::launch::async : std::launch::deferred, SynthesizeBackgroundTrack);
     GameSoundClips clips;
     clips.button = Button();
     clips.coin = Coin();

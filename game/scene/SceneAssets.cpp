@@ -9,6 +9,7 @@
 #include "platform/render/VoxelMesher.h"
 #include "platform/render/VoxelModel.h"
 #include "platform/system/FileSystem.h"
+#include "platform/system/Threads.h"
 #include "platform/ui/Fonts.h"
 
 namespace {
@@ -165,6 +166,7 @@ std::shared_ptr<const GameSceneAssets> LoadGameSceneAssets(const std::string& as
 
 std::future<std::shared_ptr<const GameSceneAssets>> LoadGameSceneAssetsInBackground(
     std::string assetsFolder) {
-    return std::async(std::launch::async,
+    // Without threads the load runs when the caller first waits for it, before the scene is made.
+    return std::async(engine::HasThreads() ? std::launch::async : std::launch::deferred,
                       [folder = std::move(assetsFolder)] { return LoadGameSceneAssets(folder); });
 }

@@ -40,5 +40,6 @@ std::string DefaultAssetsFolder();
 /// stands in so the game still plays.
 std::shared_ptr<const GameSceneAssets> LoadGameSceneAssets(const std::string& assetsFolder);
 
-/// LoadGameSceneAssets on a worker thread, so the store and the window can open meanwhile.
+/// LoadGameSceneAssets on a worker thread, so the store and the window can open meanwhile; without
+/// threads (`engine::HasThreads()`) on the calling thread, inside the future's first wait.
 std::future<std::shared_ptr<const GameSceneAssets>> LoadGameSceneAssetsInBackground(std::string assetsFolder);

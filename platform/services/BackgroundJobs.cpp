@@ -5,6 +5,8 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/system/Threads.h"
+
 namespace engine {
 
 namespace {
@@ -77,6 +79,10 @@ Jobs& AllJobs() {
 }  // namespace
 
 void BackgroundJobs::Start(std::function<void()> job) {
+    if (!HasThreads()) {
+        job();
+        return;
+    }
     AllJobs().Start(std::move(job));
 }
 

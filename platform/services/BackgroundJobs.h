@@ -9,7 +9,8 @@ namespace engine {
 /// so no job is cut off half-way through writing a file.
 class BackgroundJobs {
 public:
-    /// Runs `job` on a new thread.
+    /// Runs `job` on a new thread; without threads (`HasThreads()`), on this one before returning
+    /// (long work has main-thread paths of its own and does not come here then).
     static void Start(std::function<void()> job);
     /// Jobs started and not yet finished.
     static int Running();

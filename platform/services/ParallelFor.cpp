@@ -5,16 +5,22 @@
 #include <thread>
 #include <vector>
 
+#ifdef _OPENMP
 #include <omp.h>
+#endif
+
+#include "platform/system/Threads.h"
 
 namespace engine {
 
 void ParallelFor(int count, int workers, const std::function<void(int, int)>& task) {
-    workers = std::clamp(workers, 1, std::max(count, 1));
+    workers = HasThreads() ? std::clamp(workers, 1, std::max(count, 1)) : 1;
     std::atomic<int> next{0};
     const auto run = [&](int worker) {
+#ifdef _OPENMP
         // libimagequant's own OpenMP threads would spin beside ours.
         omp_set_num_threads(1);
+#endif
         for (int i = next++; i < count; i = next++) {
             task(i, worker);
         }
@@ -31,6 +37,9 @@ void ParallelFor(int count, int workers, const std::function<void(int, int)>& ta
 }
 
 int WorkerCount(int requested) {
+    if (!HasThreads()) {
+        return 1;
+    }
     if (requested > 0) {
         return requested;
     }

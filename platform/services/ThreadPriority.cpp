@@ -1,11 +1,18 @@
 #include "platform/services/ThreadPriority.h"
 
+#include "platform/system/Threads.h"
+
+#if !defined(__EMSCRIPTEN__) || defined(__EMSCRIPTEN_PTHREADS__)
 #include <pthread.h>
 #include <sched.h>
 #include <sys/resource.h>
 #include <unistd.h>
+#define BLOCKHOP_THREAD_PRIORITIES 1
+#endif
 
 namespace engine {
+
+#ifdef BLOCKHOP_THREAD_PRIORITIES
 
 namespace {
 
@@ -28,6 +35,10 @@ int NiceOf(ThreadPriority priority) {
 }  // namespace
 
 bool SetCurrentThreadPriority(ThreadPriority priority) {
+    if (!HasThreads()) {
+        // The caller is the main thread, which must not be slowed down.
+        return false;
+    }
     // On Linux a nice value belongs to the thread (its tid), not to the whole process.
     const id_t thread = static_cast<id_t>(gettid());
     const sched_param param{};
@@ -37,5 +48,13 @@ bool SetCurrentThreadPriority(ThreadPriority priority) {
     }
     return setpriority(PRIO_PROCESS, thread, NiceOf(priority)) == 0;
 }
+
+#else
+
+bool SetCurrentThreadPriority(ThreadPriority) {
+    return false;
+}
+
+#endif
 
 }  // namespace engine

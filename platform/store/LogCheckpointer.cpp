@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include "platform/system/Threads.h"
+
 namespace engine {
 
 LogCheckpointer::~LogCheckpointer() {
@@ -13,9 +15,20 @@ LogCheckpointer::~LogCheckpointer() {
     if (thread_.joinable()) {
         thread_.join();
     }
+    sqlite3_close(inline_);
 }
 
 void LogCheckpointer::Request() {
+    if (!HasThreads()) {
+        if (inline_ == nullptr) {
+            inline_ = Connect();
+        }
+        if (inline_ != nullptr) {
+            std::lock_guard<std::mutex> running(running_);
+            Checkpoint(inline_);
+        }
+        return;
+    }
     {
         std::lock_guard<std::mutex> lock(mutex_);
         requested_ = true;
@@ -26,15 +39,28 @@ void LogCheckpointer::Request() {
     wake_.notify_one();
 }
 
-void LogCheckpointer::Run() {
+sqlite3* LogCheckpointer::Connect() const {
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
         // The writer's own checkpoint at Save() still runs; nothing is lost, the log just grows.
         sqlite3_close(db);
-        return;
+        return nullptr;
     }
     // Flushes the log to disk before copying it and the file after, so a power cut cannot tear either.
     sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+    return db;
+}
+
+void LogCheckpointer::Checkpoint(sqlite3* db) {
+    // Passive: never blocks the writer or a reader; whatever it cannot copy now waits for the next.
+    sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+}
+
+void LogCheckpointer::Run() {
+    sqlite3* db = Connect();
+    if (db == nullptr) {
+        return;
+    }
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
         wake_.wait(lock, [this] { return requested_ || stopping_; });
@@ -45,8 +71,7 @@ void LogCheckpointer::Run() {
         lock.unlock();
         {
             std::lock_guard<std::mutex> running(running_);
-            // Passive: never blocks the writer or a reader; whatever it cannot copy now waits for the next.
-            sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+            Checkpoint(db);
         }
         lock.lock();
     }
