@@ -3,7 +3,7 @@
 // The port also comes from BLOCKHOP_WEB_PORT (default 8080; 0 picks a free one); --isolate (or
 // BLOCKHOP_WEB_ISOLATE=1) sends the cross-origin isolation headers that threads in a page need.
 import { createServer } from 'node:http';
-import { promises as fs } from 'node:fs';
+import { promises as fs, readFileSync, readdirSync, realpathSync, statSync } from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import zlib from 'node:zlib';
@@ -29,8 +29,9 @@ const kTypes = {
 // Already-compressed formats gain nothing from gzip.
 const kCompressed = new Set(['.png', '.gif', '.ico']);
 
-/** The file a request path names inside `root`, or null when it would leave the root. */
-export function ResolveInside(root, urlPath) {
+// The file a request path names under `realRoot` (a directory names its index.html), followed through
+// links; null when it is missing or lies outside the root.
+async function FileInside(realRoot, urlPath) {
   let decoded;
   try {
     decoded = decodeURIComponent(urlPath);
@@ -40,16 +41,22 @@ export function ResolveInside(root, urlPath) {
   if (decoded.includes('\0')) {
     return null;
   }
-  const file = path.resolve(root, '.' + path.posix.normalize('/' + decoded));
-  const relative = path.relative(root, file);
-  if (relative.startsWith('..') || path.isAbsolute(relative)) {
+  let file = path.join(realRoot, decoded);
+  let stat = await fs.stat(file).catch(() => null);
+  if (stat && stat.isDirectory()) {
+    file = path.join(file, 'index.html');
+    stat = await fs.stat(file).catch(() => null);
+  }
+  const real = stat && stat.isFile() ? await fs.realpath(file).catch(() => null) : null;
+  if (real === null) {
     return null;
   }
-  return file;
+  const relative = path.relative(realRoot, real);
+  return relative.startsWith('..') || path.isAbsolute(relative) ? null : { file: real, stat };
 }
 
 // True when the Accept-Encoding header takes gzip (by name or "*") with a weight above zero.
-export function AcceptsGzip(header) {
+function AcceptsGzip(header) {
   return (header || '').split(',').some((entry) => {
     const [name, ...parameters] = entry.split(';').map((part) => part.trim().toLowerCase());
     const weight = parameters.find((parameter) => parameter.startsWith('q='));
@@ -59,37 +66,37 @@ export function AcceptsGzip(header) {
 
 /** Starts serving `root`; resolves to the listening server once it has a port. */
 export function StartServer({ root, port = 8080, host = '127.0.0.1', isolate = false, log = false }) {
-  const realRoot = path.resolve(root);
+  const realRoot = realpathSync(path.resolve(root));
   // Compressed bodies by path, kept while the file's size and time stay the same.
   const gzipCache = new Map();
+  function Gzipped(file, stat, body) {
+    const key = `${stat.size}:${stat.mtimeMs}`;
+    let cached = gzipCache.get(file);
+    if (!cached || cached.key !== key) {
+      cached = { key, body: zlib.gzipSync(body, { level: 6 }) };
+      gzipCache.set(file, cached);
+    }
+    return cached.body;
+  }
+  // Compressed before the first request, so that a page's first load does not wait for it.
+  for (const entry of readdirSync(realRoot, { withFileTypes: true })) {
+    const file = path.join(realRoot, entry.name);
+    if (entry.isFile() && !kCompressed.has(path.extname(file).toLowerCase())) {
+      Gzipped(file, statSync(file), readFileSync(file));
+    }
+  }
 
   async function Respond(request, response) {
     if (request.method !== 'GET' && request.method !== 'HEAD') {
       response.writeHead(405, { Allow: 'GET, HEAD' }).end();
       return 405;
     }
-    const urlPath = new URL(request.url, 'http://localhost').pathname;
-    let file = ResolveInside(realRoot, urlPath);
-    if (file === null) {
-      response.writeHead(403, { 'Content-Type': 'text/plain' }).end('forbidden\n');
-      return 403;
-    }
-    let stat = await fs.stat(file).catch(() => null);
-    if (stat && stat.isDirectory()) {
-      file = path.join(file, 'index.html');
-      stat = await fs.stat(file).catch(() => null);
-    }
-    // A link inside the root may still point out of it.
-    const real = stat ? await fs.realpath(file).catch(() => null) : null;
-    if (!stat || !stat.isFile() || real === null) {
+    const found = await FileInside(realRoot, new URL(request.url, 'http://localhost').pathname);
+    if (found === null) {
       response.writeHead(404, { 'Content-Type': 'text/plain' }).end('not found\n');
       return 404;
     }
-    const realRelative = path.relative(await fs.realpath(realRoot), real);
-    if (realRelative.startsWith('..') || path.isAbsolute(realRelative)) {
-      response.writeHead(403, { 'Content-Type': 'text/plain' }).end('forbidden\n');
-      return 403;
-    }
+    const { file, stat } = found;
     const extension = path.extname(file).toLowerCase();
     const headers = {
       'Content-Type': kTypes[extension] || 'application/octet-stream',
@@ -105,19 +112,13 @@ export function StartServer({ root, port = 8080, host = '127.0.0.1', isolate = f
     if (!kCompressed.has(extension)) {
       headers.Vary = 'Accept-Encoding';
       if (AcceptsGzip(request.headers['accept-encoding'])) {
-        const key = `${stat.size}:${stat.mtimeMs}`;
-        let cached = gzipCache.get(file);
-        if (!cached || cached.key !== key) {
-          cached = { key, body: zlib.gzipSync(body, { level: 6 }) };
-          gzipCache.set(file, cached);
-        }
-        body = cached.body;
+        body = Gzipped(file, stat, body);
         headers['Content-Encoding'] = 'gzip';
       }
     }
     headers['Content-Length'] = body.length;
     response.writeHead(200, headers);
-    response.end(request.method === 'HEAD' ? undefined : body);
+    response.end(body);  // Node sends no body for HEAD
     return 200;
   }
 
