@@ -145,15 +145,54 @@ const char* ScreenName(UIManager* ui, const GameManager* game) {
     }
 }
 
-void Append(std::string& out, const char* format, double value) {
-    char text[64];
-    if (std::isfinite(value)) {
-        std::snprintf(text, sizeof(text), format, value);
-    } else {
-        std::snprintf(text, sizeof(text), "null");
+// A JSON object written field by field; numbers that are not finite (not known yet) are null.
+class JsonWriter {
+public:
+    JsonWriter() { text_ = "{"; }
+    void Number(const char* key, double value, int decimals) {
+        Key(key);
+        char number[64];
+        if (std::isfinite(value)) {
+            std::snprintf(number, sizeof(number), "%.*f", decimals, value);
+        } else {
+            std::snprintf(number, sizeof(number), "null");
+        }
+        text_ += number;
     }
-    out += text;
-}
+    void Bool(const char* key, bool value) {
+        Key(key);
+        text_ += value ? "true" : "false";
+    }
+    /// `value` holds no character that needs escaping.
+    void String(const char* key, const char* value) {
+        Key(key);
+        text_ += '"';
+        text_ += value;
+        text_ += '"';
+    }
+    void Null(const char* key) {
+        Key(key);
+        text_ += "null";
+    }
+    void BeginObject(const char* key) {
+        Key(key);
+        text_ += '{';
+    }
+    void EndObject() { text_ += '}'; }
+    std::string Finish() { return text_ + "}"; }
+
+private:
+    void Key(const char* key) {
+        if (text_.back() != '{') {
+            text_ += ',';
+        }
+        text_ += '"';
+        text_ += key;
+        text_ += "\":";
+    }
+
+    std::string text_;
+};
 
 // Screen pixels of the runtime to CSS pixels of the page.
 struct PageMapping {
@@ -162,73 +201,68 @@ struct PageMapping {
     double scaleY = 1.0;
 };
 
-void AppendBox(std::string& out, const char* name, const engine::GameObject* object,
-               const PageMapping& page) {
-    if (out.back() != '{') {
-        out += ",";
-    }
-    out += "\"";
-    out += name;
-    out += "\":";
+void WriteBox(JsonWriter& json, const char* name, const engine::GameObject* object, const PageMapping& page) {
     const engine::UiRect* rect = Pressable(object);
     if (rect == nullptr) {
-        out += "null";
+        json.Null(name);
         return;
     }
     const engine::Vector2 centre = rect->ScreenCenter();
     const engine::Rect bounds = rect->ScreenRect();
-    Append(out, "{\"x\":%.1f", page.canvas.left + centre.x * page.scaleX);
-    Append(out, ",\"y\":%.1f", page.canvas.top + centre.y * page.scaleY);
-    Append(out, ",\"w\":%.1f", bounds.width * page.scaleX);
-    Append(out, ",\"h\":%.1f}", bounds.height * page.scaleY);
+    json.BeginObject(name);
+    json.Number("x", page.canvas.left + centre.x * page.scaleX, 1);
+    json.Number("y", page.canvas.top + centre.y * page.scaleY, 1);
+    json.Number("w", bounds.width * page.scaleX, 1);
+    json.Number("h", bounds.height * page.scaleY, 1);
+    json.EndObject();
+}
+
+double KnownOrNaN(double moment) {
+    return moment < 0.0 ? NAN : moment;
 }
 
 std::string Describe() {
     const ProbeState& probe = State();
-    std::string out = "{";
-    Append(out, "\"firstFrameMs\":%.1f", probe.firstFrameDone < 0.0 ? NAN : probe.firstFrameDone);
-    Append(out, ",\"firstStartScreenMs\":%.1f",
-           probe.firstStartScreenDone < 0.0 ? NAN : probe.firstStartScreenDone);
-    Append(out, ",\"frames\":%.0f", static_cast<double>(probe.stats.Frames()));
-    Append(out, ",\"frameMedianMs\":%.2f", probe.stats.Median() * 1000.0);
-    Append(out, ",\"frameMaxMs\":%.2f", probe.stats.Max() * 1000.0);
-    Append(out, ",\"jumps\":%.0f", probe.jumps);
-    Append(out, ",\"landings\":%.0f", probe.landings);
-
+    JsonWriter json;
+    json.Number("firstFrameMs", KnownOrNaN(probe.firstFrameDone), 1);
+    json.Number("firstStartScreenMs", KnownOrNaN(probe.firstStartScreenDone), 1);
+    json.Number("frames", static_cast<double>(probe.stats.Frames()), 0);
+    json.Number("frameMedianMs", probe.stats.Median() * 1000.0, 2);
+    json.Number("frameMaxMs", probe.stats.Max() * 1000.0, 2);
+    json.Number("jumps", probe.jumps, 0);
+    json.Number("landings", probe.landings, 0);
     if (!engine::Runtime::HasCurrent()) {
-        return out + ",\"screen\":\"loading\"}";
+        json.String("screen", "loading");
+        return json.Finish();
     }
     engine::Runtime& runtime = engine::Runtime::Current();
     UIManager* ui = FindUIManager(runtime);
     GameManager* game = GameManager::Instance();
-    out += ",\"screen\":\"";
-    out += ScreenName(ui, game);
-    out += "\"";
+    json.String("screen", ScreenName(ui, game));
     if (game != nullptr) {
-        out += ",\"state\":\"";
-        out += StateName(game->GetGameState());
-        out += "\"";
+        json.String("state", StateName(game->GetGameState()));
     }
     if (const Quillo::ScoreManager* score = Quillo::ScoreManager::Instance()) {
-        Append(out, ",\"score\":%.0f", score->Score());
-        Append(out, ",\"best\":%.0f", score->HighScore());
+        json.Number("score", score->Score(), 0);
+        json.Number("best", score->HighScore(), 0);
     }
     if (const Quillo::CoinManager* coins = Quillo::CoinManager::Instance()) {
-        Append(out, ",\"coins\":%.0f", coins->Coins());
+        json.Number("coins", coins->Coins(), 0);
     }
     if (const Quillo::SoundManager* sound = Quillo::SoundManager::Instance()) {
-        out += sound->IsMuted() ? ",\"sound\":false" : ",\"sound\":true";
-        out += sound->IsMusicOff() ? ",\"music\":false" : ",\"music\":true";
+        json.Bool("sound", !sound->IsMuted());
+        json.Bool("music", !sound->IsMusicOff());
     }
     if (const PlayerController* player = PlayerController::Instance()) {
-        out += player->IsGrounded() ? ",\"grounded\":true" : ",\"grounded\":false";
+        json.Bool("grounded", player->IsGrounded());
     }
-    // Seconds until a tap would land the approaching block's middle (the bot's own reckoning).
+    // Seconds until a tap would bring the player down on the approaching block's middle (the bot's own
+    // reckoning, which allows for the frame and a half a tap takes to lift off).
     float slack = 0.0f;
     const SliderScript* slider = ApproachingSlider(runtime);
     const bool timed = game != nullptr && game->GetGameState() == GameState::Playing && slider != nullptr &&
                        TapSlack(runtime, *slider, slack);
-    Append(out, ",\"tapIn\":%.3f", timed ? slack : NAN);
+    json.Number("tapIn", timed ? slack : NAN, 3);
 
     PageMapping page;
     ReadCanvasBox(&page.canvas.left);
@@ -236,22 +270,24 @@ std::string Describe() {
         page.scaleX = page.canvas.width / runtime.ScreenWidth();
         page.scaleY = page.canvas.height / runtime.ScreenHeight();
     }
-    Append(out, ",\"canvas\":{\"x\":%.1f", page.canvas.left);
-    Append(out, ",\"y\":%.1f", page.canvas.top);
-    Append(out, ",\"w\":%.1f", page.canvas.width);
-    Append(out, ",\"h\":%.1f}", page.canvas.height);
+    json.BeginObject("canvas");
+    json.Number("x", page.canvas.left, 1);
+    json.Number("y", page.canvas.top, 1);
+    json.Number("w", page.canvas.width, 1);
+    json.Number("h", page.canvas.height, 1);
+    json.EndObject();
     if (ui != nullptr) {
-        out += ",\"widgets\":{";
-        AppendBox(out, "play", ui->playBtn.Get(), page);
-        AppendBox(out, "restart", ui->restartBtn.Get(), page);
-        AppendBox(out, "settings", FindUnder(ui->menuButtons.Get(), screen::names::kSettingsButton), page);
-        AppendBox(out, "sound", Shown(ui->soundOnBtn.Get()) ? ui->soundOnBtn.Get() : ui->soundOffBtn.Get(),
-                  page);
-        AppendBox(out, "close", FindUnder(ui->settingsUI.Get(), screen::names::kSettingsClose), page);
-        AppendBox(out, "title", ui->title.Get(), page);
-        out += "}";
+        json.BeginObject("widgets");
+        WriteBox(json, "play", ui->playBtn.Get(), page);
+        WriteBox(json, "restart", ui->restartBtn.Get(), page);
+        WriteBox(json, "settings", FindUnder(ui->menuButtons.Get(), screen::names::kSettingsButton), page);
+        WriteBox(json, "sound", Shown(ui->soundOnBtn.Get()) ? ui->soundOnBtn.Get() : ui->soundOffBtn.Get(),
+                 page);
+        WriteBox(json, "close", FindUnder(ui->settingsUI.Get(), screen::names::kSettingsClose), page);
+        WriteBox(json, "title", ui->title.Get(), page);
+        json.EndObject();
     }
-    return out + "}";
+    return json.Finish();
 }
 
 bool StartScreenDrawn() {
