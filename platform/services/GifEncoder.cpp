@@ -35,6 +35,12 @@ constexpr int kTransparent = 255;
 constexpr int kPaletteColors = 255;
 constexpr int kSpeed = 7;
 constexpr float kDither = 0.3f;
+// Without threads the work goes in slices of units, one unit being about the time it takes to look
+// at one pixel once; these weigh the other kinds of work against it.
+constexpr long kRemapCost = 14;
+constexpr long kCompressCost = 3;
+constexpr long kShowsCost = 4;
+constexpr long kPaletteCostPerPixel = 4;
 // A source pixel counts as changed once it moves this far from its value at its last change.
 constexpr int kChangeThreshold = 2;
 // A remapped pixel is left transparent when its colour is this close to what already shows.
@@ -107,20 +113,108 @@ public:
           height_(frames.front().height),
           workers_(WorkerCount(settings.threads)) {}
 
+    /// Everything at once, each step's units spread over the workers.
     bool Run(std::vector<std::uint8_t>& gif, std::string& error) {
-        if (!BuildPalette(error)) {
+        if (!StartPalette(error)) {
             return false;
         }
-        Report(0.15f);
-        RemapBands();
-        CompressFrames();
-        if (!Assemble(gif, error)) {
+        ParallelFor(SampledFrames(), workers_, [&](int i, int worker) { CountColors(i, worker); });
+        if (!FinishPalette(error)) {
             return false;
         }
+        ParallelFor(Bands(), workers_, [&](int band, int) { FindChanges(band); });
+        Report(0.25f);
+        ListRemapWork();
+        ParallelFor(static_cast<int>(work_.size()), workers_,
+                    [&](int task, int worker) { RemapBox(task, worker); });
+        ParallelFor(Bands(), workers_, [&](int band, int) { KeepWhatShows(band); });
+        streams_.assign(frames_.size(), {});
+        ParallelFor(static_cast<int>(frames_.size()), workers_, [&](int f, int) { CompressFrame(f); });
+        return Assemble(gif, error);
+    }
+
+    /// The same units in the same order on the calling thread, about `budget` pixels' worth per
+    /// call (at least one unit); false with `error` set once it failed.
+    bool Advance(long budget, bool& done, std::vector<std::uint8_t>& gif, std::string& error) {
+        long used = 0;
+        while (used < budget && step_ != Step::Done) {
+            const long pixels = static_cast<long>(width_) * height_;
+            switch (step_) {
+                case Step::Start:
+                    if (!StartPalette(error)) {
+                        return false;
+                    }
+                    Next(Step::Count);
+                    break;
+                case Step::Count:
+                    if (!Unit(SampledFrames(), [&](int i) { CountColors(i, 0); })) {
+                        Next(Step::Palette);
+                    }
+                    used += pixels;
+                    break;
+                case Step::Palette:
+                    if (!FinishPalette(error)) {
+                        return false;
+                    }
+                    used += pixels * kPaletteCostPerPixel;
+                    Next(Step::Changes);
+                    break;
+                case Step::Changes:
+                    if (!Unit(Bands(), [&](int band) { used += FindChanges(band); })) {
+                        Report(0.25f);
+                        ListRemapWork();
+                        Next(Step::Remap);
+                    }
+                    break;
+                case Step::Remap:
+                    if (!Unit(static_cast<int>(work_.size()), [&](int task) { used += RemapBox(task, 0); })) {
+                        Next(Step::Shows);
+                    }
+                    break;
+                case Step::Shows:
+                    if (!Unit(Bands(), [&](int band) { used += KeepWhatShows(band); })) {
+                        streams_.assign(frames_.size(), {});
+                        Next(Step::Compress);
+                    }
+                    break;
+                case Step::Compress:
+                    if (!Unit(static_cast<int>(frames_.size()), [&](int f) { used += CompressFrame(f); })) {
+                        Next(Step::Assemble);
+                    }
+                    break;
+                case Step::Assemble:
+                    if (!Assemble(gif, error)) {
+                        return false;
+                    }
+                    Next(Step::Done);
+                    break;
+                case Step::Done:
+                    break;
+            }
+        }
+        done = step_ == Step::Done;
         return true;
     }
 
 private:
+    enum class Step { Start, Count, Palette, Changes, Remap, Shows, Compress, Assemble, Done };
+    void Next(Step step) {
+        step_ = step;
+        cursor_ = 0;
+    }
+    /// Runs unit `cursor_` of `count` (none when there are none); false once all have run.
+    template <class Run>
+    bool Unit(int count, const Run& run) {
+        if (cursor_ < count) {
+            run(cursor_++);
+        }
+        return cursor_ < count;
+    }
+    int SampledFrames() const {
+        return (static_cast<int>(frames_.size()) + kHistogramStride - 1) / kHistogramStride;
+    }
+    int Bands() const { return (height_ + kBandRows - 1) / kBandRows; }
+
     void Report(float fraction) {
         if (progress_) {
             const std::lock_guard lock(progressMutex_);
@@ -131,7 +225,7 @@ private:
         }
     }
 
-    bool BuildPalette(std::string& error) {
+    bool StartPalette(std::string& error) {
         attr_.reset(liq_attr_create());
         if (!attr_) {
             error = "the palette library could not start";
@@ -140,33 +234,37 @@ private:
         liq_set_speed(attr_.get(), kSpeed);
         liq_set_max_colors(attr_.get(), kPaletteColors);
         liq_set_quality(attr_.get(), 0, GifEncoder::TargetQuality(settings_.quality));
+        counts_.assign(static_cast<std::size_t>(workers_), {});
+        return true;
+    }
 
-        const int sampled = (static_cast<int>(frames_.size()) + kHistogramStride - 1) / kHistogramStride;
-        std::vector<std::unordered_map<std::uint32_t, unsigned>> counts(static_cast<std::size_t>(workers_));
-        ParallelFor(sampled, workers_, [&](int i, int worker) {
-            const Image& frame = frames_[static_cast<std::size_t>(i * kHistogramStride)];
-            auto& count = counts[static_cast<std::size_t>(worker)];
-            const std::size_t pixels = static_cast<std::size_t>(width_) * height_;
-            const std::uint8_t* p = frame.rgba.data();
-            std::size_t at = 0;
-            while (at < pixels) {
-                const std::uint32_t color = Pack(p + at * 4);
-                std::size_t run = 1;
-                while (at + run < pixels && Pack(p + (at + run) * 4) == color) {
-                    ++run;
-                }
-                count[color] += static_cast<unsigned>(run);
-                at += run;
+    void CountColors(int i, int worker) {
+        const Image& frame = frames_[static_cast<std::size_t>(i * kHistogramStride)];
+        auto& count = counts_[static_cast<std::size_t>(worker)];
+        const std::size_t pixels = static_cast<std::size_t>(width_) * height_;
+        const std::uint8_t* p = frame.rgba.data();
+        std::size_t at = 0;
+        while (at < pixels) {
+            const std::uint32_t color = Pack(p + at * 4);
+            std::size_t run = 1;
+            while (at + run < pixels && Pack(p + (at + run) * 4) == color) {
+                ++run;
             }
-        });
+            count[color] += static_cast<unsigned>(run);
+            at += run;
+        }
+    }
+
+    bool FinishPalette(std::string& error) {
         // One list in colour order: how the counting was split between threads must not change
         // the palette.
-        std::unordered_map<std::uint32_t, unsigned> merged = std::move(counts.front());
-        for (std::size_t w = 1; w < counts.size(); ++w) {
-            for (const auto& [color, n] : counts[w]) {
+        std::unordered_map<std::uint32_t, unsigned> merged = std::move(counts_.front());
+        for (std::size_t w = 1; w < counts_.size(); ++w) {
+            for (const auto& [color, n] : counts_[w]) {
                 merged[color] += n;
             }
         }
+        counts_.clear();
         std::vector<std::pair<std::uint32_t, unsigned>> sorted(merged.begin(), merged.end());
         std::sort(sorted.begin(), sorted.end());
         std::vector<liq_histogram_entry> entries;
@@ -192,33 +290,25 @@ private:
         }
         result_.reset(raw);
         palette_ = *liq_get_palette(result_.get());
+        Report(0.15f);
+
+        const std::size_t pixels = static_cast<std::size_t>(width_) * height_;
+        const auto bands = static_cast<std::size_t>(Bands());
+        indices_.assign(frames_.size(), std::vector<std::uint8_t>(pixels, kTransparent));
+        changed_.assign(frames_.size(), std::vector<Box>(bands));
+        boxes_.assign(frames_.size(), std::vector<Box>(bands));
+        reference_.assign(pixels * 4, 0);
+        shown_.assign(pixels * 3, 0);
         return true;
     }
 
-    void RemapBands() {
-        const std::size_t pixels = static_cast<std::size_t>(width_) * height_;
-        const int frameCount = static_cast<int>(frames_.size());
-        const int bands = (height_ + kBandRows - 1) / kBandRows;
-        indices_.assign(frames_.size(), std::vector<std::uint8_t>(pixels, kTransparent));
-        changed_.assign(frames_.size(), std::vector<Box>(static_cast<std::size_t>(bands)));
-        boxes_.assign(frames_.size(), std::vector<Box>(static_cast<std::size_t>(bands)));
-        reference_.assign(pixels * 4, 0);
-        shown_.assign(pixels * 3, 0);
-
-        // What changed depends on the frames before, band by band; it is cheap.
-        ParallelFor(bands, workers_, [&](int band, int) {
-            for (int f = 0; f < frameCount; ++f) {
-                FindChanges(f, band);
-            }
-        });
-        Report(0.25f);
-
-        // Remapping is the costly part: every changed box on its own, spread evenly.
-        std::vector<std::pair<int, int>> work;
-        for (int f = 0; f < frameCount; ++f) {
-            for (int band = 0; band < bands; ++band) {
+    /// Remapping is the costly part: every changed box on its own, spread evenly.
+    void ListRemapWork() {
+        work_.clear();
+        for (int f = 0; f < static_cast<int>(frames_.size()); ++f) {
+            for (int band = 0; band < Bands(); ++band) {
                 if (!changed_[static_cast<std::size_t>(f)][static_cast<std::size_t>(band)].Empty()) {
-                    work.emplace_back(f, band);
+                    work_.emplace_back(f, band);
                 }
             }
         }
@@ -228,20 +318,17 @@ private:
         for (unsigned i = 0; i < palette_.count; ++i) {
             colors[i] = {palette_.entries[i].r, palette_.entries[i].g, palette_.entries[i].b};
         }
-        std::vector<PaletteMapper> mappers(static_cast<std::size_t>(workers_),
-                                           PaletteMapper(colors, kDither));
-        std::atomic<int> done{0};
-        ParallelFor(static_cast<int>(work.size()), workers_, [&](int task, int worker) {
-            RemapBox(mappers[static_cast<std::size_t>(worker)], work[task].first, work[task].second);
-            Report(0.25f + 0.45f * static_cast<float>(++done) / static_cast<float>(work.size()));
-        });
+        mappers_.assign(static_cast<std::size_t>(workers_), PaletteMapper(colors, kDither));
+        remapped_ = 0;
+    }
 
-        // What already shows depends on the frames before again.
-        ParallelFor(bands, workers_, [&](int band, int) {
-            for (int f = 0; f < frameCount; ++f) {
-                KeepWhatShows(f, band);
-            }
-        });
+    /// What changed depends on the frames before, band by band; it is cheap. Returns the pixels seen.
+    long FindChanges(int band) {
+        for (int f = 0; f < static_cast<int>(frames_.size()); ++f) {
+            FindChanges(f, band);
+        }
+        const long rows = std::min(height_, (band + 1) * kBandRows) - band * kBandRows;
+        return rows * width_ * static_cast<long>(frames_.size());
     }
 
     void FindChanges(int f, int band) {
@@ -268,12 +355,30 @@ private:
         changed_[static_cast<std::size_t>(f)][static_cast<std::size_t>(band)] = changed;
     }
 
-    void RemapBox(PaletteMapper& mapper, int f, int band) {
+    /// Maps changed box `task`; returns its pixel count.
+    long RemapBox(int task, int worker) {
+        const auto [f, band] = work_[static_cast<std::size_t>(task)];
         const Box& box = changed_[static_cast<std::size_t>(f)][static_cast<std::size_t>(band)];
         const std::size_t at = static_cast<std::size_t>(box.y0) * width_ + box.x0;
-        mapper.MapBlock(frames_[static_cast<std::size_t>(f)].rgba.data() + at * 4, width_,
-                        box.x1 - box.x0 + 1, box.y1 - box.y0 + 1,
-                        indices_[static_cast<std::size_t>(f)].data() + at, width_);
+        const int boxWidth = box.x1 - box.x0 + 1;
+        const int boxHeight = box.y1 - box.y0 + 1;
+        mappers_[static_cast<std::size_t>(worker)].MapBlock(
+            frames_[static_cast<std::size_t>(f)].rgba.data() + at * 4, width_, boxWidth, boxHeight,
+            indices_[static_cast<std::size_t>(f)].data() + at, width_);
+        Report(0.25f + 0.45f * static_cast<float>(++remapped_) / static_cast<float>(work_.size()));
+        return static_cast<long>(boxWidth) * boxHeight * kRemapCost;
+    }
+
+    /// What already shows depends on the frames before again. Returns the units of work done.
+    long KeepWhatShows(int band) {
+        long seen = 0;
+        for (int f = 0; f < static_cast<int>(frames_.size()); ++f) {
+            const Box& box = changed_[static_cast<std::size_t>(f)][static_cast<std::size_t>(band)];
+            seen +=
+                box.Empty() ? 1 : static_cast<long>(box.x1 - box.x0 + 1) * (box.y1 - box.y0 + 1) * kShowsCost;
+            KeepWhatShows(f, band);
+        }
+        return seen;
     }
 
     void KeepWhatShows(int f, int band) {
@@ -300,24 +405,21 @@ private:
         }
     }
 
-    void CompressFrames() {
-        const int frameCount = static_cast<int>(frames_.size());
-        streams_.assign(frames_.size(), {});
-        std::atomic<int> framesDone{0};
-        ParallelFor(frameCount, workers_, [&](int f, int) {
-            Box crop;
-            for (const Box& box : boxes_[static_cast<std::size_t>(f)]) {
-                crop.Add(box);
-            }
-            if (f == 0) {
-                crop = {0, 0, width_ - 1, height_ - 1};
-            } else if (crop.Empty()) {
-                // Nothing changed: one transparent pixel still carries the frame's delay.
-                crop = {0, 0, 0, 0};
-            }
-            streams_[static_cast<std::size_t>(f)] = CompressFrame(f, crop);
-            Report(0.75f + 0.2f * static_cast<float>(++framesDone) / static_cast<float>(frameCount));
-        });
+    /// Crops frame `f` to what it writes and compresses it; returns the pixels it kept.
+    long CompressFrame(int f) {
+        Box crop;
+        for (const Box& box : boxes_[static_cast<std::size_t>(f)]) {
+            crop.Add(box);
+        }
+        if (f == 0) {
+            crop = {0, 0, width_ - 1, height_ - 1};
+        } else if (crop.Empty()) {
+            // Nothing changed: one transparent pixel still carries the frame's delay.
+            crop = {0, 0, 0, 0};
+        }
+        streams_[static_cast<std::size_t>(f)] = CompressFrame(f, crop);
+        Report(0.75f + 0.2f * static_cast<float>(++compressed_) / static_cast<float>(frames_.size()));
+        return static_cast<long>(crop.x1 - crop.x0 + 1) * (crop.y1 - crop.y0 + 1) * kCompressCost;
     }
 
     std::vector<std::uint8_t> CompressFrame(int f, const Box& crop) {
@@ -411,6 +513,13 @@ private:
 
     std::mutex progressMutex_;
     float reported_ = 0.0f;
+    Step step_ = Step::Start;
+    int cursor_ = 0;
+    std::vector<std::unordered_map<std::uint32_t, unsigned>> counts_;
+    std::vector<std::pair<int, int>> work_;
+    std::vector<PaletteMapper> mappers_;
+    std::atomic<int> remapped_{0};
+    std::atomic<int> compressed_{0};
     AttrPtr attr_;
     ResultPtr result_;
     liq_palette palette_{};
@@ -437,8 +546,7 @@ int GifEncoder::FrameDelay(int index, int frameRate) {
     return endOf(index + 1) - endOf(index);
 }
 
-bool GifEncoder::Encode(const ClipFrames& frames, int frameRate, const GifEncodeSettings& settings,
-                        std::vector<std::uint8_t>& gif, std::string& error, const Progress& progress) {
+bool GifEncoder::CheckFrames(const ClipFrames& frames, int frameRate, std::string& error) {
     if (frames.empty()) {
         error = "the clip has no frames";
         return false;
@@ -456,8 +564,81 @@ bool GifEncoder::Encode(const ClipFrames& frames, int frameRate, const GifEncode
             return false;
         }
     }
+    return true;
+}
+
+bool GifEncoder::Encode(const ClipFrames& frames, int frameRate, const GifEncodeSettings& settings,
+                        std::vector<std::uint8_t>& gif, std::string& error, const Progress& progress) {
+    if (!CheckFrames(frames, frameRate, error)) {
+        return false;
+    }
     Encoding encoding(frames, frameRate, settings, progress);
     return encoding.Run(gif, error);
+}
+
+struct GifSlicedEncoding::State {
+    std::shared_ptr<const ClipFrames> frames;
+    float progress = 0.0f;
+    GifEncoder::Progress report = [this](float fraction) { progress = fraction; };
+    std::unique_ptr<Encoding> encoding;
+    std::vector<std::uint8_t> gif;
+    std::string error;
+    bool finished = false;
+    bool failed = false;
+};
+
+GifSlicedEncoding::GifSlicedEncoding(std::shared_ptr<const ClipFrames> frames, int frameRate,
+                                     const GifEncodeSettings& settings)
+    : state_(std::make_unique<State>()) {
+    state_->frames = std::move(frames);
+    if (!state_->frames || !GifEncoder::CheckFrames(*state_->frames, frameRate, state_->error)) {
+        if (!state_->frames) {
+            state_->error = "the clip has been released";
+        }
+        state_->finished = state_->failed = true;
+        return;
+    }
+    GifEncodeSettings one = settings;
+    one.threads = 1;
+    state_->encoding = std::make_unique<Encoding>(*state_->frames, frameRate, one, state_->report);
+}
+
+GifSlicedEncoding::~GifSlicedEncoding() = default;
+
+void GifSlicedEncoding::Advance(long budget) {
+    if (state_->finished) {
+        return;
+    }
+    bool done = false;
+    if (!state_->encoding->Advance(budget, done, state_->gif, state_->error)) {
+        state_->finished = state_->failed = true;
+        state_->encoding.reset();
+        return;
+    }
+    if (done) {
+        state_->finished = true;
+        state_->encoding.reset();
+    }
+}
+
+bool GifSlicedEncoding::Finished() const {
+    return state_->finished;
+}
+
+bool GifSlicedEncoding::Failed() const {
+    return state_->failed;
+}
+
+const std::string& GifSlicedEncoding::Error() const {
+    return state_->error;
+}
+
+float GifSlicedEncoding::Progress() const {
+    return state_->progress;
+}
+
+std::vector<std::uint8_t>& GifSlicedEncoding::Gif() {
+    return state_->gif;
 }
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -34,11 +35,42 @@ public:
     static bool Encode(const ClipFrames& frames, int frameRate, const GifEncodeSettings& settings,
                        std::vector<std::uint8_t>& gif, std::string& error, const Progress& progress = {});
 
+    /// Whether `frames` can be encoded; false with `error` set as Encode would.
+    static bool CheckFrames(const ClipFrames& frames, int frameRate, std::string& error);
     /// The quality libimagequant aims at for a `gifQuality` setting (see `GifEncodeSettings`).
     static int TargetQuality(int quality);
     /// Delay of frame `index` in centiseconds, chosen so that any first n frames last
     /// ceil(n × 100 / frameRate) cs: the whole clip lasts its length (15 fps: 7, 7, 6, ...).
     static int FrameDelay(int index, int frameRate);
+};
+
+/// The encoding of GifEncoder::Encode done a slice at a time on the calling thread, for a build
+/// without threads: the same steps in the same order, so the same bytes. A unit of work is about
+/// one pixel looked at once; a slice ends once its budget is spent, after the unit that spent it.
+class GifSlicedEncoding {
+public:
+    /// Checks the frames at once (see `Failed`); the work starts with the first Advance.
+    GifSlicedEncoding(std::shared_ptr<const ClipFrames> frames, int frameRate,
+                      const GifEncodeSettings& settings);
+    ~GifSlicedEncoding();
+    GifSlicedEncoding(const GifSlicedEncoding&) = delete;
+    GifSlicedEncoding& operator=(const GifSlicedEncoding&) = delete;
+
+    /// Does one slice of about `budget` units; does nothing once finished.
+    void Advance(long budget);
+    /// True once the GIF is complete or the encoding failed.
+    bool Finished() const;
+    /// True when it failed; `Error()` says why.
+    bool Failed() const;
+    const std::string& Error() const;
+    /// The fraction done so far (0..1, rising; as Encode reports it, so below 1 until written).
+    float Progress() const;
+    /// The GIF once finished.
+    std::vector<std::uint8_t>& Gif();
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
 };
 
 }  // namespace engine

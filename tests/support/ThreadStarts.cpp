@@ -4,9 +4,23 @@
 #include <pthread.h>
 
 #include <atomic>
+#include <cstring>
 
 namespace {
+
 std::atomic<int> starts{0};
+
+bool IsOwnCode(void* caller) {
+    Dl_info callerInfo{};
+    Dl_info programInfo{};
+    if (dladdr(caller, &callerInfo) == 0 ||
+        dladdr(reinterpret_cast<void*>(&ThreadStartsSoFar), &programInfo) == 0) {
+        return true;
+    }
+    return callerInfo.dli_fbase == programInfo.dli_fbase ||
+           std::strstr(callerInfo.dli_fname, "libstdc++") != nullptr;
+}
+
 }  // namespace
 
 // Counts, then hands over to the real one (the sanitizers' when they are in).
@@ -14,7 +28,9 @@ extern "C" int pthread_create(pthread_t* thread, const pthread_attr_t* attribute
                               void* argument) {
     using Create = int (*)(pthread_t*, const pthread_attr_t*, void* (*)(void*), void*);
     static const auto real = reinterpret_cast<Create>(dlsym(RTLD_NEXT, "pthread_create"));
-    ++starts;
+    if (IsOwnCode(__builtin_return_address(0))) {
+        ++starts;
+    }
     return real(thread, attributes, run, argument);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
-/// Threads this process has started so far (every pthread_create, std::thread and std::async
-/// included), so a test can tell that work ran without a thread of its own.
+/// Threads this process's own code has started so far: every pthread_create called from the
+/// program or the C++ library (std::thread, std::async), not those of drivers and other libraries,
+/// so a test can tell that work ran without a thread of its own.
 int ThreadStartsSoFar();

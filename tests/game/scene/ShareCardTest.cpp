@@ -1,6 +1,8 @@
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "game/flow/GameManager.h"
 #include "game/scene/SceneLayout.h"
@@ -16,12 +18,14 @@
 #include "platform/services/RecordedClip.h"
 #include "platform/services/ShareFolder.h"
 #include "platform/services/ShareSheetView.h"
+#include "platform/system/Threads.h"
 #include "platform/ui/UiButton.h"
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiLabel.h"
 #include "platform/ui/UiRect.h"
 #include "tests/support/HiddenRenderer.h"
 #include "tests/support/ScreensFixture.h"
+#include "tests/support/ThreadStarts.h"
 
 namespace {
 
@@ -157,6 +161,38 @@ TEST_F(ShareCardTest, WhileTheClipIsExportedNoButtonOfTheScreenTakesAPress) {
         EXPECT_EQ(ui->HitTest(widget.GetComponent<engine::UiRect>()->ScreenCenter()), Share().modal.Get())
             << widget.Name();
     }
+}
+
+// As in a browser build without threads: the export goes in slices over the frames, on this thread.
+TEST_F(ShareCardTest, WithoutThreadsTheProgressBarFillsOverFramesAndTheUploadFollows) {
+    PlayToGameOver();
+    engine::ForceNoThreads(true);
+    const int startsBefore = ThreadStartsSoFar();
+    Press(*ShareButton());
+    ASSERT_TRUE(Share().IsExportingGif());
+    std::vector<float> fills;
+    const std::uint64_t firstFrame = runtime->FrameCount();
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            if (Share().IsExportingGif() && Shown(Share().statusbar)) {
+                EXPECT_EQ(Share().statusText->Text(), Share().gifExportingText);
+                if (fills.empty() || Share().progressBar->fillAmount != fills.back()) {
+                    fills.push_back(Share().progressBar->fillAmount);
+                }
+            }
+            return !Share().IsExportingGif();
+        },
+        600));
+    // The frames went on meanwhile and the bar rose through many steps.
+    EXPECT_GT(runtime->FrameCount(), firstFrame + 5);
+    ASSERT_GE(fills.size(), 5u);
+    EXPECT_TRUE(std::is_sorted(fills.begin(), fills.end()));
+    EXPECT_EQ(ThreadStartsSoFar(), startsBefore);
+    // Exported, so the upload was asked for; without a key it fails into the alert.
+    EXPECT_TRUE(std::filesystem::exists(Share().GifPath()));
+    ASSERT_TRUE(RunUntil([] { return engine::DesktopAlerts::Default().Showing() != nullptr; }, 10));
+    EXPECT_NE(engine::DesktopAlerts::Default().Showing()->message.find("no Giphy API key is set"),
+              std::string::npos);
 }
 
 }  // namespace

@@ -14,9 +14,13 @@
 #include "platform/core/Runtime.h"
 #include "platform/core/StaticState.h"
 #include "platform/services/BackgroundJobs.h"
+#include "platform/services/FrameSlices.h"
 #include "platform/services/GifExporter.h"
+#include "platform/services/MainThreadQueue.h"
+#include "platform/system/Threads.h"
 #include "tests/platform/services/GifTestSupport.h"
 #include "tests/platform/system/DiskFull.h"
+#include "tests/support/ThreadStarts.h"
 
 namespace engine::testing {
 namespace {
@@ -26,10 +30,12 @@ constexpr int kHeight = 144;
 constexpr int kFrames = 45;
 constexpr int kFps = 15;
 
-class GifExportTest : public ::testing::Test {
+// Every export test runs with threads (a worker) and without (slices over frames on the main thread).
+class GifExportTest : public ::testing::TestWithParam<bool> {
 protected:
     void SetUp() override {
         StaticState::ResetAll();
+        ForceNoThreads(!GetParam());
         char pattern[] = "/tmp/blockhop-gif-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         folder = pattern;
@@ -39,10 +45,13 @@ protected:
     void TearDown() override {
         BackgroundJobs::WaitForAll();
         std::filesystem::remove_all(folder);
+        StaticState::ResetAll();
     }
 
     struct Outcome {
         std::vector<float> progress;
+        /// The frame each progress call came in.
+        std::vector<std::uint64_t> progressFrames;
         std::vector<std::string> completed;
         std::vector<std::string> failed;
         bool offMainThread = false;
@@ -63,6 +72,7 @@ protected:
             check();
             EXPECT_EQ(c, clip);
             outcome.progress.push_back(p);
+            outcome.progressFrames.push_back(runtime.FrameCount());
         };
         callbacks.completed = [&](const std::shared_ptr<RecordedClip>&, const std::string& p) {
             check();
@@ -119,7 +129,7 @@ TEST(GifQuality, DefaultAimsAtFullQuality) {
     }
 }
 
-TEST_F(GifExportTest, WritesAGifThatPlaysTheClip) {
+TEST_P(GifExportTest, WritesAGifThatPlaysTheClip) {
     const std::string path = folder + "/animated_screenshot.gif";
     const Outcome outcome = Export(path);
     ASSERT_EQ(outcome.failed.size(), 0u) << outcome.failed.front();
@@ -155,7 +165,7 @@ TEST_F(GifExportTest, WritesAGifThatPlaysTheClip) {
         << "no temporary file is left";
 }
 
-TEST_F(GifExportTest, LaterFramesHoldOnlyWhatChanged) {
+TEST_P(GifExportTest, LaterFramesHoldOnlyWhatChanged) {
     const std::string path = folder + "/clip.gif";
     ASSERT_EQ(Export(path).completed.size(), 1u);
     int status = 0;
@@ -171,7 +181,7 @@ TEST_F(GifExportTest, LaterFramesHoldOnlyWhatChanged) {
     DGifCloseFile(gif, &status);
 }
 
-TEST_F(GifExportTest, LoopSettingIsWrittenAsGiven) {
+TEST_P(GifExportTest, LoopSettingIsWrittenAsGiven) {
     const std::pair<int, int> cases[] = {{0, 0}, {3, 3}, {-1, -1}};
     for (const auto& [loop, written] : cases) {
         GifExportSettings settings;
@@ -182,7 +192,7 @@ TEST_F(GifExportTest, LoopSettingIsWrittenAsGiven) {
     }
 }
 
-TEST_F(GifExportTest, ClipDisposedDuringTheExportStillExports) {
+TEST_P(GifExportTest, ClipDisposedDuringTheExportStillExports) {
     const std::string path = folder + "/clip.gif";
     GifExportCallbacks callbacks;
     int ended = 0;
@@ -201,7 +211,7 @@ TEST_F(GifExportTest, ClipDisposedDuringTheExportStillExports) {
     EXPECT_EQ(DecodeGif(path).frames.size(), static_cast<std::size_t>(kFrames));
 }
 
-TEST_F(GifExportTest, UnwritableFolderEndsInOneFailure) {
+TEST_P(GifExportTest, UnwritableFolderEndsInOneFailure) {
     const std::string notAFolder = folder + "/plain-file";
     std::ofstream(notAFolder) << "x";
     const std::string path = notAFolder + "/clip.gif";
@@ -213,7 +223,7 @@ TEST_F(GifExportTest, UnwritableFolderEndsInOneFailure) {
     EXPECT_FALSE(outcome.offMainThread);
 }
 
-TEST_F(GifExportTest, FullDiskEndsInOneFailureAndLeavesNoFile) {
+TEST_P(GifExportTest, FullDiskEndsInOneFailureAndLeavesNoFile) {
     const std::string path = folder + "/clip.gif";
     Outcome outcome;
     {
@@ -227,6 +237,137 @@ TEST_F(GifExportTest, FullDiskEndsInOneFailureAndLeavesNoFile) {
     EXPECT_FALSE(std::filesystem::exists(path));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 0)
         << "the partial file is removed";
+}
+
+TEST_P(GifExportTest, TheFileHasTheBytesOfTheEncoderWhereverItRan) {
+    const std::string path = folder + "/clip.gif";
+    ASSERT_EQ(Export(path).completed.size(), 1u);
+    std::vector<std::uint8_t> expected;
+    std::string error;
+    GifEncodeSettings one;
+    one.threads = 1;
+    ASSERT_TRUE(GifEncoder::Encode(*clip->Frames(), kFps, one, expected, error)) << error;
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<std::uint8_t> written((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(written, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Threads, GifExportTest, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "OnAWorker" : "InSlicesOnTheMainThread";
+                         });
+
+class GifSlicedExportTest : public GifExportTest {};
+
+TEST_P(GifSlicedExportTest, TheFramesGoOnWhileProgressRisesAndNoThreadStarts) {
+    const std::string path = folder + "/clip.gif";
+    const int startsBefore = ThreadStartsSoFar();
+    GifExportSettings settings;
+    settings.workPerFrame = 200000;
+    const std::uint64_t firstFrame = runtime.FrameCount();
+    const Outcome outcome = Export(path, settings);
+    EXPECT_EQ(ThreadStartsSoFar(), startsBefore);
+    ASSERT_EQ(outcome.completed.size(), 1u);
+    EXPECT_FALSE(outcome.duringExportCall);
+    // A slice per frame: progress comes in many frames, rising each time, up to the whole.
+    ASSERT_GE(outcome.progress.size(), 10u);
+    for (std::size_t i = 1; i < outcome.progress.size(); ++i) {
+        EXPECT_GT(outcome.progress[i], outcome.progress[i - 1]) << i;
+        EXPECT_GT(outcome.progressFrames[i], outcome.progressFrames[i - 1]) << i;
+    }
+    EXPECT_GT(outcome.progressFrames.front(), firstFrame);
+    EXPECT_FLOAT_EQ(outcome.progress.back(), 1.0f);
+}
+
+TEST_P(GifSlicedExportTest, ExportingStartsNothingBeforeTheNextFrame) {
+    const std::string path = folder + "/clip.gif";
+    int ended = 0;
+    GifExportCallbacks callbacks;
+    callbacks.completed = [&](const std::shared_ptr<RecordedClip>&, const std::string&) { ++ended; };
+    GifExporter::Export(clip, path, {}, callbacks);
+    EXPECT_EQ(FrameSlices::Running(), 1);
+    EXPECT_FALSE(std::filesystem::exists(path));
+    FixedClockDriver driver(runtime);
+    EXPECT_TRUE(driver.RunUntil([&] { return ended == 1; }, 1000));
+    EXPECT_EQ(FrameSlices::Running(), 0);
+}
+
+TEST_P(GifSlicedExportTest, TheRuntimeEndingMidWayCancelsItWithOneFailureAndNoFile) {
+    const std::string path = folder + "/clip.gif";
+    std::vector<std::string> failed;
+    int completed = 0;
+    GifExportCallbacks callbacks;
+    callbacks.completed = [&](const std::shared_ptr<RecordedClip>&, const std::string&) { ++completed; };
+    callbacks.failed = [&](const std::shared_ptr<RecordedClip>&, const std::string& reason) {
+        failed.push_back(reason);
+    };
+    GifExportSettings settings;
+    settings.workPerFrame = 100000;
+    GifExporter::Export(clip, path, settings, callbacks);
+    FixedClockDriver driver(runtime);
+    driver.RunFrames(3);
+    runtime.DestroyAllObjects();
+    MainThreadQueue::Drain();
+    MainThreadQueue::Drain();
+    EXPECT_EQ(completed, 0);
+    ASSERT_EQ(failed.size(), 1u);
+    EXPECT_EQ(failed.front(), "the export was cancelled");
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_EQ(FrameSlices::Running(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Threads, GifSlicedExportTest, ::testing::Values(false),
+                         [](const ::testing::TestParamInfo<bool>&) { return "InSlicesOnTheMainThread"; });
+
+TEST(GifSlicedEncodingTest, SmallerSlicesTakeMoreCallsAndGiveTheSameBytes) {
+    const auto frames = std::make_shared<const ClipFrames>(MakeSlidingClip(30, 96, 144));
+    std::vector<std::uint8_t> reference;
+    std::string error;
+    ASSERT_TRUE(GifEncoder::Encode(*frames, 15, {}, reference, error)) << error;
+    int previousCalls = 0;
+    for (long budget : {1L << 40, 1000000L, 200000L, 50000L, 1L}) {
+        GifSlicedEncoding encoding(frames, 15, {});
+        int calls = 0;
+        float progress = 0.0f;
+        while (!encoding.Finished()) {
+            encoding.Advance(budget);
+            ++calls;
+            EXPECT_GE(encoding.Progress(), progress);
+            progress = encoding.Progress();
+        }
+        ASSERT_FALSE(encoding.Failed()) << encoding.Error();
+        EXPECT_EQ(encoding.Gif(), reference) << budget;
+        if (budget == 1L << 40) {
+            EXPECT_EQ(calls, 1);
+        } else {
+            EXPECT_GT(calls, previousCalls) << budget;
+        }
+        previousCalls = calls;
+    }
+}
+
+TEST(GifSlicedEncodingTest, UnusableFramesFailAtOnceAsTheEncoderWould) {
+    ClipFrames uneven = MakeSlidingClip(3, 16, 16);
+    uneven[1] = MakeSlidingClip(1, 8, 8).front();
+    const struct {
+        std::shared_ptr<const ClipFrames> frames;
+        int frameRate;
+        std::string error;
+    } cases[] = {
+        {std::make_shared<const ClipFrames>(), 15, "the clip has no frames"},
+        {std::make_shared<const ClipFrames>(uneven), 15, "the clip's frames differ in size"},
+        {std::make_shared<const ClipFrames>(MakeSlidingClip(2, 16, 16)), 0,
+         "the clip's size or frame rate is not usable"},
+        {nullptr, 15, "the clip has been released"},
+    };
+    for (const auto& c : cases) {
+        GifSlicedEncoding encoding(c.frames, c.frameRate, {});
+        EXPECT_TRUE(encoding.Finished());
+        EXPECT_TRUE(encoding.Failed());
+        EXPECT_EQ(encoding.Error(), c.error);
+        encoding.Advance(1000);
+        EXPECT_TRUE(encoding.Gif().empty());
+    }
 }
 
 }  // namespace
