@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <future>
 #include <memory>
 #include <ostream>
 
@@ -109,113 +108,137 @@ bool WriteFinalScreenshot(const Options& options, Graphics& graphics) {
                                                                 : graphics.renderer->ReadBackbuffer());
 }
 
-// Loads the scene, lets the bot or the player's taps drive it, runs the frame loop and the exports asked
-// for after it; false when one of those fails (a picture, a frame dump, a clip).
-bool PlayScene(engine::Runtime& runtime, Graphics& graphics, const Options& options, unsigned long long seed,
-               std::shared_ptr<const GameSceneAssets> assets, FrameReport* report, std::ostream& out) {
-    RegisterGameScene(runtime, std::move(assets));
-    runtime.LoadSceneNow(kGameSceneName);
+}  // namespace
+
+GameApp::GameApp(const Options& options, std::ostream& out)
+    : options_(options),
+      out_(out),
+      signals_(std::make_unique<engine::QuitSignals>()),
+      urlOpener_(std::make_unique<engine::SdlUrlOpener>()) {}
+
+GameApp::~GameApp() = default;
+
+bool GameApp::Start() {
+    std::string error;
+    if (!PrepareOutputPaths(options_, error)) {
+        std::fprintf(stderr, "blockhop: %s\n", error.c_str());
+        exitCode_ = 2;
+        return false;
+    }
+    seed_ = ChooseSeed(options_);
+    engine::Random::InitState(seed_);
+    // Sounds and models are made while the store, the audio device and the window open.
+    assets_ = LoadGameSceneAssetsInBackground(options_.assetsDir.empty() ? DefaultAssetsFolder()
+                                                                         : options_.assetsDir);
+    if (!OpenStore(options_, lock_, store_)) {
+        exitCode_ = 1;
+        return false;
+    }
+    storeOpen_ = true;
+    // Shared pictures and exported clips go to shared/ beside the progress.
+    engine::ShareFolder::SetDataFolder(engine::DataFolder::Resolve(options_.dataDir));
+    engine::Settings::Use(store_.get());
+    // The local leaderboard and achievements live in the same file, in tables of their own.
+    records_ = store_->Path().empty() || store_->IsReadOnly()
+                   ? nullptr
+                   : engine::LocalGameRecords::Open(store_->Path());
+    engine::DesktopGameServices::Default().UseRecords(records_.get());
+    engine::System::SetUrlOpener(urlOpener_.get());
+    engine::DesktopRewardedAds::Default().Reset();
+    engine::DesktopRewardedAds::Default().SetAvailable(!options_.noAds);
+    OpenAudio(options_);
+
+    // Only when asked for: it is large (a histogram).
+    if (options_.frameStats) {
+        report_ = std::make_unique<FrameReport>();
+    }
+    if (!OpenWorld()) {
+        exitCode_ = 1;
+        return false;
+    }
+    return true;
+}
+
+// The runtime with its systems, the graphics and the scene, with the bot or the player's taps driving it.
+bool GameApp::OpenWorld() {
+    runtime_ = std::make_unique<engine::Runtime>();
+    physics_ = std::make_unique<engine::PhysicsWorld>(*runtime_);
+    animation_ = std::make_unique<engine::AnimatorSystem>();
+    runtime_->AddSystem(animation_.get());
+    runtime_->SetScreenSize(options_.windowWidth, options_.windowHeight);
+    graphics_ = std::make_unique<Graphics>();
+    if (!OpenGraphicsIfWanted(*runtime_, options_, *graphics_)) {
+        return false;
+    }
+    // After the animators (tweens read their states) and gone before the graphics.
+    ui_ = std::make_unique<engine::UiSystem>(*runtime_);
+    if (graphics_->renderer) {
+        ui_->AttachRenderer(*graphics_->renderer);
+    }
+    RegisterGameScene(*runtime_, assets_.get());
+    runtime_->LoadSceneNow(kGameSceneName);
     // As a phone's game services sign in when the game starts, so every run's score is on the board.
     engine::GameServices::Current().Init();
 
     // Pictures of the screens need the bot to pass them.
-    std::unique_ptr<AutoPlayer> bot;
-    if (options.autoplay || !options.captureScreensDir.empty()) {
+    if (options_.autoplay || !options_.captureScreensDir.empty()) {
         AutoPlayer::Settings settings;
-        settings.runs = options.runs;
-        settings.stopAt = options.stopAt;
-        settings.seed = seed;
-        if (!options.captureScreensDir.empty() && graphics.system) {
-            settings.capture = [&graphics, &options](const std::string& screen) {
-                WriteScreenshot(options.captureScreensDir + "/" + screen + ".png",
-                                graphics.system->Capture());
+        settings.runs = options_.runs;
+        settings.stopAt = options_.stopAt;
+        settings.seed = seed_;
+        if (!options_.captureScreensDir.empty() && graphics_->system) {
+            settings.capture = [this](const std::string& screen) {
+                WriteScreenshot(options_.captureScreensDir + "/" + screen + ".png",
+                                graphics_->system->Capture());
             };
         }
-        bot = std::make_unique<AutoPlayer>(runtime, settings, out);
+        bot_ = std::make_unique<AutoPlayer>(*runtime_, settings, out_);
     }
+    loop_ = std::make_unique<GameLoop>(options_, *runtime_, *graphics_, bot_.get(), report_.get());
+    return true;
+}
 
-    GameLoop loop(options, runtime, graphics, bot.get(), report);
-    loop.Run();
-
-    if (bot) {
-        bot->Finish();
+// The bot's last steps and the exports asked for after the loop; false when one of those fails (a
+// picture, a frame dump, a clip).
+bool GameApp::AfterLoop() {
+    if (bot_) {
+        bot_->Finish();
     }
-    const bool screenshot = WriteFinalScreenshot(options, graphics);
-    if ((!options.exportGif.empty() || !options.clipFrames.empty()) && !ExportLastClip(runtime, options)) {
+    const bool screenshot = WriteFinalScreenshot(options_, *graphics_);
+    if ((!options_.exportGif.empty() || !options_.clipFrames.empty()) &&
+        !ExportLastClip(*runtime_, options_)) {
         return false;
     }
-    const bool shared = options.share.empty() || !bot || RunShare(runtime, options.share, out);
-    return loop.DumpsWritten() && screenshot && shared;
+    const bool shared = options_.share.empty() || !bot_ || RunShare(*runtime_, options_.share, out_);
+    return loop_->DumpsWritten() && screenshot && shared;
 }
 
-// The runtime with its systems, the graphics, the scene; everything is torn down before returning.
-int RunWorld(const Options& options, unsigned long long seed,
-             std::future<std::shared_ptr<const GameSceneAssets>>& assets, FrameReport* report,
-             std::ostream& out) {
-    engine::Runtime runtime;
-    engine::PhysicsWorld physics(runtime);
-    engine::AnimatorSystem animation;
-    runtime.AddSystem(&animation);
-    runtime.SetScreenSize(options.windowWidth, options.windowHeight);
-
-    int exitCode = 0;
-    {
-        Graphics graphics;
-        if (OpenGraphicsIfWanted(runtime, options, graphics)) {
-            // After the animators (tweens read their states) and gone before the graphics.
-            engine::UiSystem ui(runtime);
-            if (graphics.renderer) {
-                ui.AttachRenderer(*graphics.renderer);
-            }
-            if (!PlayScene(runtime, graphics, options, seed, assets.get(), report, out)) {
-                exitCode = 1;
-            }
-        } else {
-            exitCode = 1;
-        }
-        runtime.DestroyAllObjects();
+// Everything the world holds is torn down in the order it needs: the loop and the bot, the UI, the
+// scene's objects while the graphics still exist, the graphics, then the systems and the runtime.
+void GameApp::CloseWorld() {
+    loop_.reset();
+    bot_.reset();
+    ui_.reset();
+    if (runtime_) {
+        runtime_->DestroyAllObjects();
     }
-    runtime.RemoveSystem(&animation);
-    return exitCode;
+    graphics_.reset();
+    if (runtime_) {
+        runtime_->RemoveSystem(animation_.get());
+    }
+    animation_.reset();
+    physics_.reset();
+    runtime_.reset();
 }
 
-}  // namespace
-
-int RunGame(const Options& options, std::ostream& out) {
-    std::string error;
-    if (!PrepareOutputPaths(options, error)) {
-        std::fprintf(stderr, "blockhop: %s\n", error.c_str());
-        return 2;
+int GameApp::Finish() {
+    if (!storeOpen_) {
+        return exitCode_;
     }
-    const engine::QuitSignals signals;
-    const unsigned long long seed = ChooseSeed(options);
-    engine::Random::InitState(seed);
-    // Sounds and models are made while the store, the audio device and the window open.
-    std::future<std::shared_ptr<const GameSceneAssets>> assets = LoadGameSceneAssetsInBackground(
-        options.assetsDir.empty() ? DefaultAssetsFolder() : options.assetsDir);
-
-    std::unique_ptr<engine::FolderLock> lock;
-    std::unique_ptr<engine::SettingsStore> store;
-    if (!OpenStore(options, lock, store)) {
-        return 1;
+    if (loop_ && !AfterLoop()) {
+        exitCode_ = 1;
     }
-    // Shared pictures and exported clips go to shared/ beside the progress.
-    engine::ShareFolder::SetDataFolder(engine::DataFolder::Resolve(options.dataDir));
-    engine::Settings::Use(store.get());
-    // The local leaderboard and achievements live in the same file, in tables of their own.
-    std::unique_ptr<engine::LocalGameRecords> records = store->Path().empty() || store->IsReadOnly()
-                                                            ? nullptr
-                                                            : engine::LocalGameRecords::Open(store->Path());
-    engine::DesktopGameServices::Default().UseRecords(records.get());
-    engine::SdlUrlOpener urlOpener;
-    engine::System::SetUrlOpener(&urlOpener);
-    engine::DesktopRewardedAds::Default().Reset();
-    engine::DesktopRewardedAds::Default().SetAvailable(!options.noAds);
-    OpenAudio(options);
-
-    // Large (a histogram), so not on the stack.
-    const auto report = options.frameStats ? std::make_unique<FrameReport>() : nullptr;
-    int exitCode = RunWorld(options, seed, assets, report.get(), out);
+    CloseWorld();
     // An upload still running would hold the exit for as long as its stall limit.
     engine::GiphyUploader::CancelAll();
 
@@ -223,19 +246,28 @@ int RunGame(const Options& options, std::ostream& out) {
     engine::Settings::Use(nullptr);
     engine::DesktopGameServices::Default().UseRecords(nullptr);
     engine::DesktopRewardedAds::Default().SetAvailable(true);
-    records.reset();
-    if (!store->SaveBeforeExit(kExitSaveWaitMilliseconds)) {
-        exitCode = 1;
+    records_.reset();
+    if (!store_->SaveBeforeExit(kExitSaveWaitMilliseconds)) {
+        exitCode_ = 1;
     }
-    store.reset();
+    store_.reset();
+    storeOpen_ = false;
     // Releasing the device would wait for its thread; the process ending releases it at once.
     engine::AudioDevice::Finish();
-    if (!options.audioOut.empty() && engine::AudioDevice::RecordingFailed()) {
-        exitCode = 1;
+    if (!options_.audioOut.empty() && engine::AudioDevice::RecordingFailed()) {
+        exitCode_ = 1;
     }
     engine::System::SetUrlOpener(nullptr);
-    if (report) {
-        out << report->Text() << std::flush;
+    if (report_) {
+        out_ << report_->Text() << std::flush;
     }
-    return engine::QuitSignals::Received() != 0 ? engine::QuitSignals::ExitStatus() : exitCode;
+    return engine::QuitSignals::Received() != 0 ? engine::QuitSignals::ExitStatus() : exitCode_;
+}
+
+int RunGame(const Options& options, std::ostream& out) {
+    GameApp app(options, out);
+    if (app.Start()) {
+        app.Loop().Run();
+    }
+    return app.Finish();
 }

@@ -1,8 +1,73 @@
 #pragma once
 
+#include <future>
 #include <iosfwd>
+#include <memory>
 
 struct Options;
+struct Graphics;
+struct GameSceneAssets;
+struct FrameReport;
+class AutoPlayer;
+class GameLoop;
+
+namespace engine {
+class AnimatorSystem;
+class FolderLock;
+class LocalGameRecords;
+class PhysicsWorld;
+class QuitSignals;
+class Runtime;
+class SdlUrlOpener;
+class SettingsStore;
+class UiSystem;
+}  // namespace engine
+
+/// The game for one session: the store, audio, physics, rendering, the scene and its frame loop. The
+/// desktop drives the loop to its end (RunGame); the browser build keeps one on the heap and runs one
+/// frame of the loop per animation frame.
+class GameApp {
+public:
+    /// Nothing opens yet; `options` and `out` must outlive the app.
+    GameApp(const Options& options, std::ostream& out);
+    ~GameApp();
+    GameApp(const GameApp&) = delete;
+    GameApp& operator=(const GameApp&) = delete;
+
+    /// Opens the store, the audio device and the graphics and loads the scene. False (reported) when
+    /// the game cannot run; Finish() then gives the exit code.
+    bool Start();
+    /// The frame loop; only after Start() returned true.
+    GameLoop& Loop() { return *loop_; }
+    /// After the loop (or a failed Start): the bot's last steps and the exports asked for, then the
+    /// last save and the teardown. Returns the process exit code.
+    int Finish();
+
+private:
+    bool OpenWorld();
+    bool AfterLoop();
+    void CloseWorld();
+
+    const Options& options_;
+    std::ostream& out_;
+    const std::unique_ptr<engine::QuitSignals> signals_;
+    unsigned long long seed_ = 0;
+    int exitCode_ = 0;
+    bool storeOpen_ = false;
+    std::future<std::shared_ptr<const GameSceneAssets>> assets_;
+    std::unique_ptr<engine::FolderLock> lock_;
+    std::unique_ptr<engine::SettingsStore> store_;
+    std::unique_ptr<engine::LocalGameRecords> records_;
+    const std::unique_ptr<engine::SdlUrlOpener> urlOpener_;
+    std::unique_ptr<FrameReport> report_;
+    std::unique_ptr<engine::Runtime> runtime_;
+    std::unique_ptr<engine::PhysicsWorld> physics_;
+    std::unique_ptr<engine::AnimatorSystem> animation_;
+    std::unique_ptr<Graphics> graphics_;
+    std::unique_ptr<engine::UiSystem> ui_;
+    std::unique_ptr<AutoPlayer> bot_;
+    std::unique_ptr<GameLoop> loop_;
+};
 
 /// Builds the game (store, audio, physics, rendering, scene) and runs it in a window
 /// or headless, as the options say. Returns the process exit code.

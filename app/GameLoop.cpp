@@ -35,26 +35,33 @@ GameLoop::GameLoop(const Options& options, engine::Runtime& runtime, Graphics& g
       realTime_(!options.headless || !options.audioOut.empty()) {}
 
 void GameLoop::Run() {
-    runtime_.SetTimingFrames(report_ != nullptr);
-    last_ = Clock::now();
-    bool running = true;
-    while (running) {
-        const double begin = report_ != nullptr ? engine::FramePhaseClock::ThreadSeconds() : 0.0;
-        running = PollWindow();
-        const bool dump = DumpsThisFrame();
-        if (dump) {
-            graphics_.system->RequestFrame();
-        }
-        Advance();
-        if (dump) {
-            DumpFrame();
-        }
-        running = AfterFrame() && running;
-        Measure(begin);
-        if (realTime_ && running) {
+    Begin();
+    while (Frame()) {
+        if (realTime_) {
             WaitForNextFrame();
         }
     }
+}
+
+void GameLoop::Begin() {
+    runtime_.SetTimingFrames(report_ != nullptr);
+    last_ = Clock::now();
+}
+
+bool GameLoop::Frame() {
+    const double begin = report_ != nullptr ? engine::FramePhaseClock::ThreadSeconds() : 0.0;
+    bool running = PollWindow();
+    const bool dump = DumpsThisFrame();
+    if (dump) {
+        graphics_.system->RequestFrame();
+    }
+    Advance();
+    if (dump) {
+        DumpFrame();
+    }
+    running = AfterFrame() && running;
+    Measure(begin);
+    return running;
 }
 
 // The CPU time of a whole iteration but the wait for the next frame is the frame's work.

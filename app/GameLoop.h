@@ -32,8 +32,13 @@ public:
              FrameReport* report);
 
     /// Runs frames until the window closes, the bot is done, the frame limit is reached, a quit is asked or
-    /// a quit signal arrives.
+    /// a quit signal arrives, waiting between them on real time.
     void Run();
+    /// Starts the clocks; before the first Frame() of a loop driven from outside (the browser's frames).
+    void Begin();
+    /// One frame, never waiting: window events in, the runtime's step, dumps, the bot. False when the
+    /// game should end.
+    bool Frame();
     /// False once a frame dump could not be written (reported then; later dumps are not tried).
     bool DumpsWritten() const { return dumpsWritten_; }
 
