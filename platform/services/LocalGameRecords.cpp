@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include "platform/store/SqliteStatements.h"
+#include "platform/store/StoreCommits.h"
 #include "platform/system/FileSystem.h"
 
 namespace engine {
@@ -206,6 +207,9 @@ void LocalGameRecords::Flush() {
         if (!ok) {
             break;
         }
+    }
+    if (scoresDone + unlocksDone > 0) {
+        StoreCommits::Committed();
     }
     pendingScores_.erase(pendingScores_.begin(), pendingScores_.begin() + static_cast<long>(scoresDone));
     pendingUnlocks_.erase(pendingUnlocks_.begin(), pendingUnlocks_.begin() + static_cast<long>(unlocksDone));

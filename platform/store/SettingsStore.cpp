@@ -14,6 +14,7 @@
 #include <sqlite3.h>
 
 #include "platform/store/SqliteStatements.h"
+#include "platform/store/StoreCommits.h"
 #include "platform/system/FileSystem.h"
 
 namespace engine {
@@ -589,6 +590,9 @@ bool SettingsStore::Run(sqlite3_stmt* statement) {
     }
     sqlite3_reset(statement);
     sqlite3_clear_bindings(statement);
+    if (rc == SQLITE_DONE) {
+        StoreCommits::Committed();
+    }
     return rc == SQLITE_DONE;
 }
 

@@ -5,6 +5,7 @@
 
 #include "platform/services/DesktopGameServices.h"
 #include "platform/store/SettingsStore.h"
+#include "platform/store/StoreCommits.h"
 #include "platform/system/ManualClock.h"
 #include "platform/system/System.h"
 #include "tests/platform/services/ServicesTestSupport.h"
@@ -19,6 +20,11 @@ namespace {
 int signIns = 0;
 void OnSignedIn() {
     ++signIns;
+}
+
+int commits = 0;
+void CountCommit() {
+    ++commits;
 }
 
 // 2026-12-24 12:00:00 UTC.
@@ -205,6 +211,27 @@ TEST_F(GameServicesTest, WritesTheDiskRefusesAreLoggedOnceKeptAndWrittenLater) {
     }
     EXPECT_EQ(values, (std::vector<std::int64_t>{5, 30, 20, 1}));
     EXPECT_TRUE(reopened->UnlockedAt("achievement_score_30").has_value());
+}
+
+TEST_F(GameServicesTest, EveryCommittedRecordIsAnnouncedAndARefusedOneOnlyOnceItIsWritten) {
+    auto records = LocalGameRecords::Open(path);
+    ASSERT_NE(records, nullptr);
+    services.UseRecords(records.get());
+    SignIn();
+    commits = 0;
+    StoreCommits::Listen(&CountCommit);
+    services.ReportScore(5, "leaderboard_score");
+    services.UnlockAchievement("achievement_score_30");
+    EXPECT_EQ(commits, 2);
+    {
+        DiskFull full;
+        StderrCapture quiet;
+        services.ReportScore(30, "leaderboard_score");
+    }
+    EXPECT_EQ(commits, 2);
+    services.ReportScore(1, "leaderboard_score");
+    EXPECT_EQ(commits, 3) << "the refused score and the new one go in with one announcement";
+    StoreCommits::Listen(nullptr);
 }
 
 TEST_F(GameServicesTest, AFileWhoseTablesCannotBeUsedIsReportedAndLeftAsItIs) {
