@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 PLAY_ARGS ?=
 
-.PHONY: setup build play test bench asan format clean
+.PHONY: setup build play test bench asan web format clean
 
 setup:
 	@./scripts/setup
@@ -29,6 +29,13 @@ asan: setup
 	@cmake --preset asan >/dev/null
 	@cmake --build --preset asan -j $(JOBS)
 	@ctest --preset asan
+
+# The browser build (build/web): its libraries from Debian's sources first (cached), then the page.
+web:
+	@./scripts/setup --web
+	@JOBS=$(JOBS) ./scripts/build-web-deps
+	@cmake --preset web >/dev/null
+	@cmake --build --preset web -j $(JOBS)
 
 format:
 	@find app game platform tests bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i

@@ -1,0 +1,77 @@
+// The browser build's entry: the desktop's game set-up in a page. The browser owns the loop; it calls
+// Frame() once per animation frame and each call runs exactly one frame of the game, never waiting.
+#include <emscripten/emscripten.h>
+#include <emscripten/html5.h>
+
+#include <cmath>
+#include <iostream>
+
+#include "app/CommandLine.h"
+#include "app/GameApp.h"
+#include "app/GameLoop.h"
+#include "app/WebProbe.h"
+#include "platform/store/StoreCommits.h"
+
+namespace {
+
+// web/data-folder.js mounts the data folder on IndexedDB and loads it before main(); the assets are in
+// the page's data file.
+constexpr const char* kDataFolder = "/blockhop";
+constexpr const char* kAssetsFolder = "/assets";
+constexpr const char* kCanvas = "#canvas";
+
+// clang-format off
+EM_JS(void, SaveDataFolder, (), {
+    Module['blockhopSaveData']();
+});
+
+EM_JS(void, ShowPageMessage, (const char* text), {
+    if (Module['blockhopShowMessage']) {
+        Module['blockhopShowMessage'](UTF8ToString(text));
+    }
+});
+// clang-format on
+
+// Static storage: the app outlives main(), which returns to the browser at once.
+Options webOptions;
+GameApp* app = nullptr;
+
+void Frame() {
+    WebProbe::FrameBegin();
+    const bool running = app->Loop().Frame();
+    WebProbe::FrameEnd();
+    if (!running) {
+        emscripten_cancel_main_loop();
+        app->Finish();
+        delete app;
+        app = nullptr;
+        ShowPageMessage("Thanks for playing! Reload the page to play again.");
+    }
+}
+
+}  // namespace
+
+int main() {
+    webOptions.dataDir = kDataFolder;
+    webOptions.assetsDir = kAssetsFolder;
+    // The window takes the canvas's size on the page (the page makes it fill the browser's window).
+    double width = 0.0;
+    double height = 0.0;
+    if (emscripten_get_element_css_size(kCanvas, &width, &height) == EMSCRIPTEN_RESULT_SUCCESS &&
+        width >= 1.0 && height >= 1.0) {
+        webOptions.windowWidth = static_cast<int>(std::lround(width));
+        webOptions.windowHeight = static_cast<int>(std::lround(height));
+    }
+    engine::StoreCommits::Listen(&SaveDataFolder);
+    app = new GameApp(webOptions, std::cout);
+    if (!app->Start()) {
+        const int code = app->Finish();
+        delete app;
+        app = nullptr;
+        ShowPageMessage("The game could not start in this browser.");
+        return code;
+    }
+    app->Loop().Begin();
+    emscripten_set_main_loop(&Frame, 0, false);
+    return 0;
+}

@@ -1,0 +1,29 @@
+# The browser build's page: build/web/index.html with its .js, .wasm and .data (the assets at /assets).
+# Included by app/CMakeLists.txt in the `web` preset.
+set(BLOCKHOP_WEB_OUTPUT ${CMAKE_BINARY_DIR}/page CACHE PATH "Where the browser build's page goes")
+set(web_dir ${CMAKE_SOURCE_DIR}/web)
+
+add_executable(blockhop_web WebMain.cpp WebProbe.cpp)
+target_link_libraries(blockhop_web PRIVATE blockhop_app)
+set_target_properties(blockhop_web PROPERTIES OUTPUT_NAME index SUFFIX .html
+                      RUNTIME_OUTPUT_DIRECTORY ${BLOCKHOP_WEB_OUTPUT})
+
+file(GLOB_RECURSE web_assets CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*)
+target_link_options(blockhop_web PRIVATE
+  # GL ES 3 is WebGL2; a browser without it gets the page's message instead of a half-working game.
+  -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sFULL_ES3=1
+  -sALLOW_MEMORY_GROWTH=1
+  -sENVIRONMENT=web
+  # SDL's audio calls these from its JavaScript; the test calls into the game with ccall.
+  -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${web_dir}/library-functions.json
+  -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString
+  -lidbfs.js
+  --pre-js ${web_dir}/data-folder.js
+  --shell-file ${web_dir}/shell.html
+  -sMINIFY_HTML=0
+  --preload-file ${CMAKE_SOURCE_DIR}/assets@/assets
+  # Until the upload has its browser transport, GiphyUploader (libcurl) is left out of the page and
+  # its calls are unresolved; they abort if reached.
+  -sERROR_ON_UNDEFINED_SYMBOLS=0)
+set_property(TARGET blockhop_web APPEND PROPERTY LINK_DEPENDS
+             ${web_dir}/data-folder.js ${web_dir}/shell.html ${web_assets})
