@@ -540,17 +540,18 @@ void Runtime::SendMouseDown(GameObject& object) {
 }
 
 void Runtime::FlushEndOfFrame() {
+    // Destruction may queue more; the queues and their working copies swap, so both keep their capacity.
     while (!destroyQueue_.empty() || !destroyComponentQueue_.empty()) {
-        std::vector<Ref<GameObject>> objects;
-        objects.swap(destroyQueue_);
-        for (const Ref<GameObject>& object : objects) {
+        destroyingObjects_.swap(destroyQueue_);
+        for (const Ref<GameObject>& object : destroyingObjects_) {
             DestroyImmediate(object.Get());
         }
-        std::vector<Ref<Component>> components;
-        components.swap(destroyComponentQueue_);
-        for (const Ref<Component>& component : components) {
+        destroyingObjects_.clear();
+        destroyingComponents_.swap(destroyComponentQueue_);
+        for (const Ref<Component>& component : destroyingComponents_) {
             DestroyImmediate(component.Get());
         }
+        destroyingComponents_.clear();
     }
     if (!pendingScene_.empty()) {
         const std::string name = pendingScene_;

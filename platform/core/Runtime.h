@@ -177,6 +177,8 @@ private:
     bool somethingDied_ = false;
     std::vector<Ref<GameObject>> destroyQueue_;
     std::vector<Ref<Component>> destroyComponentQueue_;
+    std::vector<Ref<GameObject>> destroyingObjects_;
+    std::vector<Ref<Component>> destroyingComponents_;
 
     std::map<std::string, std::function<void(Runtime&)>> scenes_;
     std::string activeScene_;
