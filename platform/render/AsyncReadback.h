@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "platform/render/Image.h"
 #include "platform/render/RenderTarget.h"
 
@@ -33,6 +36,10 @@ private:
     int width_ = 0;
     int height_ = 0;
     bool pending_ = false;
+#ifdef __EMSCRIPTEN__
+    // Where the browser build copies the buffer, which it cannot map.
+    std::vector<std::uint8_t> copy_;
+#endif
 };
 
 }  // namespace engine
