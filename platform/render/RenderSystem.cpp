@@ -160,7 +160,7 @@ void RenderSystem::Render(Runtime& runtime) {
         return;
     }
     renderer_.Render(frame, {width_, height_});
-    lastFrame_ = renderer_.ReadBackbuffer();
+    renderer_.ReadBackbuffer(lastFrame_);
     ++framesDrawn_;
 }
 

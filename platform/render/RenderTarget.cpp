@@ -1,7 +1,6 @@
 #include "platform/render/RenderTarget.h"
 
 #include <cstdio>
-#include <cstring>
 
 #include "platform/render/Gl.h"
 
@@ -48,25 +47,6 @@ bool RenderTarget::Resize(glm::ivec2 size, bool withDepth) {
     }
     size_ = size;
     return true;
-}
-
-Image RenderTarget::Read() const {
-    Image image;
-    if (framebuffer_ == 0) {
-        return image;
-    }
-    image.width = size_.x;
-    image.height = size_.y;
-    const std::size_t row = static_cast<std::size_t>(size_.x) * 4;
-    std::vector<std::uint8_t> bottomUp(row * size_.y);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, size_.x, size_.y, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
-    image.rgba.resize(bottomUp.size());
-    for (int y = 0; y < size_.y; ++y) {
-        std::memcpy(image.rgba.data() + row * y, bottomUp.data() + row * (size_.y - 1 - y), row);
-    }
-    return image;
 }
 
 }  // namespace engine

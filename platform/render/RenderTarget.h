@@ -2,8 +2,6 @@
 
 #include <glm/vec2.hpp>
 
-#include "platform/render/Image.h"
-
 namespace engine {
 
 /// An offscreen framebuffer: an RGBA8 colour texture (bilinear) and optionally a 24-bit depth buffer.
@@ -16,9 +14,6 @@ public:
 
     /// (Re)creates the storage when the size changes; false (and one log line) if incomplete.
     bool Resize(glm::ivec2 size, bool withDepth);
-
-    /// Reads the whole target back, top row first.
-    Image Read() const;
 
     unsigned int Framebuffer() const { return framebuffer_; }
     unsigned int ColorTexture() const { return color_; }

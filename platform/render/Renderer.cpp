@@ -57,7 +57,8 @@ bool Renderer::Init() {
     lit_ = GlProgram::Build("lit", shaders::kLitVertex, shaders::kLitFragment);
     shadow_ = GlProgram::Build("shadow", shaders::kShadowVertex, shaders::kShadowFragment);
     sky_ = GlProgram::Build("sky", shaders::kFullscreenVertex, shaders::kSkyFragment);
-    if (!lit_ || !shadow_ || !sky_ || !blur_.Create() || !shadowMap_.Create(kShadowMapSize)) {
+    if (!lit_ || !shadow_ || !sky_ || !blur_.Create() || !copy_.Create() ||
+        !shadowMap_.Create(kShadowMapSize)) {
         return false;
     }
     lit_->Use();
@@ -99,10 +100,7 @@ void Renderer::Render(const RenderFrame& frame, glm::ivec2 size) {
         return;
     }
     DrawFrame(frame, windowTarget_, true);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, windowTarget_.Framebuffer());
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    copy_.Present(windowTarget_);
 }
 
 Image Renderer::RenderToImage(const RenderFrame& frame, int width, int height) {
@@ -114,23 +112,34 @@ Image Renderer::RenderToImage(const RenderFrame& frame, int width, int height) {
         return {};
     }
     DrawFrame(frame, imageTarget_, false);
-    return imageTarget_.Read();
+    Image image;
+    copy_.Read(imageTarget_, image);
+    return image;
 }
 
-Image Renderer::ReadBackbuffer() const {
-    return windowTarget_.Read();
+Image Renderer::ReadBackbuffer() {
+    Image image;
+    ReadBackbuffer(image);
+    return image;
+}
+
+bool Renderer::ReadBackbuffer(Image& into) {
+    return copy_.Read(windowTarget_, into);
 }
 
 Image Renderer::ReadTarget(int width, int height) {
     const RenderTarget& source = drawing_ != nullptr ? *drawing_ : windowTarget_;
+    Image image;
     if (width <= 0 || height <= 0 || glm::ivec2(width, height) == source.Size() ||
         source.Framebuffer() == 0) {
-        return source.Read();
+        copy_.Read(source, image);
+        return image;
     }
     if (!scaledTarget_.Resize({width, height}, false) || !BlitTarget(scaledTarget_)) {
         return {};
     }
-    return scaledTarget_.Read();
+    copy_.Read(scaledTarget_, image);
+    return image;
 }
 
 bool Renderer::BlitTarget(const RenderTarget& into) const {

@@ -16,6 +16,7 @@
 #include "platform/render/RenderOverlay.h"
 #include "platform/render/RenderTarget.h"
 #include "platform/render/ShadowMap.h"
+#include "platform/render/TargetCopy.h"
 
 namespace engine {
 
@@ -47,7 +48,9 @@ public:
     Image RenderToImage(const RenderFrame& frame, int width, int height);
 
     /// The last frame `Render` drew, also after the buffers were swapped; empty before the first.
-    Image ReadBackbuffer() const;
+    Image ReadBackbuffer();
+    /// The same into `into`, reusing its storage; false (and `into` untouched) before the first frame.
+    bool ReadBackbuffer(Image& into);
 
     /// The target being drawn right now, scaled to width × height when both are positive
     /// (bilinear). Meant for the after-main-camera hook; outside a frame, the last window frame.
@@ -78,6 +81,7 @@ private:
     MeshRegistry meshes_;
     ShadowMap shadowMap_;
     BlurEffect blur_;
+    TargetCopy copy_;
     RenderTarget windowTarget_;
     RenderTarget imageTarget_;
     RenderTarget scaledTarget_;

@@ -125,6 +125,16 @@ void main() {
 }
 )";
 
+const char* const kCopyFragment = R"(#version 300 es
+precision highp float;
+precision highp int;
+uniform sampler2D uSource;
+out vec4 fragColor;
+void main() {
+    fragColor = texelFetch(uSource, ivec2(gl_FragCoord.xy), 0);
+}
+)";
+
 const char* const kBlurFragment = R"(#version 300 es
 precision mediump float;
 in vec2 vUv;

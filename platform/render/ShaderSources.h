@@ -14,5 +14,7 @@ extern const char* const kFullscreenVertex;
 extern const char* const kSkyFragment;
 /// One direction of a separable Gaussian.
 extern const char* const kBlurFragment;
+/// The source texture's texel under each pixel.
+extern const char* const kCopyFragment;
 
 }  // namespace engine::shaders

@@ -57,7 +57,7 @@ TEST_F(ImageWriterTest, RefusesMalformedImagesAndUnwritablePaths) {
     } cases[] = {
         {"empty image", (directory / "a.png").string(), Image{}},
         {"too few bytes", (directory / "b.png").string(), shortImage},
-        {"negative size", (directory / "c.png").string(), Image{-2, 2, std::vector<std::uint8_t>(16)}},
+        {"negative size", (directory / "c.png").string(), Image{-2, 2, decltype(Image::rgba)(16)}},
         {"no path", "", Gradient(2, 2)},
         {"missing folder", (directory / "missing" / "d.png").string(), Gradient(2, 2)},
     };

@@ -1,6 +1,10 @@
+#include <algorithm>
 #include <cstdlib>
 #include <ostream>
 #include <string>
+#include <vector>
+
+#include <SDL.h>
 
 #include <gtest/gtest.h>
 #include <glm/gtc/matrix_transform.hpp>
@@ -179,6 +183,54 @@ TEST_F(RendererTest, BackbufferHoldsTheLastWindowFrameEvenAfterOffscreenRenders)
     ASSERT_EQ(shown.height, window->Size().y);
     EXPECT_EQ(shown.rgba, expected.rgba);
     EXPECT_NE(shown.rgba, offscreen.rgba);
+}
+
+// The window's own pixels, read through the driver the way a reader before the copy shader did: bottom
+// row first, turned on the CPU.
+Image ReadWindowPixels(glm::ivec2 size) {
+    using ReadPixels = void (*)(int, int, int, int, unsigned, unsigned, void*);
+    using BindFramebuffer = void (*)(unsigned, unsigned);
+    const auto readPixels = reinterpret_cast<ReadPixels>(SDL_GL_GetProcAddress("glReadPixels"));
+    const auto bindFramebuffer =
+        reinterpret_cast<BindFramebuffer>(SDL_GL_GetProcAddress("glBindFramebuffer"));
+    constexpr unsigned kReadFramebuffer = 0x8CA8;
+    constexpr unsigned kRgba = 0x1908;
+    constexpr unsigned kUnsignedByte = 0x1401;
+    Image image;
+    image.width = size.x;
+    image.height = size.y;
+    const std::size_t row = static_cast<std::size_t>(size.x) * 4;
+    std::vector<std::uint8_t> bottomUp(row * size.y);
+    bindFramebuffer(kReadFramebuffer, 0);
+    readPixels(0, 0, size.x, size.y, kRgba, kUnsignedByte, bottomUp.data());
+    image.rgba.resize(bottomUp.size());
+    for (int y = 0; y < size.y; ++y) {
+        std::copy_n(bottomUp.data() + row * (size.y - 1 - y), row, image.rgba.data() + row * y);
+    }
+    return image;
+}
+
+TEST_F(RendererTest, TheWindowShowsTheFramePixelForPixelAndTheReadBackTurnsItTopRowFirst) {
+    // A box in the upper left corner only: any flip or shift of either copy changes the bytes.
+    RenderFrame frame = FrontView(FrontCamera());
+    frame.items.push_back(Box({-1.2f, 1.2f, 0}, glm::vec3(1.0f), {0.9f, 0.2f, 0.1f, 1.0f}));
+    Image reused;
+    for (int round = 0; round < 2; ++round) {
+        frame.items[0].color.g = round == 0 ? 0.2f : 0.7f;
+        renderer->Render(frame, window->Size());
+        const Image shown = ReadWindowPixels(window->Size());
+        ASSERT_TRUE(renderer->ReadBackbuffer(reused));
+        ASSERT_EQ(reused.width, shown.width);
+        ASSERT_EQ(reused.height, shown.height);
+        EXPECT_EQ(reused.rgba, shown.rgba) << "round " << round;
+        // The box is up and to the left; its mirror images across either axis show the sky.
+        const glm::vec3 box = Pixel(reused, 20, 20);
+        EXPECT_GT(box.r, 150.0f);
+        EXPECT_LT(box.b, 100.0f);
+        EXPECT_GT(Pixel(reused, 44, 20).b, 120.0f);
+        EXPECT_GT(Pixel(reused, 20, 44).b, 120.0f);
+        window->SwapBuffers();
+    }
 }
 
 TEST_F(RendererTest, HookRunsOnceAfterTheMainCameraAndSeesItsOutputOnly) {
