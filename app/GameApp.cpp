@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <ostream>
 
@@ -19,6 +20,7 @@
 #include "platform/core/Random.h"
 #include "platform/core/Runtime.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/services/BackgroundJobs.h"
 #include "platform/services/DesktopGameServices.h"
 #include "platform/services/DesktopRewardedAds.h"
 #include "platform/services/GameServices.h"
@@ -213,15 +215,19 @@ bool GameApp::AfterLoop() {
     return loop_->DumpsWritten() && screenshot && shared;
 }
 
-// Everything the world holds is torn down in the order it needs: the loop and the bot, the UI, the
-// scene's objects while the graphics still exist, the graphics, then the systems and the runtime.
-void GameApp::CloseWorld() {
+// The scene ends: the loop and the bot, the UI, then the scene's objects while the graphics still exist
+// (they hand their state to the persistent managers and the store as they go).
+void GameApp::EndScene() {
     loop_.reset();
     bot_.reset();
     ui_.reset();
     if (runtime_) {
         runtime_->DestroyAllObjects();
     }
+}
+
+// What is left of the world: the graphics, then the systems and the runtime.
+void GameApp::CloseWorld() {
     graphics_.reset();
     if (runtime_) {
         runtime_->RemoveSystem(animation_.get());
@@ -231,16 +237,18 @@ void GameApp::CloseWorld() {
     runtime_.reset();
 }
 
-int GameApp::Finish() {
+int GameApp::Finish(GameExit exit) {
     if (!storeOpen_) {
         return exitCode_;
     }
     if (loop_ && !AfterLoop()) {
         exitCode_ = 1;
     }
-    CloseWorld();
-    // An upload still running would hold the exit for as long as its stall limit.
+    EndScene();
+    // An upload still running would hold the exit for as long as its stall limit; an export in flight
+    // finishes its file.
     engine::GiphyUploader::CancelAll();
+    engine::BackgroundJobs::WaitForAll();
 
     // Progress is made durable and closed first: whatever happens after, nothing is lost.
     engine::Settings::Use(nullptr);
@@ -251,6 +259,7 @@ int GameApp::Finish() {
         exitCode_ = 1;
     }
     store_.reset();
+    lock_.reset();
     storeOpen_ = false;
     // Releasing the device would wait for its thread; the process ending releases it at once.
     engine::AudioDevice::Finish();
@@ -261,13 +270,22 @@ int GameApp::Finish() {
     if (report_) {
         out_ << report_->Text() << std::flush;
     }
-    return engine::QuitSignals::Received() != 0 ? engine::QuitSignals::ExitStatus() : exitCode_;
+    const int code = engine::QuitSignals::Received() != 0 ? engine::QuitSignals::ExitStatus() : exitCode_;
+    if (exit == GameExit::EndProcess) {
+        // Everything that must outlive the process is closed and on disk; the window, the GL driver and
+        // its threads, the audio thread and the memory are the system's to take back.
+        out_.flush();
+        std::fflush(nullptr);
+        std::_Exit(code);
+    }
+    CloseWorld();
+    return code;
 }
 
-int RunGame(const Options& options, std::ostream& out) {
+int RunGame(const Options& options, std::ostream& out, GameExit exit) {
     GameApp app(options, out);
     if (app.Start()) {
         app.Loop().Run();
     }
-    return app.Finish();
+    return app.Finish(exit);
 }

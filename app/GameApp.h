@@ -5,6 +5,15 @@
 #include <memory>
 
 struct Options;
+
+/// What follows once the progress is saved and closed, the recording finished and the output written.
+enum class GameExit {
+    /// Everything is torn down and the call returns (tests, anyone running the game in-process).
+    TearDown,
+    /// The process ends there and then: the window, the GL driver and its threads, the audio thread
+    /// and the memory are left to the system, which takes them back at once.
+    EndProcess,
+};
 struct Graphics;
 struct GameSceneAssets;
 struct FrameReport;
@@ -39,13 +48,14 @@ public:
     bool Start();
     /// The frame loop; only after Start() returned true.
     GameLoop& Loop() { return *loop_; }
-    /// After the loop (or a failed Start): the bot's last steps and the exports asked for, then the
-    /// last save and the teardown. Returns the process exit code.
-    int Finish();
+    /// After the loop (or a failed Start): the bot's last steps and the exports asked for, the scene's
+    /// end, the last save, then the teardown or the end of the process. Returns the process exit code.
+    int Finish(GameExit exit = GameExit::TearDown);
 
 private:
     bool OpenWorld();
     bool AfterLoop();
+    void EndScene();
     void CloseWorld();
 
     const Options& options_;
@@ -71,4 +81,4 @@ private:
 
 /// Builds the game (store, audio, physics, rendering, scene) and runs it in a window
 /// or headless, as the options say. Returns the process exit code.
-int RunGame(const Options& options, std::ostream& out);
+int RunGame(const Options& options, std::ostream& out, GameExit exit = GameExit::TearDown);

@@ -6,6 +6,17 @@
 #include "app/GameApp.h"
 #include "app/PrefsCommand.h"
 
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer's leak check runs at a normal exit only, so its builds tear everything down.
+constexpr GameExit kExit = GameExit::TearDown;
+#else
+constexpr GameExit kExit = GameExit::EndProcess;
+#endif
+
+}  // namespace
+
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     Options options;
@@ -21,5 +32,5 @@ int main(int argc, char** argv) {
     if (options.prefs) {
         return RunPrefsCommand(options, std::cout, std::cerr);
     }
-    return RunGame(options, std::cout);
+    return RunGame(options, std::cout, kExit);
 }
