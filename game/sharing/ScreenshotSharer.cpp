@@ -52,9 +52,11 @@ bool ScreenshotSharer::CaptureAllowed(SharedImageType capture) const {
 
 void ScreenshotSharer::GameManager_GameStateChanged(GameState newState, GameState) {
     if (newState == GameState::Playing && CaptureAllowed(SharedImageType::GIF)) {
+        // The last clip's frames are the new recording's memory: freeing and allocating ~30 MB in the
+        // restart's frame would stall it. The member keeps the disposed clip until the next stop.
+        engine::ClipFrames reuse;
         if (RecordedClip) {
-            // The member keeps the disposed clip until the next stop replaces it.
-            RecordedClip->Dispose();
+            reuse = RecordedClip->Reclaim();
         }
         engine::Camera* camera = engine::Camera::Main();
         if (camera == nullptr) {
@@ -66,7 +68,7 @@ void ScreenshotSharer::GameManager_GameStateChanged(GameState newState, GameStat
             recorder = object.AddComponent<engine::ClipRecorder>();
             recorder->Setup(gifAutoHeight, gifWidth, gifHeight, gifFps, RecorderSeconds(gifLength));
         }
-        recorder->StartRecording();
+        recorder->StartRecording(std::move(reuse));
     } else if (newState == GameState::GameOver) {
         StartRoutine(StopRecording(kStopDelay));
     }

@@ -41,7 +41,7 @@ void ClipRecorder::Setup(bool autoHeight, int width, int height, int frameRate, 
     lengthSeconds_ = std::max(1, lengthSeconds);
 }
 
-void ClipRecorder::StartRecording() {
+void ClipRecorder::StartRecording(ClipFrames reuse) {
     Runtime& runtime = Runtime::Current();
     clipWidth_ = width_;
     clipHeight_ = height_;
@@ -52,6 +52,11 @@ void ClipRecorder::StartRecording() {
     }
     ring_.clear();
     ring_.shrink_to_fit();
+    ring_.reserve(static_cast<std::size_t>(Capacity()));
+    reusable_ = std::move(reuse);
+    if (spare_.rgba.capacity() == 0) {
+        spare_ = TakeReusable();
+    }
     oldest_ = 0;
     count_ = 0;
     // Each frame shows the end of its 1/rate slice: two seconds give exactly 2 × rate frames.
@@ -88,15 +93,23 @@ std::shared_ptr<RecordedClip> ClipRecorder::StopRecording() {
     }
     ring_.clear();
     ring_.shrink_to_fit();
+    // What was kept for frames goes with the clip, to be freed or reused with it, not here.
+    ClipFrames unused = std::move(reusable_);
+    reusable_.clear();
+    unused.push_back(std::move(spare_));
     spare_ = Image{};
     count_ = 0;
     oldest_ = 0;
-    return std::make_shared<RecordedClip>(std::move(frames), clipWidth_, clipHeight_, frameRate_);
+    return std::make_shared<RecordedClip>(std::move(frames), clipWidth_, clipHeight_, frameRate_,
+                                          std::move(unused));
 }
 
 std::size_t ClipRecorder::BufferBytes() const {
     std::size_t bytes = 0;
     for (const Image& frame : ring_) {
+        bytes += frame.rgba.capacity();
+    }
+    for (const Image& frame : reusable_) {
         bytes += frame.rgba.capacity();
     }
     return bytes + spare_.rgba.capacity();
@@ -138,13 +151,22 @@ void ClipRecorder::Keep() {
     const int capacity = Capacity();
     if (static_cast<int>(ring_.size()) < capacity) {
         ring_.push_back(std::move(spare_));
-        spare_ = Image{};
+        spare_ = TakeReusable();
         ++count_;
         return;
     }
     // Full: the newest frame takes the oldest one's place, whose memory the next frame reuses.
     std::swap(ring_[static_cast<std::size_t>(oldest_)], spare_);
     oldest_ = (oldest_ + 1) % capacity;
+}
+
+Image ClipRecorder::TakeReusable() {
+    if (reusable_.empty()) {
+        return {};
+    }
+    Image storage = std::move(reusable_.back());
+    reusable_.pop_back();
+    return storage;
 }
 
 void ClipRecorder::Unhook() {

@@ -27,8 +27,9 @@ public:
     /// Clip size and rate: `width` × `height` pixels, or with `autoHeight` the height that keeps
     /// the screen's aspect (taken when recording starts); `lengthSeconds` is what the buffer keeps.
     void Setup(bool autoHeight, int width, int height, int frameRate, int lengthSeconds);
-    /// Starts a new recording (an earlier one is dropped).
-    void StartRecording();
+    /// Starts a new recording (an earlier one is dropped). The frames of `reuse` (an earlier clip's,
+    /// see `RecordedClip::Reclaim`) are read into before any new memory is taken.
+    void StartRecording(ClipFrames reuse = {});
     /// Ends the recording and hands its frames, oldest first, to the returned clip, which owns
     /// them from then on; null when no frame was taken.
     std::shared_ptr<RecordedClip> StopRecording();
@@ -39,7 +40,7 @@ public:
     int FrameRate() const { return frameRate_; }
     /// Frames the buffer keeps at most: frame rate × length.
     int Capacity() const { return frameRate_ * lengthSeconds_; }
-    /// Bytes of pixels the buffer holds now.
+    /// Bytes of pixels the buffer holds now (frames taken and memory kept for the next ones).
     std::size_t BufferBytes() const;
 
     void Update() override;
@@ -49,6 +50,7 @@ public:
 private:
     void AfterMainCamera();
     void Keep();
+    Image TakeReusable();
     void Unhook();
 
     bool autoHeight_ = true;
@@ -69,6 +71,8 @@ private:
     std::vector<Image> ring_;
     /// The frame being read back; holds the memory of the frame it will replace.
     Image spare_;
+    /// Memory for frames until the ring is full.
+    ClipFrames reusable_;
     int oldest_ = 0;
     int count_ = 0;
 };

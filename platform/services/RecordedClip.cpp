@@ -2,11 +2,30 @@
 
 namespace engine {
 
-RecordedClip::RecordedClip(ClipFrames frames, int width, int height, int frameRate)
-    : frames_(std::make_shared<const ClipFrames>(std::move(frames))),
+RecordedClip::RecordedClip(ClipFrames frames, int width, int height, int frameRate, ClipFrames unused)
+    : frames_(std::make_shared<ClipFrames>(std::move(frames))),
+      unused_(std::move(unused)),
       width_(width),
       height_(height),
       frameRate_(frameRate) {}
+
+void RecordedClip::Dispose() {
+    frames_.reset();
+    unused_.clear();
+}
+
+ClipFrames RecordedClip::Reclaim() {
+    ClipFrames frames;
+    frames.swap(unused_);
+    // Only the main thread hands out holds, so a count of one cannot grow meanwhile.
+    if (frames_ && frames_.use_count() == 1) {
+        for (Image& frame : *frames_) {
+            frames.push_back(std::move(frame));
+        }
+    }
+    frames_.reset();
+    return frames;
+}
 
 int RecordedClip::FrameCount() const {
     return frames_ ? static_cast<int>(frames_->size()) : 0;

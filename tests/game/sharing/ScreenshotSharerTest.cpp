@@ -1,4 +1,5 @@
 #include <memory>
+#include <set>
 
 #include "game/flow/GameManager.h"
 #include "game/services/PremiumFeaturesManager.h"
@@ -66,6 +67,10 @@ TEST_F(ScreenshotSharerTest, TheNextRunReusesThePictureAndReleasesTheOldClip) {
     const std::shared_ptr<engine::RecordedClip> firstClip = Sharer().RecordedClip;
     ASSERT_NE(firstPicture, nullptr);
     ASSERT_NE(firstClip, nullptr);
+    std::set<const std::uint8_t*> firstMemory;
+    for (const engine::Image& frame : *firstClip->Frames()) {
+        firstMemory.insert(frame.rgba.data());
+    }
     GameManager::Instance()->RestartGame(0.0f);
     ASSERT_TRUE(RunUntil(
         [] {
@@ -82,6 +87,10 @@ TEST_F(ScreenshotSharerTest, TheNextRunReusesThePictureAndReleasesTheOldClip) {
     ASSERT_NE(Sharer().RecordedClip, nullptr);
     EXPECT_NE(Sharer().RecordedClip, firstClip);
     EXPECT_GT(Sharer().RecordedClip->FrameCount(), 0);
+    // Freeing and allocating the frames would stall the restart: the new clip is in the old memory.
+    for (const engine::Image& frame : *Sharer().RecordedClip->Frames()) {
+        EXPECT_EQ(firstMemory.count(frame.rgba.data()), 1u);
+    }
 }
 
 TEST_F(ScreenshotSharerTest, WhatIsCapturedFollowsTheSwitches) {

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -87,6 +88,59 @@ TEST_F(ClipRecorderTest, AShortRunGivesAShortClipAndNoRunNoClip) {
     ASSERT_NE(clip, nullptr);
     EXPECT_EQ(clip->FrameCount(), 15);
     EXPECT_FLOAT_EQ(clip->Length(), 1.0f);
+}
+
+TEST_F(ClipRecorderTest, ANewRecordingReadsIntoTheLastClipsMemory) {
+    ClipRecorder* recorder = AddRecorder();
+    recorder->StartRecording();
+    driver->RunSeconds(1.0);
+    std::shared_ptr<RecordedClip> first = recorder->StopRecording();
+    ASSERT_NE(first, nullptr);
+    ASSERT_EQ(first->FrameCount(), 15);
+    std::set<const std::uint8_t*> memory;
+    for (const Image& frame : *first->Frames()) {
+        memory.insert(frame.rgba.data());
+    }
+    ClipFrames reclaimed = first->Reclaim();
+    EXPECT_TRUE(first->IsDisposed());
+    // The 15 frames, and the one the recorder had ready for the 16th.
+    ASSERT_EQ(reclaimed.size(), 16u);
+
+    recorder->StartRecording(std::move(reclaimed));
+    const std::size_t frameBytes = 32 * 48 * 4;
+    std::size_t most = 0;
+    for (int i = 0; i < 300; ++i) {
+        driver->RunFrame();
+        most = std::max(most, recorder->BufferBytes());
+    }
+    EXPECT_LE(most, (45 + 1) * frameBytes);
+    const std::shared_ptr<RecordedClip> second = recorder->StopRecording();
+    ASSERT_NE(second, nullptr);
+    ASSERT_EQ(second->FrameCount(), 45);
+    int reused = 0;
+    for (const Image& frame : *second->Frames()) {
+        reused += memory.count(frame.rgba.data()) != 0 ? 1 : 0;
+        EXPECT_EQ(frame.width, 32);
+        EXPECT_EQ(frame.rgba.size(), frameBytes);
+    }
+    EXPECT_EQ(reused, 15) << "every frame of the first clip holds one of the second";
+    const ClipFrames& frames = *second->Frames();
+    EXPECT_GT(frames.back().At(16, 24)[0], frames.front().At(16, 24)[0] + 20) << "and newer pictures";
+}
+
+TEST_F(ClipRecorderTest, AClipAnExportStillHoldsIsNotHandedBack) {
+    ClipRecorder* recorder = AddRecorder();
+    recorder->StartRecording();
+    driver->RunSeconds(1.0);
+    std::shared_ptr<RecordedClip> clip = recorder->StopRecording();
+    ASSERT_NE(clip, nullptr);
+    const std::shared_ptr<const ClipFrames> exporting = clip->Frames();
+    const Image copy = exporting->front();
+    const ClipFrames reclaimed = clip->Reclaim();
+    EXPECT_TRUE(clip->IsDisposed());
+    EXPECT_EQ(reclaimed.size(), 1u) << "only the memory no frame was read into";
+    ASSERT_EQ(exporting->size(), 15u) << "the export keeps every frame";
+    EXPECT_EQ(exporting->front().rgba, copy.rgba);
 }
 
 TEST_F(ClipRecorderTest, ADestroyedRecorderLeavesTheRendererAlone) {
