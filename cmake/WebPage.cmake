@@ -21,9 +21,6 @@ target_link_options(blockhop_web PRIVATE
   --pre-js ${web_dir}/data-folder.js
   --shell-file ${web_dir}/shell.html
   -sMINIFY_HTML=0
-  --preload-file ${CMAKE_SOURCE_DIR}/assets@/assets
-  # Until the upload has its browser transport, GiphyUploader (libcurl) is left out of the page and
-  # its calls are unresolved; they abort if reached.
-  -sERROR_ON_UNDEFINED_SYMBOLS=0)
+  --preload-file ${CMAKE_SOURCE_DIR}/assets@/assets)
 set_property(TARGET blockhop_web APPEND PROPERTY LINK_DEPENDS
              ${web_dir}/data-folder.js ${web_dir}/shell.html ${web_assets})

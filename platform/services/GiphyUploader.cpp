@@ -4,18 +4,17 @@
 #include <atomic>
 #include <cctype>
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <set>
 
-#include <curl/curl.h>
 #include <nlohmann/json.hpp>
 
 #include "platform/core/StaticState.h"
-#include "platform/services/BackgroundJobs.h"
+#include "platform/services/HttpPoster.h"
 #include "platform/services/MainThreadQueue.h"
 
 namespace engine {
@@ -28,14 +27,15 @@ constexpr const char* kGifPage = "https://giphy.com/gifs/";
 std::mutex settingsMutex;
 GiphyUploadSettings settings;
 std::atomic<int> uploading{0};
-// Uploads started before the last CancelAll stop at their next transfer callback.
-std::atomic<int> generation{0};
+/// The posts of the uploads running, for CancelAll.
+std::set<int> running;
 
 const bool resettable = [] {
     StaticState::Register([] {
         const std::lock_guard lock(settingsMutex);
         settings = GiphyUploadSettings{};
         uploading = 0;
+        running.clear();
     });
     return true;
 }();
@@ -47,13 +47,6 @@ struct UploadJob {
     GiphyUploadParameters parameters;
     GiphyUploadSettings settings;
     std::shared_ptr<GiphyUploadCallbacks> callbacks;
-    std::string reply;
-    float reported = -1.0f;
-    curl_off_t moved = -1;
-    std::chrono::steady_clock::time_point lastMove;
-    bool stalled = false;
-    bool cancelled = false;
-    int generation = 0;
 };
 
 /// Any text that came back is cut down to what can be shown: no key, no control characters.
@@ -76,62 +69,28 @@ bool IsGifId(const std::string& id) {
            std::all_of(id.begin(), id.end(), [](unsigned char c) { return std::isalnum(c) != 0; });
 }
 
-void Finish(const std::shared_ptr<GiphyUploadCallbacks>& callbacks, bool ok, const std::string& text) {
-    MainThreadQueue::Post([callbacks, ok, text] {
-        if (ok && callbacks->completed) {
-            callbacks->completed(text);
-        } else if (!ok && callbacks->failed) {
-            callbacks->failed(text);
-        }
-        --uploading;
-    });
+/// Runs the final callback; main thread.
+void End(const std::shared_ptr<GiphyUploadCallbacks>& callbacks, bool ok, const std::string& text) {
+    if (ok && callbacks->completed) {
+        callbacks->completed(text);
+    } else if (!ok && callbacks->failed) {
+        callbacks->failed(text);
+    }
+    --uploading;
 }
 
-std::size_t CollectReply(char* data, std::size_t size, std::size_t count, void* user) {
-    auto* upload = static_cast<UploadJob*>(user);
-    const std::size_t bytes = size * count;
-    if (upload->reply.size() + bytes > kMaxReplyBytes) {
-        return 0;
-    }
-    upload->reply.append(data, bytes);
-    return bytes;
+/// Fails before anything is sent, in a later frame as any other ending.
+void FailSoon(const UploadJob& upload, const std::string& text) {
+    const std::string shown = Shown(text, upload.apiKey);
+    std::fprintf(stderr, "giphy: upload failed: %s\n", shown.c_str());
+    MainThreadQueue::Post([callbacks = upload.callbacks, shown] { End(callbacks, false, shown); });
 }
 
-int ReportProgress(void* user, curl_off_t, curl_off_t received, curl_off_t sendTotal, curl_off_t sent) {
-    auto* upload = static_cast<UploadJob*>(user);
-    // A network wait is real time, not game time.
-    if (upload->generation != generation) {
-        upload->cancelled = true;
-        return 1;
-    }
-    const auto now = std::chrono::steady_clock::now();
-    if (received + sent != upload->moved) {
-        upload->moved = received + sent;
-        upload->lastMove = now;
-    } else if (now - upload->lastMove > std::chrono::milliseconds(upload->settings.stallTimeoutMs)) {
-        upload->stalled = true;
-        return 1;
-    }
-    if (sendTotal <= 0) {
-        return 0;
-    }
-    const float fraction = static_cast<float>(sent) / static_cast<float>(sendTotal);
-    if (fraction >= upload->reported + 0.01f) {
-        upload->reported = fraction;
-        std::shared_ptr<GiphyUploadCallbacks> callbacks = upload->callbacks;
-        MainThreadQueue::Post([callbacks, fraction] {
-            if (callbacks->progress) {
-                callbacks->progress(fraction);
-            }
-        });
-    }
-    return 0;
-}
-
-void AddField(curl_mime* form, const char* name, const std::string& value) {
-    curl_mimepart* part = curl_mime_addpart(form);
-    curl_mime_name(part, name);
-    curl_mime_data(part, value.c_str(), CURL_ZERO_TERMINATED);
+FormPart Field(const char* name, const std::string& value) {
+    FormPart part;
+    part.name = name;
+    part.value = value;
+    return part;
 }
 
 /// The reply's outcome: the GIF's page, or why there is none.
@@ -160,89 +119,82 @@ bool ReadReply(long status, const std::string& reply, std::string& text) {
     return true;
 }
 
-bool Perform(UploadJob& upload, std::string& text) {
-    std::FILE* file = std::fopen(upload.parameters.localImagePath.c_str(), "rb");
-    if (file == nullptr) {
-        text = "cannot read " + upload.parameters.localImagePath + ": " + std::strerror(errno);
-        return false;
+bool Outcome(const HttpPostResult& result, std::string& text) {
+    switch (result.outcome) {
+        case HttpPostResult::Outcome::Cancelled:
+            text = "the upload was cancelled";
+            return false;
+        case HttpPostResult::Outcome::TimedOut:
+            text = "the upload timed out";
+            return false;
+        case HttpPostResult::Outcome::Failed:
+            text = result.error;
+            return false;
+        case HttpPostResult::Outcome::Answered:
+            return ReadReply(result.status, result.body, text);
     }
-    std::fclose(file);
+    return false;
+}
 
-    static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-    CURL* curl = initialised ? curl_easy_init() : nullptr;
-    if (curl == nullptr) {
-        text = "the network library could not start";
-        return false;
-    }
-    curl_mime* form = curl_mime_init(curl);
-    curl_mimepart* filePart = curl_mime_addpart(form);
-    curl_mime_name(filePart, "file");
-    curl_mime_filedata(filePart, upload.parameters.localImagePath.c_str());
-    curl_mime_type(filePart, "image/gif");
-    AddField(form, "api_key", upload.apiKey);
+HttpPostRequest FormOf(const UploadJob& upload) {
+    HttpPostRequest request;
+    request.url = upload.url;
+    request.connectTimeoutMs = upload.settings.connectTimeoutMs;
+    request.stallTimeoutMs = upload.settings.stallTimeoutMs;
+    request.maxReplyBytes = kMaxReplyBytes;
+    FormPart file;
+    file.name = "file";
+    file.filePath = upload.parameters.localImagePath;
+    file.contentType = "image/gif";
+    request.parts.push_back(file);
+    request.parts.push_back(Field("api_key", upload.apiKey));
     if (!upload.username.empty()) {
-        AddField(form, "username", upload.username);
+        request.parts.push_back(Field("username", upload.username));
     }
-    AddField(form, "tags", upload.parameters.tags);
+    request.parts.push_back(Field("tags", upload.parameters.tags));
     if (!upload.parameters.sourceImageUrl.empty()) {
-        AddField(form, "source_image_url", upload.parameters.sourceImageUrl);
+        request.parts.push_back(Field("source_image_url", upload.parameters.sourceImageUrl));
     }
     if (!upload.parameters.sourcePostUrl.empty()) {
-        AddField(form, "source_post_url", upload.parameters.sourcePostUrl);
+        request.parts.push_back(Field("source_post_url", upload.parameters.sourcePostUrl));
     }
-    AddField(form, "is_hidden", upload.parameters.isHidden ? "true" : "false");
-
-    // A server that answers slowly to Expect: 100-continue would cost a second per upload.
-    curl_slist* headers = curl_slist_append(nullptr, "Expect:");
-    curl_easy_setopt(curl, CURLOPT_URL, upload.url.c_str());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_MIMEPOST, form);
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, upload.settings.connectTimeoutMs);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, CollectReply);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &upload);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, ReportProgress);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &upload);
-    const CURLcode code = curl_easy_perform(curl);
-    long status = 0;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-    curl_easy_cleanup(curl);
-    curl_mime_free(form);
-    curl_slist_free_all(headers);
-
-    if (upload.cancelled) {
-        text = "the upload was cancelled";
-        return false;
-    }
-    if (code == CURLE_OPERATION_TIMEDOUT || upload.stalled) {
-        text = "the upload timed out";
-        return false;
-    }
-    if (code != CURLE_OK) {
-        text = curl_easy_strerror(code);
-        return false;
-    }
-    return ReadReply(status, upload.reply, text);
+    request.parts.push_back(Field("is_hidden", upload.parameters.isHidden ? "true" : "false"));
+    return request;
 }
 
 void Start(UploadJob upload) {
     MainThreadQueue::EnsureDrained();
     ++uploading;
     if (upload.apiKey.empty()) {
-        Finish(upload.callbacks, false, "no Giphy API key is set");
+        FailSoon(upload, "no Giphy API key is set");
         return;
     }
-    BackgroundJobs::Start([upload = std::move(upload)]() mutable {
+    std::FILE* file = std::fopen(upload.parameters.localImagePath.c_str(), "rb");
+    if (file == nullptr) {
+        FailSoon(upload, "cannot read " + upload.parameters.localImagePath + ": " + std::strerror(errno));
+        return;
+    }
+    std::fclose(file);
+    HttpPostCallbacks callbacks;
+    callbacks.progress = [shared = upload.callbacks](float sent) {
+        if (shared->progress) {
+            shared->progress(sent);
+        }
+    };
+    auto id = std::make_shared<int>(0);
+    callbacks.finished = [shared = upload.callbacks, apiKey = upload.apiKey,
+                          id](const HttpPostResult& result) {
+        running.erase(*id);
         std::string text;
-        const bool ok = Perform(upload, text);
+        const bool ok = Outcome(result, text);
         if (!ok) {
-            text = Shown(text, upload.apiKey);
+            text = Shown(text, apiKey);
             std::fprintf(stderr, "giphy: upload failed: %s\n", text.c_str());
         }
-        Finish(upload.callbacks, ok, text);
-    });
+        End(shared, ok, text);
+    };
+    *id = HttpPoster::Current().Post(FormOf(upload), std::move(callbacks));
+    running.insert(*id);
 }
 
 }  // namespace
@@ -260,7 +212,6 @@ void GiphyUploader::Upload(const std::string& username, const std::string& apiKe
     upload.apiKey = apiKey;
     upload.parameters = parameters;
     upload.settings = Settings();
-    upload.generation = generation;
     upload.callbacks = std::make_shared<GiphyUploadCallbacks>(std::move(callbacks));
     Start(std::move(upload));
 }
@@ -270,7 +221,9 @@ bool GiphyUploader::IsUploading() {
 }
 
 void GiphyUploader::CancelAll() {
-    ++generation;
+    for (const int id : std::set<int>(running)) {
+        HttpPoster::Current().Cancel(id);
+    }
 }
 
 void GiphyUploader::Configure(const GiphyUploadSettings& newSettings) {

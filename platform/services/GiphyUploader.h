@@ -38,8 +38,9 @@ struct GiphyUploadSettings {
     long stallTimeoutMs = 20000;
 };
 
-/// Uploads GIFs to Giphy with libcurl, each on a worker thread. The API key is sent in the body
-/// only: it is never logged, and any text of the service's that echoes it is cut out of errors.
+/// Uploads GIFs to Giphy as a multipart form through `HttpPoster` (libcurl on the desktop, the
+/// browser's requests on the web). The API key is sent in the body only: it is never logged, and
+/// any text of the service's that echoes it is cut out of errors.
 class GiphyUploader {
 public:
     /// The upload without account credentials: the key is the one this installation carries,

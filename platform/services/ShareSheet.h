@@ -17,7 +17,8 @@ public:
     /// Shares the address `url`.
     virtual void ShareLink(const std::string& url, const std::string& subject) = 0;
 
-    /// The share sheet in use (the desktop one unless `Use` set another).
+    /// The share sheet in use: the platform's (`DesktopShareSheet`, or `WebShareSheet` in a web
+    /// build) unless `Use` set another.
     static ShareSheet& Current();
     /// Replaces the share sheet; null goes back to the desktop one. Not owned.
     static void Use(ShareSheet* sheet);

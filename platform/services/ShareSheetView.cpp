@@ -51,33 +51,47 @@ void ShareSheetView::Build() {
     root_ = &root;
 }
 
-void ShareSheetView::Show(const std::string& title, const std::string& text, const std::string& openCaption) {
+void ShareSheetView::ShowCard(Card card) {
     if (!Runtime::HasCurrent()) {
         return;
     }
     if (!root_) {
         Build();
     }
-    title_->SetText(title);
-    text_->SetText(text);
-    ServiceWidgets::Caption(*buttons_[1]).SetText(openCaption);
+    title_->SetText(card.title);
+    text_->SetText(card.text);
+    ServiceWidgets::Caption(*buttons_[1]).SetText(card.openCaption);
+    copy_ = std::move(card.copy);
+    open_ = std::move(card.open);
+    // A button without an action is left out.
+    buttons_[0]->SetActive(static_cast<bool>(copy_));
+    buttons_[1]->SetActive(static_cast<bool>(open_));
     root_->SetActive(true);
     ServiceWidgets::PlayOpening(*root_);
 }
 
+namespace {
+
+std::function<void()> CopyToClipboard(const std::string& text) {
+    return [text] {
+        if (SDL_WasInit(SDL_INIT_VIDEO) != 0) {
+            SDL_SetClipboardText(text.c_str());
+        }
+    };
+}
+
+}  // namespace
+
 void ShareSheetView::ShowPicture(const std::string& path, const std::string& message,
                                  const std::string& error) {
-    copy_ = message;
-    open_ = FileSystem::ParentPath(path);
-    openIsFolder_ = true;
-    Show("Picture shared", error.empty() ? "Saved as " + path + "\n\n" + message : error, "Open folder");
+    // Our own share folder, never a path from outside; the URL filter takes web links only.
+    const std::string folder = FileSystem::ParentPath(path);
+    ShowCard({"Picture shared", error.empty() ? "Saved as " + path + "\n\n" + message : error, "Open folder",
+              CopyToClipboard(message), [folder] { SDL_OpenURL(("file://" + folder).c_str()); }});
 }
 
 void ShareSheetView::ShowLink(const std::string& url) {
-    copy_ = url;
-    open_ = url;
-    openIsFolder_ = false;
-    Show("Link shared", url, "Open");
+    ShowCard({"Link shared", url, "Open", CopyToClipboard(url), [url] { System::OpenURL(url); }});
 }
 
 void ShareSheetView::Hide() {
@@ -101,16 +115,13 @@ GameObject* ShareSheetView::Button(Action action) const {
 void ShareSheetView::Press(Action action) {
     switch (action) {
         case Action::Copy:
-            if (SDL_WasInit(SDL_INIT_VIDEO) != 0) {
-                SDL_SetClipboardText(copy_.c_str());
+            if (copy_) {
+                copy_();
             }
             break;
         case Action::Open:
-            if (openIsFolder_) {
-                // Our own share folder, never a path from outside; the URL filter takes web links only.
-                SDL_OpenURL(("file://" + open_).c_str());
-            } else {
-                System::OpenURL(open_);
+            if (open_) {
+                open_();
             }
             break;
         case Action::Close:

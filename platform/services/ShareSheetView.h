@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "platform/core/Object.h"
@@ -11,15 +12,28 @@ class UiLabel;
 
 /// The desktop share sheet as an in-game card over the screens: for a picture the saved file and
 /// the message with "Copy" (the message to the clipboard) and "Open folder"; for a link the
-/// address with "Copy" and "Open" (through the URL filter). "Close" hides it.
+/// address with "Copy" and "Open" (through the URL filter). "Close" hides it. The web's sheet shows
+/// its outcome on the same card with actions of its own (`ShowCard`).
 class ShareSheetView {
 public:
     enum class Action { Copy, Open, Close };
+
+    /// A card of any sheet: its texts and what Copy and the second button do.
+    struct Card {
+        std::string title;
+        std::string text;
+        std::string openCaption;
+        std::function<void()> copy;
+        std::function<void()> open;
+    };
 
     /// Shows a shared picture: where it was saved, and its message (or why it was not saved).
     void ShowPicture(const std::string& path, const std::string& message, const std::string& error);
     /// Shows a shared link.
     void ShowLink(const std::string& url);
+    /// Shows `card` (the web's sheet tells its outcome with it); Copy and the second button only
+    /// where they have an action.
+    void ShowCard(Card card);
     void Hide();
     bool IsShown() const;
     /// What the card shows as its text.
@@ -29,7 +43,6 @@ public:
     GameObject* Button(Action action) const;
 
 private:
-    void Show(const std::string& title, const std::string& text, const std::string& openCaption);
     void Build();
     void Press(Action action);
 
@@ -38,9 +51,8 @@ private:
     UiLabel* title_ = nullptr;
     UiLabel* text_ = nullptr;
     GameObject* buttons_[3] = {};
-    std::string copy_;
-    std::string open_;
-    bool openIsFolder_ = false;
+    std::function<void()> copy_;
+    std::function<void()> open_;
 };
 
 }  // namespace engine

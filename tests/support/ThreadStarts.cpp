@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 #include <pthread.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstring>
@@ -28,7 +29,8 @@ extern "C" int pthread_create(pthread_t* thread, const pthread_attr_t* attribute
                               void* argument) {
     using Create = int (*)(pthread_t*, const pthread_attr_t*, void* (*)(void*), void*);
     static const auto real = reinterpret_cast<Create>(dlsym(RTLD_NEXT, "pthread_create"));
-    if (IsOwnCode(__builtin_return_address(0))) {
+    // Only the main thread's: a test's own servers start theirs on threads of their own.
+    if (gettid() == getpid() && IsOwnCode(__builtin_return_address(0))) {
         ++starts;
     }
     return real(thread, attributes, run, argument);

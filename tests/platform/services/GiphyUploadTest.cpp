@@ -17,7 +17,9 @@
 #include "platform/core/StaticState.h"
 #include "platform/services/BackgroundJobs.h"
 #include "platform/services/GiphyUploader.h"
+#include "platform/system/Threads.h"
 #include "tests/platform/system/StderrCapture.h"
+#include "tests/support/ThreadStarts.h"
 
 namespace engine::testing {
 namespace {
@@ -105,10 +107,12 @@ private:
     std::vector<Received> requests_;
 };
 
-class GiphyUploadTest : public ::testing::Test {
+// Every upload test runs with threads (a worker per upload) and without (pumped once per frame).
+class GiphyUploadTest : public ::testing::TestWithParam<bool> {
 protected:
     void SetUp() override {
         StaticState::ResetAll();
+        ForceNoThreads(!GetParam());
         unsetenv("BLOCKHOP_GIPHY_UPLOAD_URL");
         unsetenv("BLOCKHOP_GIPHY_API_KEY");
         char pattern[] = "/tmp/blockhop-giphy-XXXXXX";
@@ -122,6 +126,7 @@ protected:
         std::filesystem::remove_all(folder);
         unsetenv("BLOCKHOP_GIPHY_UPLOAD_URL");
         unsetenv("BLOCKHOP_GIPHY_API_KEY");
+        StaticState::ResetAll();
     }
 
     struct Outcome {
@@ -132,6 +137,10 @@ protected:
         bool duringUploadCall = false;
         bool uploadingUntilTheEnd = true;
         std::string log;
+        /// Threads of this program's own that the upload started.
+        int threadStarts = 0;
+        /// Requests the service had seen when the upload call returned.
+        std::size_t requestsAfterTheCall = 0;
     };
 
     GiphyUploadParameters Parameters() const {
@@ -171,12 +180,14 @@ protected:
             outcome.failed.push_back(error);
         };
         StderrCapture log;
+        const int startsBefore = ThreadStartsSoFar();
         if (withCredentials) {
             GiphyUploader::Upload(username, key, parameters, callbacks);
         } else {
             GiphyUploader::Upload(parameters, callbacks);
         }
         inCall = false;
+        outcome.requestsAfterTheCall = service.Requests().size();
         FixedClockDriver driver(runtime);
         for (int i = 0; i < 10000 && outcome.completed.empty() && outcome.failed.empty(); ++i) {
             driver.RunFrame();
@@ -185,6 +196,7 @@ protected:
         BackgroundJobs::WaitForAll();
         driver.RunFrames(3);
         outcome.log = log.Finish();
+        outcome.threadStarts = ThreadStartsSoFar() - startsBefore;
         EXPECT_FALSE(GiphyUploader::IsUploading());
         return outcome;
     }
@@ -195,7 +207,7 @@ protected:
     std::string gifPath;
 };
 
-TEST_F(GiphyUploadTest, SendsTheFormAndSharesTheGifPage) {
+TEST_P(GiphyUploadTest, SendsTheFormAndSharesTheGifPage) {
     GiphyUploadParameters parameters = Parameters();
     parameters.sourcePostUrl = "https://example.org/post";
     const Outcome outcome = Upload("/ok", "quillo", kApiKey, parameters);
@@ -219,9 +231,14 @@ TEST_F(GiphyUploadTest, SendsTheFormAndSharesTheGifPage) {
     EXPECT_EQ(fields.count("source_image_url"), 0u) << "sent only when given";
     EXPECT_EQ(fields.at("file"), "GIF89a-pretend-pixels");
     EXPECT_EQ(outcome.log.find(kApiKey), std::string::npos);
+    EXPECT_EQ(outcome.threadStarts, GetParam() ? 1 : 0);
+    if (!GetParam()) {
+        // On the main thread the transfer goes on in the frames, not inside the call.
+        EXPECT_EQ(outcome.requestsAfterTheCall, 0u);
+    }
 }
 
-TEST_F(GiphyUploadTest, OptionalFieldsAreLeftOutWhenEmpty) {
+TEST_P(GiphyUploadTest, OptionalFieldsAreLeftOutWhenEmpty) {
     GiphyUploadParameters parameters = Parameters();
     parameters.isHidden = true;
     parameters.sourceImageUrl = "https://example.org/a.gif";
@@ -235,7 +252,7 @@ TEST_F(GiphyUploadTest, OptionalFieldsAreLeftOutWhenEmpty) {
     EXPECT_EQ(fields.at("is_hidden"), "true");
 }
 
-TEST_F(GiphyUploadTest, EveryFailureEndsInExactlyOneCallback) {
+TEST_P(GiphyUploadTest, EveryFailureEndsInExactlyOneCallback) {
     struct Case {
         const char* path;
         const char* error;
@@ -256,7 +273,7 @@ TEST_F(GiphyUploadTest, EveryFailureEndsInExactlyOneCallback) {
     }
 }
 
-TEST_F(GiphyUploadTest, NoServerAndNoFileFailReadably) {
+TEST_P(GiphyUploadTest, NoServerAndNoFileFailReadably) {
     const Outcome noFile = [&] {
         GiphyUploadParameters parameters = Parameters();
         parameters.localImagePath = folder + "/gone.gif";
@@ -272,7 +289,7 @@ TEST_F(GiphyUploadTest, NoServerAndNoFileFailReadably) {
     EXPECT_TRUE(service.Requests().empty()) << "the environment's endpoint replaces the configured one";
 }
 
-TEST_F(GiphyUploadTest, WithoutCredentialsTheInstallationKeyIsUsed) {
+TEST_P(GiphyUploadTest, WithoutCredentialsTheInstallationKeyIsUsed) {
     const Outcome none = Upload("/ok", "", "", Parameters(), false);
     ASSERT_EQ(none.failed.size(), 1u);
     EXPECT_EQ(none.failed.front(), "no Giphy API key is set");
@@ -287,7 +304,7 @@ TEST_F(GiphyUploadTest, WithoutCredentialsTheInstallationKeyIsUsed) {
     EXPECT_EQ(service.Requests().front().fields.count("username"), 0u);
 }
 
-TEST_F(GiphyUploadTest, CancellingEndsARunningUploadAtOnce) {
+TEST_P(GiphyUploadTest, CancellingEndsARunningUploadAtOnce) {
     GiphyUploadSettings settings;
     settings.uploadUrl = service.Url("/stall");
     GiphyUploader::Configure(settings);
@@ -312,12 +329,17 @@ TEST_F(GiphyUploadTest, CancellingEndsARunningUploadAtOnce) {
     EXPECT_FALSE(GiphyUploader::IsUploading());
 }
 
-TEST_F(GiphyUploadTest, AnAccountWithoutAKeyFailsAtOnce) {
+TEST_P(GiphyUploadTest, AnAccountWithoutAKeyFailsAtOnce) {
     const Outcome outcome = Upload("/ok", "quillo", "", Parameters());
     ASSERT_EQ(outcome.failed.size(), 1u);
     EXPECT_EQ(outcome.failed.front(), "no Giphy API key is set");
     EXPECT_TRUE(service.Requests().empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Threads, GiphyUploadTest, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "OnAWorker" : "InFramesOnTheMainThread";
+                         });
 
 }  // namespace
 }  // namespace engine::testing
