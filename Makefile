@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 PLAY_ARGS ?=
 
-.PHONY: setup build play test bench asan web format clean
+.PHONY: setup build play test bench asan web serve-web web-test format clean
 
 setup:
 	@./scripts/setup
@@ -36,6 +36,17 @@ web:
 	@JOBS=$(JOBS) ./scripts/build-web-deps
 	@cmake --preset web >/dev/null
 	@cmake --build --preset web -j $(JOBS)
+
+# The browser build (`make web`) served on 127.0.0.1 for a person to play; WEB_PORT=N picks the port.
+WEB_PORT ?= 8080
+serve-web:
+	@node web/serve.mjs --port $(WEB_PORT)
+
+# The browser build played in headless Chromium; pictures of the screens land in build/web-test/.
+# (`make web` has installed what it needs: Emscripten, Chromium, Playwright.)
+web-test: web
+	@node web/test/serve-test.mjs
+	@node web/test/run.mjs
 
 format:
 	@find app game platform tests bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i
