@@ -12,13 +12,6 @@ namespace {
 // Two rounds at one and two texels spread: about 16 screen pixels of softness at a quarter size.
 constexpr int kRounds = 2;
 
-void Blit(unsigned int from, const glm::ivec4& fromRect, unsigned int to, const glm::ivec4& toRect) {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, to);
-    glBlitFramebuffer(fromRect.x, fromRect.y, fromRect.x + fromRect.z, fromRect.y + fromRect.w, toRect.x,
-                      toRect.y, toRect.x + toRect.z, toRect.y + toRect.w, GL_COLOR_BUFFER_BIT, GL_LINEAR);
-}
-
 glm::ivec4 Whole(const RenderTarget& target) {
     return {0, 0, target.Size().x, target.Size().y};
 }
@@ -35,7 +28,7 @@ bool BlurEffect::Create() {
     return true;
 }
 
-void BlurEffect::Apply(const RenderTarget& target, const glm::ivec4& rect) {
+void BlurEffect::Apply(const RenderTarget& target, const glm::ivec4& rect, const TargetBlit& blit) {
     const glm::ivec2 halfSize = glm::max(glm::ivec2(rect.z, rect.w) / 2, glm::ivec2(1));
     const glm::ivec2 quarterSize = glm::max(halfSize / 2, glm::ivec2(1));
     if (!half_.Resize(halfSize, false) || !quarter_.Resize(quarterSize, false) ||
@@ -43,8 +36,8 @@ void BlurEffect::Apply(const RenderTarget& target, const glm::ivec4& rect) {
         return;
     }
     // Halving twice averages every source pixel; one big step would skip most of them.
-    Blit(target.Framebuffer(), rect, half_.Framebuffer(), Whole(half_));
-    Blit(half_.Framebuffer(), Whole(half_), quarter_.Framebuffer(), Whole(quarter_));
+    blit.Draw(target, rect, half_, Whole(half_));
+    blit.Draw(half_, Whole(half_), quarter_, Whole(quarter_));
 
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
@@ -66,7 +59,7 @@ void BlurEffect::Apply(const RenderTarget& target, const glm::ivec4& rect) {
         glDrawArrays(GL_TRIANGLES, 0, 3);
     }
     glActiveTexture(GL_TEXTURE0);
-    Blit(quarter_.Framebuffer(), Whole(quarter_), target.Framebuffer(), rect);
+    blit.Draw(quarter_, Whole(quarter_), target, rect);
     glDepthMask(GL_TRUE);
 }
 

@@ -6,6 +6,7 @@
 
 #include "platform/render/GlProgram.h"
 #include "platform/render/RenderTarget.h"
+#include "platform/render/TargetBlit.h"
 
 namespace engine {
 
@@ -16,8 +17,8 @@ public:
     bool Create();
 
     /// Blurs the pixels of `target` inside `rect` (x, y, width, height in pixels, origin bottom-left)
-    /// in place. Expects an empty vertex array to be bound.
-    void Apply(const RenderTarget& target, const glm::ivec4& rect);
+    /// in place, scaling down and up with `blit`. Expects an empty vertex array to be bound.
+    void Apply(const RenderTarget& target, const glm::ivec4& rect, const TargetBlit& blit);
 
 private:
     std::unique_ptr<GlProgram> program_;

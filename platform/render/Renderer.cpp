@@ -57,7 +57,7 @@ bool Renderer::Init() {
     lit_ = GlProgram::Build("lit", shaders::kLitVertex, shaders::kLitFragment);
     shadow_ = GlProgram::Build("shadow", shaders::kShadowVertex, shaders::kShadowFragment);
     sky_ = GlProgram::Build("sky", shaders::kFullscreenVertex, shaders::kSkyFragment);
-    if (!lit_ || !shadow_ || !sky_ || !blur_.Create() || !copy_.Create() ||
+    if (!lit_ || !shadow_ || !sky_ || !blit_.Create() || !blur_.Create() || !copy_.Create() ||
         !shadowMap_.Create(kShadowMapSize)) {
         return false;
     }
@@ -147,10 +147,7 @@ bool Renderer::BlitTarget(const RenderTarget& into) const {
     if (source.Framebuffer() == 0 || into.Framebuffer() == 0) {
         return false;
     }
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, source.Framebuffer());
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, into.Framebuffer());
-    glBlitFramebuffer(0, 0, source.Size().x, source.Size().y, 0, 0, into.Size().x, into.Size().y,
-                      GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    blit_.Draw(source, {0, 0, source.Size().x, source.Size().y}, into, {0, 0, into.Size().x, into.Size().y});
     return true;
 }
 
@@ -328,7 +325,7 @@ void Renderer::DrawCamera(const RenderFrame& frame, const CameraView& camera, co
     glDisable(GL_SCISSOR_TEST);
     if (camera.blur) {
         glBindVertexArray(emptyVertexArray_);
-        blur_.Apply(target, rect);
+        blur_.Apply(target, rect, blit_);
     }
 }
 

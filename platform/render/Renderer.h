@@ -16,6 +16,7 @@
 #include "platform/render/RenderOverlay.h"
 #include "platform/render/RenderTarget.h"
 #include "platform/render/ShadowMap.h"
+#include "platform/render/TargetBlit.h"
 #include "platform/render/TargetCopy.h"
 
 namespace engine {
@@ -80,6 +81,7 @@ private:
 
     MeshRegistry meshes_;
     ShadowMap shadowMap_;
+    TargetBlit blit_;
     BlurEffect blur_;
     TargetCopy copy_;
     RenderTarget windowTarget_;

@@ -135,6 +135,17 @@ void main() {
 }
 )";
 
+const char* const kScaleFragment = R"(#version 300 es
+precision highp float;
+in vec2 vUv;
+uniform sampler2D uSource;
+uniform vec4 uSourceRect;
+out vec4 fragColor;
+void main() {
+    fragColor = texture(uSource, uSourceRect.xy + vUv * uSourceRect.zw);
+}
+)";
+
 const char* const kBlurFragment = R"(#version 300 es
 precision mediump float;
 in vec2 vUv;

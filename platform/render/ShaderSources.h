@@ -12,6 +12,8 @@ extern const char* const kShadowFragment;
 extern const char* const kFullscreenVertex;
 /// Vertical sky gradient, dithered against banding.
 extern const char* const kSkyFragment;
+/// The source texture sampled bilinear over "uSourceRect" (offset and size in texture coordinates).
+extern const char* const kScaleFragment;
 /// One direction of a separable Gaussian.
 extern const char* const kBlurFragment;
 /// The source texture's texel under each pixel.

@@ -268,6 +268,55 @@ TEST_F(RendererTest, HookRunsOnceAfterTheMainCameraAndSeesItsOutputOnly) {
     EXPECT_EQ(calls, 1);
 }
 
+// The bilinear sample of `image` at pixel coordinates (x, y) (pixel centres at +0.5), edges clamped.
+glm::vec3 Bilinear(const Image& image, float x, float y) {
+    const float sx = std::clamp(x - 0.5f, 0.0f, static_cast<float>(image.width - 1));
+    const float sy = std::clamp(y - 0.5f, 0.0f, static_cast<float>(image.height - 1));
+    const int x0 = static_cast<int>(sx);
+    const int y0 = static_cast<int>(sy);
+    const int x1 = std::min(x0 + 1, image.width - 1);
+    const int y1 = std::min(y0 + 1, image.height - 1);
+    const float fx = sx - static_cast<float>(x0);
+    const float fy = sy - static_cast<float>(y0);
+    const glm::vec3 top =
+        glm::mix(RenderFixture::Pixel(image, x0, y0), RenderFixture::Pixel(image, x1, y0), fx);
+    const glm::vec3 bottom =
+        glm::mix(RenderFixture::Pixel(image, x0, y1), RenderFixture::Pixel(image, x1, y1), fx);
+    return glm::mix(top, bottom, fy);
+}
+
+TEST_F(RendererTest, AScaledReadSamplesTheTargetBilinearAtEachPixelCentre) {
+    // Stripes of two widths: any shift, flip or stretch of the scaled copy moves their edges.
+    RenderFrame frame = FrontView(FrontCamera());
+    for (int i = -6; i < 6; ++i) {
+        const float shade = i % 2 == 0 ? 0.95f : 0.05f;
+        frame.items.push_back(
+            Box({0.37f * i, 0.0f, 0.0f}, {0.37f, 4.0f, 0.5f}, {shade, 0.5f, 1.0f - shade, 1.0f}));
+        frame.items.push_back(Box({0.0f, 0.61f * i, 1.0f}, {0.3f, 0.61f, 0.5f}, {shade, shade, shade, 1.0f}));
+    }
+    Image full;
+    Image scaled;
+    renderer->SetAfterMainCamera([&](Renderer& r) {
+        full = r.ReadTarget();
+        scaled = r.ReadTarget(24, 40);
+    });
+    renderer->Render(frame, window->Size());
+    renderer->SetAfterMainCamera(nullptr);
+    ASSERT_EQ(scaled.width, 24);
+    ASSERT_EQ(scaled.height, 40);
+    const float sx = static_cast<float>(full.width) / 24.0f;
+    const float sy = static_cast<float>(full.height) / 40.0f;
+    float worst = 0.0f;
+    for (int y = 0; y < 40; ++y) {
+        for (int x = 0; x < 24; ++x) {
+            const glm::vec3 expected =
+                Bilinear(full, (static_cast<float>(x) + 0.5f) * sx, (static_cast<float>(y) + 0.5f) * sy);
+            worst = std::max(worst, MaxDifference(Pixel(scaled, x, y), expected));
+        }
+    }
+    EXPECT_LE(worst, 3.0f);
+}
+
 /// Sum of absolute differences between horizontal and vertical neighbours inside the central half.
 double Detail(const Image& image) {
     double sum = 0.0;

@@ -1,0 +1,51 @@
+#include "platform/render/TargetBlit.h"
+
+#include "platform/render/Gl.h"
+#include "platform/render/ShaderSources.h"
+
+namespace engine {
+
+namespace {
+// A unit of its own, so the lit pass's shadow map on unit 0 stays bound.
+constexpr int kSourceUnit = 1;
+}  // namespace
+
+TargetBlit::~TargetBlit() {
+    glDeleteVertexArrays(1, &vertexArray_);
+}
+
+bool TargetBlit::Create() {
+    program_ = GlProgram::Build("scale", shaders::kFullscreenVertex, shaders::kScaleFragment);
+    if (!program_) {
+        return false;
+    }
+    sourceUniform_ = program_->Uniform("uSource");
+    sourceRectUniform_ = program_->Uniform("uSourceRect");
+    glGenVertexArrays(1, &vertexArray_);
+    return true;
+}
+
+void TargetBlit::Draw(const RenderTarget& from, const glm::ivec4& fromRect, const RenderTarget& to,
+                      const glm::ivec4& toRect) const {
+    if (from.Framebuffer() == 0 || to.Framebuffer() == 0 || from.Size().x <= 0 || from.Size().y <= 0) {
+        return;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, to.Framebuffer());
+    glViewport(toRect.x, toRect.y, toRect.z, toRect.w);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    program_->Use();
+    glUniform1i(sourceUniform_, kSourceUnit);
+    const glm::vec2 size(from.Size());
+    glUniform4f(sourceRectUniform_, static_cast<float>(fromRect.x) / size.x,
+                static_cast<float>(fromRect.y) / size.y, static_cast<float>(fromRect.z) / size.x,
+                static_cast<float>(fromRect.w) / size.y);
+    glActiveTexture(GL_TEXTURE0 + kSourceUnit);
+    glBindTexture(GL_TEXTURE_2D, from.ColorTexture());
+    glBindVertexArray(vertexArray_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glActiveTexture(GL_TEXTURE0);
+}
+
+}  // namespace engine
