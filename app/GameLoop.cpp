@@ -1,8 +1,6 @@
 #include "app/GameLoop.h"
 
 #include <cstdio>
-#include <cstdlib>
-#include <time.h>
 #include <thread>
 #include <vector>
 
@@ -71,18 +69,7 @@ void GameLoop::Measure(double begin) {
     if (report_ == nullptr) {
         return;
     }
-    const double took = engine::FramePhaseClock::ThreadSeconds() - begin;
-    report_->stats.Add(took, runtime_.LastFrameTimings());
-    if (std::getenv("HITCH_DEBUG") && took > std::atof(std::getenv("HITCH_DEBUG")) * 1e-3) {
-        const auto& t = runtime_.LastFrameTimings();
-        timespec mono{};
-        clock_gettime(CLOCK_MONOTONIC, &mono);
-        std::fprintf(stderr, "HITCH frame %lld end %.6f total %.2f:", frame_, mono.tv_sec + mono.tv_nsec * 1e-9, took * 1e3);
-        for (int i = 0; i < engine::kFramePhaseCount; ++i) {
-            std::fprintf(stderr, " %s %.2f", engine::FramePhaseName(static_cast<engine::FramePhase>(i)), t.seconds[i] * 1e3);
-        }
-        std::fprintf(stderr, "\n");
-    }
+    report_->stats.Add(engine::FramePhaseClock::ThreadSeconds() - begin, runtime_.LastFrameTimings());
     const Clock::time_point end = Clock::now();
     if (report_->stats.Frames() == 1) {
         report_->firstFrameDone = end;
