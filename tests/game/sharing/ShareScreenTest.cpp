@@ -27,6 +27,7 @@
 #include "platform/services/GiphyUploader.h"
 #include "platform/services/RecordedClip.h"
 #include "platform/services/ShareFolder.h"
+#include "platform/system/Threads.h"
 #include "platform/ui/UiButton.h"
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiLabel.h"
@@ -34,6 +35,7 @@
 #include "tests/platform/system/StderrCapture.h"
 #include "tests/support/HiddenRenderer.h"
 #include "tests/support/ScreensFixture.h"
+#include "tests/support/ThreadStarts.h"
 
 namespace {
 
@@ -178,6 +180,57 @@ protected:
         return false;
     }
 
+    /// The first share of the clip exports, uploads and shares the link; later presses share the
+    /// link again at once.
+    void ExpectExportUploadThenTheLinkAgain() {
+        PlayToGameOver();
+        EXPECT_EQ(share->ImageType, ShareUIController::ImageFormat::GIF) << "the clip first";
+        const int sharesBefore = Sheet().Count();
+        engine::StderrCapture log;
+        Press(shareButton->GetGameObject());
+        EXPECT_TRUE(share->IsExportingGif());
+        EXPECT_TRUE(Shown(share->modal));
+        EXPECT_TRUE(Shown(share->statusbar));
+        EXPECT_FALSE(Shown(share->toolbar));
+        EXPECT_EQ(share->statusText->Text(), "GENERATING GIF");
+
+        bool sawUploading = false;
+        bool sawLogo = false;
+        ASSERT_TRUE(RunUntilDone([&] {
+            sawUploading |= share->IsUploadingGif() && share->statusText->Text() == "UPLOADING TO GIPHY";
+            sawLogo |= Shown(share->giphyLogo);
+            return Sheet().Count() > sharesBefore;
+        }));
+        EXPECT_TRUE(sawUploading);
+        EXPECT_TRUE(sawLogo);
+        EXPECT_EQ(Sheet().Last().kind, engine::DesktopShareSheet::Kind::Link);
+        EXPECT_EQ(Sheet().Last().url, "https://giphy.com/gifs/run42");
+        EXPECT_EQ(engine::DesktopShareSheet::Default().View().Text(), "https://giphy.com/gifs/run42");
+        EXPECT_EQ(share->GiphyUrl(), "https://giphy.com/gifs/run42");
+        EXPECT_EQ(share->GifPath(), folder.Path() + "/shared/animated_screenshot.gif");
+        EXPECT_TRUE(std::filesystem::exists(share->GifPath()));
+        driver->RunFrame();
+        EXPECT_FALSE(Shown(share->modal));
+        EXPECT_FALSE(Shown(share->giphyLogo));
+        EXPECT_TRUE(Shown(share->toolbar));
+        EXPECT_EQ(giphy.Uploads(), 1);
+
+        // Uploaded: each further press shares the same link at once.
+        engine::ShareSheetView& view = engine::DesktopShareSheet::Default().View();
+        for (int press = 1; press <= 2; ++press) {
+            ASSERT_TRUE(view.IsShown());
+            Press(*view.Button(engine::ShareSheetView::Action::Close));
+            Press(shareButton->GetGameObject());
+            EXPECT_EQ(Sheet().Count(), sharesBefore + 1 + press);
+            EXPECT_FALSE(share->IsExportingGif());
+            EXPECT_FALSE(share->IsUploadingGif());
+        }
+        EXPECT_EQ(giphy.Uploads(), 1);
+        const std::string text = log.Finish();
+        EXPECT_EQ(engine::CountLinesWith(text, "info: Giphy URL: https://giphy.com/gifs/run42"), 1) << text;
+        EXPECT_EQ(text.find(kKey), std::string::npos);
+    }
+
     const engine::DesktopShareSheet& Sheet() { return engine::DesktopShareSheet::Default(); }
 
     LocalGiphy giphy;
@@ -189,52 +242,22 @@ protected:
 };
 
 TEST_F(ShareScreenTest, TheClipIsExportedUploadedAndItsLinkSharedOnceThenTheLinkAgain) {
-    PlayToGameOver();
-    EXPECT_EQ(share->ImageType, ShareUIController::ImageFormat::GIF) << "the clip first";
-    const int sharesBefore = Sheet().Count();
-    engine::StderrCapture log;
-    Press(shareButton->GetGameObject());
-    EXPECT_TRUE(share->IsExportingGif());
-    EXPECT_TRUE(Shown(share->modal));
-    EXPECT_TRUE(Shown(share->statusbar));
-    EXPECT_FALSE(Shown(share->toolbar));
-    EXPECT_EQ(share->statusText->Text(), "GENERATING GIF");
+    ExpectExportUploadThenTheLinkAgain();
+}
 
-    bool sawUploading = false;
-    bool sawLogo = false;
-    ASSERT_TRUE(RunUntilDone([&] {
-        sawUploading |= share->IsUploadingGif() && share->statusText->Text() == "UPLOADING TO GIPHY";
-        sawLogo |= Shown(share->giphyLogo);
-        return Sheet().Count() > sharesBefore;
-    }));
-    EXPECT_TRUE(sawUploading);
-    EXPECT_TRUE(sawLogo);
-    EXPECT_EQ(Sheet().Last().kind, engine::DesktopShareSheet::Kind::Link);
-    EXPECT_EQ(Sheet().Last().url, "https://giphy.com/gifs/run42");
-    EXPECT_EQ(engine::DesktopShareSheet::Default().View().Text(), "https://giphy.com/gifs/run42");
-    EXPECT_EQ(share->GiphyUrl(), "https://giphy.com/gifs/run42");
-    EXPECT_EQ(share->GifPath(), folder.Path() + "/shared/animated_screenshot.gif");
-    EXPECT_TRUE(std::filesystem::exists(share->GifPath()));
-    driver->RunFrame();
-    EXPECT_FALSE(Shown(share->modal));
-    EXPECT_FALSE(Shown(share->giphyLogo));
-    EXPECT_TRUE(Shown(share->toolbar));
-    EXPECT_EQ(giphy.Uploads(), 1);
-
-    // Uploaded: each further press shares the same link at once.
-    engine::ShareSheetView& view = engine::DesktopShareSheet::Default().View();
-    for (int press = 1; press <= 2; ++press) {
-        ASSERT_TRUE(view.IsShown());
-        Press(*view.Button(engine::ShareSheetView::Action::Close));
-        Press(shareButton->GetGameObject());
-        EXPECT_EQ(Sheet().Count(), sharesBefore + 1 + press);
-        EXPECT_FALSE(share->IsExportingGif());
-        EXPECT_FALSE(share->IsUploadingGif());
+// As in a browser build without threads: the export in slices and the upload pumped, frame by frame.
+class ShareScreenWithoutThreadsTest : public ShareScreenTest {
+protected:
+    void SetUp() override {
+        engine::ForceNoThreads(true);
+        ShareScreenTest::SetUp();
     }
-    EXPECT_EQ(giphy.Uploads(), 1);
-    const std::string text = log.Finish();
-    EXPECT_EQ(engine::CountLinesWith(text, "info: Giphy URL: https://giphy.com/gifs/run42"), 1) << text;
-    EXPECT_EQ(text.find(kKey), std::string::npos);
+};
+
+TEST_F(ShareScreenWithoutThreadsTest, TheClipIsExportedUploadedAndItsLinkSharedOnceThenTheLinkAgain) {
+    const int startsBefore = ThreadStartsSoFar();
+    ExpectExportUploadThenTheLinkAgain();
+    EXPECT_EQ(ThreadStartsSoFar(), startsBefore);
 }
 
 TEST_F(ShareScreenTest, AFailedUploadShowsItsErrorAndTheNextPressUploadsTheKeptFile) {
