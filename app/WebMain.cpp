@@ -45,6 +45,8 @@ void Frame() {
         app->Finish();
         delete app;
         app = nullptr;
+        // Closing the store copies its log into the file, which no commit announces.
+        SaveDataFolder();
         ShowPageMessage("Thanks for playing! Reload the page to play again.");
     }
 }
