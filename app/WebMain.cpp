@@ -30,6 +30,13 @@ EM_JS(void, ShowPageMessage, (const char* text), {
         Module['blockhopShowMessage'](UTF8ToString(text));
     }
 });
+
+// In a page nothing but the window can keep the game from starting, and only when WebGL 2 fails.
+EM_JS(void, ShowStartFailure, (), {
+    if (Module['blockhopShowMessage']) {
+        Module['blockhopShowMessage'](Module['blockhopNoWebGl2'] || 'The game could not start in this browser.');
+    }
+});
 // clang-format on
 
 // Static storage: the app outlives main(), which returns to the browser at once.
@@ -70,7 +77,7 @@ int main() {
         const int code = app->Finish();
         delete app;
         app = nullptr;
-        ShowPageMessage("The game could not start in this browser.");
+        ShowStartFailure();
         return code;
     }
     app->Loop().Begin();
