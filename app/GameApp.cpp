@@ -176,6 +176,10 @@ bool GameApp::OpenWorld() {
     ui_ = std::make_unique<engine::UiSystem>(*runtime_);
     if (graphics_->renderer) {
         ui_->AttachRenderer(*graphics_->renderer);
+        // A player's frames must not build shaders; a headless run draws only the pictures it writes.
+        if (!options_.headless) {
+            graphics_->renderer->WarmUp(graphics_->window->Size());
+        }
     }
     RegisterGameScene(*runtime_, assets_.get());
     runtime_->LoadSceneNow(kGameSceneName);

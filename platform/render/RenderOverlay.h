@@ -11,6 +11,9 @@ public:
     virtual ~RenderOverlay() = default;
     /// Draws over a target of `size` pixels.
     virtual void DrawOverlay(glm::ivec2 size) = 0;
+    /// Draws nothing visible with every kind of draw the overlay makes, so that their shaders are built
+    /// before the first frame (see `Renderer::WarmUp`).
+    virtual void WarmUp(glm::ivec2 size) { (void)size; }
 };
 
 }  // namespace engine

@@ -8,6 +8,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "platform/render/AsyncReadback.h"
 #include "platform/render/Gl.h"
 #include "platform/render/ShaderSources.h"
 
@@ -69,6 +70,59 @@ bool Renderer::Init() {
 
 Renderer::~Renderer() {
     glDeleteVertexArrays(1, &emptyVertexArray_);
+}
+
+void Renderer::WarmUp(glm::ivec2 size) {
+    if (size.x <= 0 || size.y <= 0) {
+        return;
+    }
+    MeshData triangle;
+    triangle.positions = {{0.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}};
+    triangle.normals.assign(3, {0.0f, 0.0f, 1.0f});
+    triangle.colors.assign(3, glm::vec4(1.0f));
+    triangle.indices = {0, 1, 2};
+    const MeshHandle mesh = UploadMesh(triangle);
+    RenderFrame frame;
+    DrawItem opaque;
+    opaque.mesh = mesh;
+    opaque.model = glm::translate(glm::mat4(1.0f), {0.0f, 0.0f, -5.0f});
+    DrawItem blended = opaque;
+    blended.color.a = 0.5f;
+    frame.items = {opaque, blended};
+    // The main camera with its blur, then one drawing over it (the character panel's) and a plain one.
+    CameraView main;
+    main.blur = true;
+    CameraView over = main;
+    over.blur = false;
+    over.clear = ClearMode::DepthOnly;
+    CameraView plain = over;
+    plain.clear = ClearMode::SolidColor;
+    frame.cameras = {main, over, plain};
+    frame.mainCamera = 0;
+    frame.shadow.radius = 9.0f;
+    std::function<void(Renderer&)> hook = std::move(afterMainCamera_);
+    // The clip recorder's read-back: a scaled copy into a small target, read through a pixel buffer.
+    AsyncReadback clipRead;
+    Image clipFrame;
+    afterMainCamera_ = [&](Renderer& renderer) { clipRead.Request(renderer, 3, 5, clipFrame); };
+    Render(frame, size);
+    afterMainCamera_ = std::move(hook);
+    clipRead.Finish(clipFrame);
+    glBindFramebuffer(GL_FRAMEBUFFER, windowTarget_.Framebuffer());
+    glViewport(0, 0, size.x, size.y);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    for (RenderOverlay* overlay : overlays_) {
+        overlay->WarmUp(size);
+    }
+    glDepthMask(GL_TRUE);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    // Screenshots and the game-over picture read whole targets of the window's size.
+    Image picture;
+    ReadBackbuffer(picture);
+    frame.drawOverlays = false;
+    RenderToImage(frame, size.x, size.y);
+    ReleaseMesh(mesh);
 }
 
 MeshHandle Renderer::UploadMesh(const MeshData& mesh) {

@@ -33,6 +33,13 @@ public:
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
+    /// Draws every kind of pass the game's frames make once, out of sight, for a window of `size`
+    /// pixels: the sky, shadows, opaque and blended meshes, the blur, scaled and full read-backs, the
+    /// overlays' draws and the present. A software renderer (llvmpipe) builds shader code for each
+    /// on first use, tens of milliseconds in all; done before the first frame, no frame waits for it.
+    /// The window's back buffer holds garbage afterwards, which the first frame overwrites.
+    void WarmUp(glm::ivec2 size);
+
     /// Copies a mesh to the GPU; an invalid handle (and one log line) if the mesh is empty or inconsistent.
     MeshHandle UploadMesh(const MeshData& mesh);
     /// Frees the mesh; items that still name it are skipped from then on.

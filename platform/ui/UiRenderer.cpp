@@ -151,15 +151,7 @@ void UiRenderer::Draw(const UiDrawList& list, glm::ivec2 size) {
     }
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(instances.size() * sizeof(UiInstance)),
                     instances.data());
-
-    program_->Use();
-    glUniform2f(targetSizeUniform_, static_cast<float>(size.x), static_cast<float>(size.y));
-    glDisable(GL_DEPTH_TEST);
-    glDepthMask(GL_FALSE);
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glActiveTexture(GL_TEXTURE0);
+    UseDrawState(size);
     for (const UiBatch& batch : list.Batches()) {
         switch (batch.texture.kind) {
             case UiTextureSource::None:
@@ -186,16 +178,67 @@ void UiRenderer::Draw(const UiDrawList& list, glm::ivec2 size) {
         } else {
             glDisable(GL_SCISSOR_TEST);
         }
-        // ES 3.0 has no base instance: the attributes start at the batch's first instance instead.
-        const std::size_t base = batch.first * sizeof(UiInstance);
-        for (int i = 0; i < kAttributes; ++i) {
-            glVertexAttribPointer(i, 4, GL_FLOAT, GL_FALSE, sizeof(UiInstance),
-                                  reinterpret_cast<const void*>(base + i * sizeof(glm::vec4)));
-        }
-        glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(batch.count));
+        DrawInstances(batch.first, batch.count);
         ++drawCalls_;
     }
     glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_BLEND);
+    glBindVertexArray(0);
+}
+
+void UiRenderer::UseDrawState(glm::ivec2 size) {
+    program_->Use();
+    glUniform2f(targetSizeUniform_, static_cast<float>(size.x), static_cast<float>(size.y));
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glActiveTexture(GL_TEXTURE0);
+}
+
+void UiRenderer::DrawInstances(std::size_t first, std::size_t count) {
+    // ES 3.0 has no base instance: the attributes start at the batch's first instance instead.
+    const std::size_t base = first * sizeof(UiInstance);
+    for (int i = 0; i < kAttributes; ++i) {
+        glVertexAttribPointer(i, 4, GL_FLOAT, GL_FALSE, sizeof(UiInstance),
+                              reinterpret_cast<const void*>(base + i * sizeof(glm::vec4)));
+    }
+    glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(count));
+}
+
+void UiRenderer::WarmUp(glm::ivec2 size) {
+    if (size.x <= 0 || size.y <= 0) {
+        return;
+    }
+    // One transparent quad sampling the glyph atlas, one sampling a picture (a size that is not a power
+    // of two, as the game's pictures are): the shader variants of both are built now.
+    UiInstance quad;
+    quad.placement = {0.0f, 0.0f, 1.0f, 0.0f};
+    quad.extent = {0.0f, 1.0f, 2.0f, 2.0f};
+    quad.uv = {0.0f, 0.0f, 1.0f, 1.0f};
+    glBindVertexArray(vertexArray_);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(sizeof(UiInstance)), &quad);
+    UseDrawState(size);
+    glDisable(GL_SCISSOR_TEST);
+    AtlasTexture();
+    DrawInstances(0, 1);
+    unsigned int picture = 0;
+    glGenTextures(1, &picture);
+    glBindTexture(GL_TEXTURE_2D, picture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    const std::uint8_t pixels[3 * 5 * 4] = {};
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 3, 5, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    quad.params.w = static_cast<float>(UiInstance::Picture);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(sizeof(UiInstance)), &quad);
+    DrawInstances(0, 1);
+    glDeleteTextures(1, &picture);
     glDisable(GL_BLEND);
     glBindVertexArray(0);
 }

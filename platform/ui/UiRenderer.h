@@ -25,6 +25,9 @@ public:
 
     /// Draws over the bound framebuffer of `size` pixels.
     void Draw(const UiDrawList& list, glm::ivec2 size);
+    /// Draws nothing visible over the bound framebuffer, with every texture kind a screen samples, so
+    /// that a software renderer builds its shader variants now rather than in the first frames.
+    void WarmUp(glm::ivec2 size);
     /// GL draw calls issued by the last Draw (for tests and benchmarks).
     int LastDrawCalls() const { return drawCalls_; }
 
@@ -40,6 +43,8 @@ private:
     unsigned int AtlasTexture();
     unsigned int PictureFor(const std::shared_ptr<const Image>& image, std::uint64_t version);
     void DropExpiredPictures();
+    void UseDrawState(glm::ivec2 size);
+    void DrawInstances(std::size_t first, std::size_t count);
 
     std::unique_ptr<GlProgram> program_;
     int targetSizeUniform_ = -1;

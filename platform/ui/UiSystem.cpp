@@ -87,6 +87,11 @@ public:
             system_.uiRenderer_->Draw(*system_.drawList_, size);
         }
     }
+    void WarmUp(glm::ivec2 size) override {
+        if (system_.uiRenderer_) {
+            system_.uiRenderer_->WarmUp(size);
+        }
+    }
 
 private:
     UiSystem& system_;

@@ -233,6 +233,24 @@ TEST_F(RendererTest, TheWindowShowsTheFramePixelForPixelAndTheReadBackTurnsItTop
     }
 }
 
+TEST_F(RendererTest, TheWarmUpLeavesNothingAFrameShowsAndKeepsTheHook) {
+    RenderFrame frame = FrontView(FrontCamera());
+    frame.shadow.enabled = true;
+    frame.items.push_back(Box({-0.6f, 0.3f, 0}, glm::vec3(1.0f), {0.9f, 0.2f, 0.1f, 1.0f}));
+    frame.items.push_back(Box({0.5f, -0.2f, 1.0f}, glm::vec3(0.8f), {0.1f, 0.8f, 0.3f, 0.5f}));
+    renderer->Render(frame, window->Size());
+    const Image before = renderer->ReadBackbuffer();
+    int calls = 0;
+    renderer->SetAfterMainCamera([&](Renderer&) { ++calls; });
+    renderer->WarmUp(window->Size());
+    EXPECT_EQ(calls, 0) << "the warm-up is no frame of the game's";
+    EXPECT_TRUE(renderer->IsMeshValid(box));
+    renderer->Render(frame, window->Size());
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(renderer->ReadBackbuffer().rgba, before.rgba) << "no state of the warm-up reaches the frame";
+    EXPECT_EQ(ReadWindowPixels(window->Size()).rgba, before.rgba) << "and the window shows that frame";
+}
+
 TEST_F(RendererTest, HookRunsOnceAfterTheMainCameraAndSeesItsOutputOnly) {
     RenderFrame frame = FrontView(FrontCamera());
     frame.cameras[0].cullingMask = 1u << 0;
