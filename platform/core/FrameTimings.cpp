@@ -28,7 +28,12 @@ const char* FramePhaseName(FramePhase phase) {
 
 double FramePhaseClock::ThreadSeconds() {
     timespec now{};
+#ifdef __EMSCRIPTEN__
+    // A page has no CPU-time clock (it reads zero); its one thread is busy whenever this code runs.
+    clock_gettime(CLOCK_MONOTONIC, &now);
+#else
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+#endif
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
