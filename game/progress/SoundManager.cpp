@@ -12,9 +12,10 @@ void SoundManager::Awake() {
 void SoundManager::Start() {
     if (engine::AudioSource* source = Source()) {
         source->SetMute(IsMuted());
-        // Converted before the first tap, which would otherwise wait for the music.
-        for (Sound* sound : {&background, &button, &coin, &jump, &gameOver, &tick, &rewarded, &unlock,
-                             &addBaseScore, &addBonusScore}) {
+        // Ready before the first tap, which would otherwise wait for a conversion.
+        source->PrepareMusic(background.clip);
+        for (Sound* sound :
+             {&button, &coin, &jump, &gameOver, &tick, &rewarded, &unlock, &addBaseScore, &addBonusScore}) {
             source->Prepare(sound->clip);
         }
     }

@@ -94,6 +94,10 @@ AudioOutput::~AudioOutput() {
 
 void AudioOutput::SetClip(std::shared_ptr<const AudioClip> clip) {
     Stop();
+    {
+        std::lock_guard lock(musicMutex_);
+        musicStraight_ = nullptr;
+    }
     musicClip_ = std::move(clip);
 }
 
@@ -103,16 +107,36 @@ void AudioOutput::SetLoop(bool loop) {
 }
 
 void AudioOutput::Play() {
-    Mix_Chunk* chunk = AudioDevice::IsOpen() ? Convert(musicClip_) : nullptr;
+    const AudioClip* straight = nullptr;
+    Mix_Chunk* chunk = nullptr;
+    if (AudioDevice::IsOpen() && musicClip_ != nullptr) {
+        QueryDevice();
+        if (PlaysStraight(*musicClip_)) {
+            straight = musicClip_.get();
+        } else {
+            chunk = Convert(musicClip_);
+        }
+    }
     {
         std::lock_guard lock(musicMutex_);
         musicChunk_ = chunk;
+        musicStraight_ = straight;
         musicBytePos_ = 0;
-        musicPlaying_ = chunk != nullptr;
+        musicPlaying_ = chunk != nullptr || straight != nullptr;
         musicPaused_ = false;
     }
-    if (chunk != nullptr) {
+    if (chunk != nullptr || straight != nullptr) {
         Mix_HookMusic(MixMusic, this);
+    }
+}
+
+void AudioOutput::PrepareMusic(const std::shared_ptr<const AudioClip>& clip) {
+    if (!AudioDevice::IsOpen() || clip == nullptr) {
+        return;
+    }
+    QueryDevice();
+    if (!PlaysStraight(*clip)) {
+        Convert(clip);
     }
 }
 
@@ -188,19 +212,40 @@ void AudioOutput::SetMute(bool mute) {
     }
 }
 
+void AudioOutput::QueryDevice() {
+    if (convertedGeneration_ == AudioDevice::Generation()) {
+        return;
+    }
+    // Chunks made for an earlier device may not match the current format.
+    FreeConverted();
+    convertedGeneration_ = AudioDevice::Generation();
+    Uint16 format = 0;
+    Mix_QuerySpec(&frequency_, &format, &deviceChannels_);
+    deviceFormat_ = format;
+    frameBytes_ = deviceChannels_ * static_cast<int>(SDL_AUDIO_BITSIZE(format) / 8);
+}
+
+bool AudioOutput::PlaysStraight(const AudioClip& clip) const {
+    return (clip.channels == 1 || clip.channels == 2) && clip.sampleRate == frequency_ &&
+           deviceFormat_ == AUDIO_F32SYS && deviceChannels_ == 2 && !clip.samples.empty();
+}
+
+void AudioOutput::MixStraight(const AudioClip& clip, std::size_t firstFrame, std::size_t frames, float* out) {
+    const auto channels = static_cast<std::size_t>(clip.channels);
+    const float* in = clip.samples.data() + firstFrame * channels;
+    for (std::size_t f = 0; f < frames; ++f) {
+        for (std::size_t c = 0; c < 2; ++c) {
+            const float sample = in[f * channels + (channels == 2 ? c : 0)];
+            out[f * 2 + c] = std::isfinite(sample) ? std::clamp(sample, -1.0f, 1.0f) : 0.0f;
+        }
+    }
+}
+
 Mix_Chunk* AudioOutput::Convert(const std::shared_ptr<const AudioClip>& clip) {
     if (clip == nullptr) {
         return nullptr;
     }
-    if (convertedGeneration_ != AudioDevice::Generation()) {
-        // Chunks made for an earlier device may not match the current format.
-        FreeConverted();
-        convertedGeneration_ = AudioDevice::Generation();
-        Uint16 format = 0;
-        Mix_QuerySpec(&frequency_, &format, &deviceChannels_);
-        deviceFormat_ = format;
-        frameBytes_ = deviceChannels_ * static_cast<int>(SDL_AUDIO_BITSIZE(format) / 8);
-    }
+    QueryDevice();
     auto found = converted_.find(clip.get());
     if (found != converted_.end()) {
         return found->second.chunk;
@@ -237,6 +282,7 @@ void AudioOutput::FreeConverted() {
     {
         std::lock_guard lock(musicMutex_);
         musicChunk_ = nullptr;
+        musicStraight_ = nullptr;
         musicPlaying_ = false;
         musicPaused_ = false;
         musicBytePos_ = 0;
@@ -251,23 +297,34 @@ void AudioOutput::MixMusic(void* self, unsigned char* stream, int len) {
     auto* output = static_cast<AudioOutput*>(self);
     std::lock_guard lock(output->musicMutex_);
     const Mix_Chunk* chunk = output->musicChunk_;
-    if (!output->musicPlaying_ || output->musicPaused_ || chunk == nullptr || chunk->alen == 0) {
+    const AudioClip* straight = output->musicStraight_;
+    // A clip played straight is read as float stereo frames of the device, 8 bytes each.
+    constexpr std::size_t kStraightFrameBytes = 2 * sizeof(float);
+    const std::size_t length =
+        straight != nullptr
+            ? straight->samples.size() / static_cast<std::size_t>(straight->channels) * kStraightFrameBytes
+        : chunk != nullptr ? chunk->alen
+                           : 0;
+    if (!output->musicPlaying_ || output->musicPaused_ || length == 0) {
         return;
     }
     auto remaining = static_cast<std::size_t>(len);
     std::size_t written = 0;
     while (remaining > 0 && output->musicPlaying_) {
-        const std::size_t available = chunk->alen - output->musicBytePos_;
+        const std::size_t available = length - output->musicBytePos_;
         const std::size_t n = std::min(available, remaining);
         // The stream starts as silence and the music goes in before the effects, so muting is writing
         // nothing.
-        if (!output->muted_) {
+        if (!output->muted_ && straight != nullptr) {
+            MixStraight(*straight, output->musicBytePos_ / kStraightFrameBytes, n / kStraightFrameBytes,
+                        reinterpret_cast<float*>(stream + written));
+        } else if (!output->muted_) {
             std::memcpy(stream + written, chunk->abuf + output->musicBytePos_, n);
         }
         output->musicBytePos_ += n;
         written += n;
         remaining -= n;
-        if (output->musicBytePos_ >= chunk->alen) {
+        if (output->musicBytePos_ >= length) {
             output->musicBytePos_ = 0;
             output->musicPlaying_ = output->loop_;
         }

@@ -41,13 +41,17 @@ public:
     /// Seconds into the music clip; constant while paused.
     double MusicPosition() const;
 
-    /// Converts `clip` for the device now (when one is open), so its first play costs nothing: a long
-    /// music track takes milliseconds to convert.
+    /// Converts `clip` for the device now (when one is open), so its first play as an effect costs
+    /// nothing.
     void Prepare(const std::shared_ptr<const AudioClip>& clip) {
         if (AudioDevice::IsOpen()) {
             Convert(clip);
         }
     }
+    /// The same for a clip to be played as music. On a float stereo device at the clip's rate, which the
+    /// game opens, music plays straight from the clip and needs nothing (a long track would take
+    /// milliseconds and megabytes to copy).
+    void PrepareMusic(const std::shared_ptr<const AudioClip>& clip);
 
     /// Plays a clip once on top of everything else at volumeScale (0..1); a null clip plays nothing.
     void PlayOneShot(std::shared_ptr<const AudioClip> clip, float volumeScale);
@@ -70,6 +74,12 @@ private:
         std::vector<float> samples;
     };
 
+    /// Reads the device's format after it (re)opened.
+    void QueryDevice();
+    /// True when music can be mixed from the clip's own samples on this device.
+    bool PlaysStraight(const AudioClip& clip) const;
+    /// Writes `frames` frames of the clip from `firstFrame` as float stereo, unplayable samples silent.
+    static void MixStraight(const AudioClip& clip, std::size_t firstFrame, std::size_t frames, float* out);
     /// The clip in the device's format, converted once; nullptr when it cannot play.
     Mix_Chunk* Convert(const std::shared_ptr<const AudioClip>& clip);
     void FreeConverted();
@@ -83,6 +93,7 @@ private:
     // Shared with the audio thread.
     mutable std::mutex musicMutex_;
     const Mix_Chunk* musicChunk_ = nullptr;
+    const AudioClip* musicStraight_ = nullptr;
     std::size_t musicBytePos_ = 0;
     bool musicPlaying_ = false;
     bool musicPaused_ = false;

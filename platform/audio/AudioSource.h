@@ -30,6 +30,8 @@ public:
     }
     /// Converts `clip` for the device now, so its first play costs nothing.
     void Prepare(const std::shared_ptr<const AudioClip>& clip) { Output().Prepare(clip); }
+    /// The same for a clip to be played as music (on the game's device it needs nothing).
+    void PrepareMusic(const std::shared_ptr<const AudioClip>& clip) { Output().PrepareMusic(clip); }
     void SetMute(bool mute) { Output().SetMute(mute); }
     bool Mute() { return Output().Mute(); }
 

@@ -3,6 +3,9 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
@@ -199,6 +202,51 @@ TEST_F(AudioOutputTest, MutingReachesEffectsAlreadyPlayingAndUnmutingRestoresThe
     EXPECT_EQ(Mix_Volume(0, -1), 128);
     EXPECT_EQ(Mix_Volume(1, -1), 64);
     EXPECT_EQ(Mix_Volume(2, -1), 128);
+}
+
+// Music on the game's float stereo device is mixed from the clip's own samples: a mono clip comes out
+// on both channels sample for sample, and samples that cannot be played come out as silence.
+TEST(AudioOutputMusicTest, AMonoClipPlaysOnBothChannelsExactlyWithUnplayableSamplesSilent) {
+    constexpr int kStretch = 4410;
+    auto clip = std::make_shared<engine::AudioClip>();
+    clip->samples.assign(kStretch, 0.25f);
+    clip->samples.insert(clip->samples.end(), kStretch / 2, std::numeric_limits<float>::quiet_NaN());
+    clip->samples.insert(clip->samples.end(), kStretch / 2, std::numeric_limits<float>::infinity());
+    clip->samples.insert(clip->samples.end(), kStretch, -0.25f);
+    const std::string path = audiotest::TempPath("straight.wav");
+    engine::AudioDeviceSettings settings;
+    settings.wavOutPath = path;
+    ASSERT_TRUE(engine::AudioDevice::Open(settings));
+    {
+        engine::AudioOutput output;
+        output.PrepareMusic(clip);
+        output.SetClip(clip);
+        output.Play();
+        ASSERT_TRUE(output.IsPlaying());
+        ASSERT_TRUE(WaitUntil([&] { return !output.IsPlaying(); }));
+    }
+    engine::AudioDevice::Close();
+    const audiotest::Wav wav = audiotest::ReadWav(path);
+    std::remove(path.c_str());
+    ASSERT_TRUE(wav.valid);
+    ASSERT_EQ(wav.channels, 2);
+    std::size_t first = 0;
+    while (first + 1 < wav.samples.size() && wav.samples[first] == 0) {
+        first += 2;
+    }
+    std::vector<std::int16_t> left;
+    for (std::size_t i = first; i + 1 < wav.samples.size(); i += 2) {
+        ASSERT_EQ(wav.samples[i], wav.samples[i + 1]) << "frame " << (i - first) / 2;
+        left.push_back(wav.samples[i]);
+    }
+    ASSERT_GE(left.size(), static_cast<std::size_t>(3 * kStretch));
+    for (int i = 0; i < 3 * kStretch; ++i) {
+        const int expected = i < kStretch ? 8192 : i < 2 * kStretch ? 0 : -8192;
+        ASSERT_EQ(left[static_cast<std::size_t>(i)], expected) << "frame " << i;
+    }
+    for (std::size_t i = 3 * kStretch; i < left.size(); ++i) {
+        ASSERT_EQ(left[i], 0) << "after the end, frame " << i;
+    }
 }
 
 // The recorded level shows each path's gain: music at unity, effects at their volume scale.
