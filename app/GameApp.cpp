@@ -20,6 +20,7 @@
 #include "platform/core/Random.h"
 #include "platform/core/Runtime.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/render/Window.h"
 #include "platform/services/BackgroundJobs.h"
 #include "platform/services/DesktopGameServices.h"
 #include "platform/services/DesktopRewardedAds.h"
@@ -80,12 +81,15 @@ void OpenAudio(const Options& options) {
 }
 
 // A window always; a hidden one when only pictures are wanted; none otherwise.
+bool WantsGraphics(const Options& options) {
+    return !options.headless || !options.screenshot.empty() || options.screenshotEvery > 0 ||
+           !options.captureScreensDir.empty() || !options.exportGif.empty() || !options.clipFrames.empty() ||
+           !options.share.empty();
+}
+
 bool OpenGraphicsIfWanted(engine::Runtime& runtime, const Options& options, Graphics& graphics) {
     const bool windowed = !options.headless;
-    const bool wantsPictures = !options.screenshot.empty() || options.screenshotEvery > 0 ||
-                               !options.captureScreensDir.empty() || !options.exportGif.empty() ||
-                               !options.clipFrames.empty() || !options.share.empty();
-    if (!windowed && !wantsPictures) {
+    if (!WantsGraphics(options)) {
         return true;
     }
     if (!OpenGraphics(runtime, options, windowed, graphics)) {
@@ -127,9 +131,14 @@ bool GameApp::Start() {
         exitCode_ = 2;
         return false;
     }
+    if (WantsGraphics(options_)) {
+        // The GL driver's libraries load while the store opens and the physics world is made; the audio
+        // device opens after the window, as SDL may be started by one thread at a time.
+        engine::Window::PrepareInBackground();
+    }
     seed_ = ChooseSeed(options_);
     engine::Random::InitState(seed_);
-    // Sounds and models are made while the store, the audio device and the window open.
+    // Sounds and models are made while the store, the window and the audio device open.
     assets_ = LoadGameSceneAssetsInBackground(options_.assetsDir.empty() ? DefaultAssetsFolder()
                                                                          : options_.assetsDir);
     if (!OpenStore(options_, lock_, store_)) {
@@ -148,7 +157,6 @@ bool GameApp::Start() {
     engine::System::SetUrlOpener(urlOpener_.get());
     engine::DesktopRewardedAds::Default().Reset();
     engine::DesktopRewardedAds::Default().SetAvailable(!options_.noAds);
-    OpenAudio(options_);
 
     // Only when asked for: it is large (a histogram).
     if (options_.frameStats) {
@@ -172,6 +180,7 @@ bool GameApp::OpenWorld() {
     if (!OpenGraphicsIfWanted(*runtime_, options_, *graphics_)) {
         return false;
     }
+    OpenAudio(options_);
     // After the animators (tweens read their states) and gone before the graphics.
     ui_ = std::make_unique<engine::UiSystem>(*runtime_);
     if (graphics_->renderer) {

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <future>
 
 #include <SDL.h>
 
@@ -23,17 +24,7 @@ void ChooseOffscreenDriverWithoutDisplay() {
 #endif
 }
 
-}  // namespace
-
-std::unique_ptr<Window> Window::Create(const WindowSettings& settings) {
-    ChooseOffscreenDriverWithoutDisplay();
-    // Mouse and touch each reach the pointer on their own path; no synthetic copies either way.
-    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        LogSdlError("cannot start SDL video");
-        return nullptr;
-    }
+void SetContextAttributes() {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
@@ -42,11 +33,51 @@ std::unique_ptr<Window> Window::Create(const WindowSettings& settings) {
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    // SDL video and the GL driver (chosen for the attributes above) stay loaded until the process ends.
-    // Unloaded with the last window, the driver would leave the allocations it never frees unreachable,
-    // reported as leaks of ours.
-    static const bool driverKept = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 && SDL_GL_LoadLibrary(nullptr) == 0;
-    (void)driverKept;
+}
+
+// SDL video and the GL driver (chosen for the attributes above) stay loaded until the process ends.
+// Unloaded with the last window, the driver would leave the allocations it never frees unreachable,
+// reported as leaks of ours.
+bool KeepVideoAndDriver() {
+    ChooseOffscreenDriverWithoutDisplay();
+    // Mouse and touch each reach the pointer on their own path; no synthetic copies either way.
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        return false;
+    }
+    SetContextAttributes();
+    return SDL_GL_LoadLibrary(nullptr) == 0;
+}
+
+std::shared_future<bool>& DriverLoad() {
+    static std::shared_future<bool> load;
+    return load;
+}
+
+}  // namespace
+
+void Window::PrepareInBackground() {
+#if defined(__linux__) && !defined(__ANDROID__) && !defined(__EMSCRIPTEN__)
+    std::shared_future<bool>& load = DriverLoad();
+    if (!load.valid()) {
+        load = std::async(std::launch::async, KeepVideoAndDriver).share();
+    }
+#endif
+}
+
+std::unique_ptr<Window> Window::Create(const WindowSettings& settings) {
+    std::shared_future<bool>& load = DriverLoad();
+    if (!load.valid()) {
+        load = std::async(std::launch::deferred, KeepVideoAndDriver).share();
+    }
+    // A failure shows again, and is reported, below.
+    load.wait();
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        LogSdlError("cannot start SDL video");
+        return nullptr;
+    }
+    SetContextAttributes();
 
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     flags |= settings.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;

@@ -29,6 +29,10 @@ public:
     /// Opens the window and makes its context current; nullptr (and one log line) on failure.
     /// Without a display on Linux the offscreen video driver is chosen.
     static std::unique_ptr<Window> Create(const WindowSettings& settings);
+    /// Starts SDL's video and loads the GL driver (tens of milliseconds of libraries) on a worker, for a
+    /// window opened soon after; Create waits for it. Until then nothing else may call into SDL. Where
+    /// video must start on the main thread, Create does it all.
+    static void PrepareInBackground();
 
     ~Window();
     Window(const Window&) = delete;
