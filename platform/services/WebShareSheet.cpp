@@ -221,7 +221,7 @@ void WebShareSheet::Fallback(int id, const std::string& bytes, const std::string
                     {"Picture saved",
                      status + "\n\n" + last_.message + "\n\n" +
                          (last_.copied ? "The message is on the clipboard." : "Press Copy for the message."),
-                     "Save again", copyAgain, [path, fileName] {
+                     "Save", copyAgain, [path, fileName] {
                          std::string again;
                          if (FileSystem::ReadFile(path, again)) {
                              BlockhopDownload(Bytes(again), static_cast<int>(again.size()), fileName.c_str(),

@@ -11,7 +11,7 @@ namespace engine {
 /// picture (as a PNG file with its message) or the link goes to the system's own sheet through the
 /// Web Share API. Elsewhere, or when the browser refuses (no recent tap: a link shared once its
 /// upload is done), the picture is downloaded and its message copied to the clipboard, a link is
-/// copied, and the in-game card says so, with Copy, Save again / Open, and Close. Web builds only.
+/// copied, and the in-game card says so, with Copy, Save / Open, and Close. Web builds only.
 class WebShareSheet : public ShareSheet {
 public:
     enum class Kind { None, Picture, Link };
