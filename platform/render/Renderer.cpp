@@ -73,7 +73,7 @@ Renderer::~Renderer() {
 }
 
 void Renderer::WarmUp(glm::ivec2 size) {
-    if (size.x <= 0 || size.y <= 0) {
+    if (size.x < 12 || size.y < 20) {
         return;
     }
     MeshData triangle;
@@ -89,8 +89,12 @@ void Renderer::WarmUp(glm::ivec2 size) {
     DrawItem blended = opaque;
     blended.color.a = 0.5f;
     frame.items = {opaque, blended};
-    // The main camera with its blur, then one drawing over it (the character panel's) and a plain one.
+    // The main camera with its blur, then one drawing over it (the character panel's) and a plain one,
+    // all in a corner: the variants depend on formats and states, not on how many pixels are drawn. A
+    // corner of 12 x 20 pixels keeps the blur's halves and quarters the sizes that are no powers of
+    // two, like the real ones (the driver builds other code for textures whose sizes are).
     CameraView main;
+    main.viewport = {0.0f, 0.0f, 12.0f / static_cast<float>(size.x), 20.0f / static_cast<float>(size.y)};
     main.blur = true;
     CameraView over = main;
     over.blur = false;
@@ -117,11 +121,12 @@ void Renderer::WarmUp(glm::ivec2 size) {
     }
     glDepthMask(GL_TRUE);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    // Screenshots and the game-over picture read whole targets of the window's size.
-    Image picture;
-    ReadBackbuffer(picture);
+    // Screenshots and the game-over picture: an offscreen frame read whole.
     frame.drawOverlays = false;
-    RenderToImage(frame, size.x, size.y);
+    for (CameraView& camera : frame.cameras) {
+        camera.viewport = {0.0f, 0.0f, 1.0f, 1.0f};
+    }
+    RenderToImage(frame, 12, 20);
     ReleaseMesh(mesh);
 }
 
