@@ -141,9 +141,15 @@ Image RenderSystem::CaptureCamera(const Camera& camera) {
 }
 
 Image RenderSystem::RenderCamera(const Camera& camera, int width, int height) {
+    Image image;
+    RenderCamera(camera, width, height, image);
+    return image;
+}
+
+bool RenderSystem::RenderCamera(const Camera& camera, int width, int height, Image& into) {
     RenderFrame frame = BuildFrame(runtime_, &camera);
     frame.drawOverlays = false;
-    return renderer_.RenderToImage(frame, width, height);
+    return renderer_.RenderToImage(frame, width, height, into);
 }
 
 void RenderSystem::Render(Runtime& runtime) {

@@ -163,17 +163,21 @@ void Renderer::Render(const RenderFrame& frame, glm::ivec2 size) {
 }
 
 Image Renderer::RenderToImage(const RenderFrame& frame, int width, int height) {
+    Image image;
+    RenderToImage(frame, width, height, image);
+    return image;
+}
+
+bool Renderer::RenderToImage(const RenderFrame& frame, int width, int height, Image& into) {
     if (width <= 0 || height <= 0) {
         std::fprintf(stderr, "render: cannot render into a %dx%d image\n", width, height);
-        return {};
+        return false;
     }
     if (!imageTarget_.Resize({width, height}, true)) {
-        return {};
+        return false;
     }
     DrawFrame(frame, imageTarget_, false);
-    Image image;
-    copy_.Read(imageTarget_, image);
-    return image;
+    return copy_.Read(imageTarget_, into);
 }
 
 Image Renderer::ReadBackbuffer() {

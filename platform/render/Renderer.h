@@ -54,6 +54,8 @@ public:
     /// Draws the frame once into an offscreen target of width × height pixels and returns it.
     /// Draws the overlays; does not run the hook and leaves the window's last frame untouched.
     Image RenderToImage(const RenderFrame& frame, int width, int height);
+    /// The same into `into`, reusing its storage; false (reported) when nothing could be drawn.
+    bool RenderToImage(const RenderFrame& frame, int width, int height, Image& into);
 
     /// The last frame `Render` drew, also after the buffers were swapped; empty before the first.
     Image ReadBackbuffer();

@@ -18,19 +18,19 @@ bool StillCapture::CaptureMainCamera(std::shared_ptr<Image>& texture) {
     if (system == nullptr || camera == nullptr) {
         return false;
     }
-    Image picture = system->RenderCamera(*camera, runtime.ScreenWidth(), runtime.ScreenHeight());
-    if (picture.rgba.empty()) {
+    // Into the one picture while it has the screen's size: no megabytes allocated and freed per capture.
+    const int width = runtime.ScreenWidth();
+    const int height = runtime.ScreenHeight();
+    const bool reuse = texture && texture->width == width && texture->height == height;
+    std::shared_ptr<Image> picture = reuse ? texture : std::make_shared<Image>();
+    if (!system->RenderCamera(*camera, width, height, *picture) || picture->rgba.empty()) {
         std::fprintf(stderr, "capture: the main camera could not be drawn\n");
         return false;
     }
-    for (std::size_t i = 3; i < picture.rgba.size(); i += 4) {
-        picture.rgba[i] = 255;
+    for (std::size_t i = 3; i < picture->rgba.size(); i += 4) {
+        picture->rgba[i] = 255;
     }
-    if (texture && texture->width == picture.width && texture->height == picture.height) {
-        texture->rgba.swap(picture.rgba);
-    } else {
-        texture = std::make_shared<Image>(std::move(picture));
-    }
+    texture = std::move(picture);
     return true;
 }
 

@@ -17,10 +17,12 @@ TEST_F(StillCaptureTest, LaterCapturesOfOneSizeReuseTheTexture) {
     EXPECT_EQ(texture->height, 96);
     EXPECT_EQ(texture->At(5, 5)[3], 255);
     const Image* first = texture.get();
+    const std::uint8_t* firstPixels = texture->rgba.data();
     const int firstRed = texture->At(32, 48)[0];
     driver->RunSeconds(5.0);
     ASSERT_TRUE(StillCapture::CaptureMainCamera(texture));
     EXPECT_EQ(texture.get(), first) << "the one texture is overwritten";
+    EXPECT_EQ(texture->rgba.data(), firstPixels) << "in its own memory: a capture allocates no picture";
     EXPECT_GT(texture->At(32, 48)[0], firstRed + 20) << "with the later picture";
 }
 
