@@ -296,14 +296,16 @@ async function Main() {
     let jumpsSeen = false;
     for (;;) {
       const probe = await Probe();
-      Check(Date.now() < deadline, `no landing scored within ${kRunTimeoutMs / 1000} s (${runs} runs)`);
+      Check(Date.now() < deadline, `no landing scored within ${kRunTimeoutMs / 1000} s (${runs} runs, ` +
+                                   `${probe.jumps} jumps and ${probe.landings} landings on this page, score ${probe.score})`);
       Check(pageErrors.length === 0, `the page threw: ${pageErrors[0]}`);
       if (probe.score > 0 && probe.landings > 0) {
         Check(jumpsSeen, 'a landing scored before any tap made a jump');
         return probe;
       }
       if (probe.screen === 'gameover') {
-        Check(runs < kRunsForALanding, `${runs} runs ended without a landing`);
+        Check(runs < kRunsForALanding, `${runs} runs ended without a scored landing (${probe.jumps} jumps and ` +
+                                       `${probe.landings} landings on this page)`);
         await Press(probe, 'restart');
         await WaitFor('the next run after restart', (p) => p.state === 'playing', kScreenTimeoutMs);
         ++runs;
