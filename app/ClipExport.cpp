@@ -41,7 +41,7 @@ bool WriteFrames(const engine::RecordedClip& clip, const std::string& folder) {
     for (std::size_t i = 0; i < frames->size(); ++i) {
         char name[32];
         std::snprintf(name, sizeof name, "/f%03zu.png", i);
-        if (!engine::ImageWriter::WritePng(folder + name, (*frames)[i])) {
+        if (!engine::ImageWriter::WritePngDump(folder + name, (*frames)[i])) {
             return false;
         }
     }

@@ -36,12 +36,24 @@ bool OpenGraphics(engine::Runtime& runtime, const Options& options, bool visible
     return true;
 }
 
-bool WriteScreenshot(const std::string& path, const engine::Image& image) {
+namespace {
+
+bool HasPixels(const std::string& path, const engine::Image& image) {
     if (image.rgba.empty()) {
         std::fprintf(stderr, "render: no frame to write to %s\n", path.c_str());
         return false;
     }
-    return engine::ImageWriter::WritePng(path, image);
+    return true;
+}
+
+}  // namespace
+
+bool WriteScreenshot(const std::string& path, const engine::Image& image) {
+    return HasPixels(path, image) && engine::ImageWriter::WritePng(path, image);
+}
+
+bool WriteFrameDump(const std::string& path, const engine::Image& image) {
+    return HasPixels(path, image) && engine::ImageWriter::WritePngDump(path, image);
 }
 
 bool ToInput(const engine::WindowEvent& event, engine::InputEvent& input) {

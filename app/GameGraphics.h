@@ -27,6 +27,8 @@ bool OpenGraphics(engine::Runtime& runtime, const Options& options, bool visible
 
 /// Writes a frame as PNG; false (reported) when the frame is empty or the file cannot be written.
 bool WriteScreenshot(const std::string& path, const engine::Image& image);
+/// The same for one of many frame dumps, which is not flushed to the disk.
+bool WriteFrameDump(const std::string& path, const engine::Image& image);
 
 /// The runtime's form of a window event; false for events that are not input.
 bool ToInput(const engine::WindowEvent& event, engine::InputEvent& input);

@@ -113,7 +113,7 @@ void GameLoop::Advance() {
 void GameLoop::DumpFrame() {
     char name[64];
     std::snprintf(name, sizeof(name), "/frame_%06lld.png", frame_);
-    if (!WriteScreenshot(options_.screenshotDir + name, graphics_.system->LastFrame())) {
+    if (!WriteFrameDump(options_.screenshotDir + name, graphics_.system->LastFrame())) {
         std::fprintf(stderr, "render: no more frames will be written into %s\n",
                      options_.screenshotDir.c_str());
         dumpsWritten_ = false;

@@ -52,6 +52,14 @@ bool Encode(const Image& image, std::string& out) {
 }  // namespace
 
 bool ImageWriter::WritePng(const std::string& path, const Image& image) {
+    return Write(path, image, true);
+}
+
+bool ImageWriter::WritePngDump(const std::string& path, const Image& image) {
+    return Write(path, image, false);
+}
+
+bool ImageWriter::Write(const std::string& path, const Image& image, bool flushed) {
     if (path.empty()) {
         std::fprintf(stderr, "render: no path given for the PNG\n");
         return false;
@@ -70,7 +78,8 @@ bool ImageWriter::WritePng(const std::string& path, const Image& image) {
     }
     // Encoded first and written in one checked step, so a full disk is reported instead of leaving a cut
     // file.
-    if (!FileSystem::WriteFile(path, bytes)) {
+    if (!FileSystem::WriteFile(path, bytes,
+                               flushed ? FileSystem::Durability::Flushed : FileSystem::Durability::Cached)) {
         std::fprintf(stderr, "render: %s\n", FileSystem::LastError().c_str());
         return false;
     }

@@ -113,7 +113,7 @@ bool FileSystem::ReadRegularFile(const std::string& path, std::size_t maxBytes, 
     return ReadToEnd(fd, path, maxBytes, out);
 }
 
-bool FileSystem::WriteFileAtomic(const std::string& path, const std::string& data) {
+bool FileSystem::WriteFileAtomic(const std::string& path, const std::string& data, Durability durability) {
     std::string temporary = path + ".tmp-XXXXXX";
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0) {
@@ -121,7 +121,7 @@ bool FileSystem::WriteFileAtomic(const std::string& path, const std::string& dat
     }
     // mkstemp creates 0600; a settings or picture file should be readable like any other file.
     ::fchmod(fd, 0644);
-    if (!WriteAll(fd, data) || ::fsync(fd) != 0) {
+    if (!WriteAll(fd, data) || (durability == Durability::Flushed && ::fsync(fd) != 0)) {
         const int error = errno;
         ::close(fd);
         ::unlink(temporary.c_str());
@@ -137,14 +137,16 @@ bool FileSystem::WriteFileAtomic(const std::string& path, const std::string& dat
         ::unlink(temporary.c_str());
         return Fail("cannot replace " + path, error);
     }
-    SyncDirectory(ParentPath(path));
+    if (durability == Durability::Flushed) {
+        SyncDirectory(ParentPath(path));
+    }
     return true;
 }
 
-bool FileSystem::WriteFile(const std::string& path, const std::string& data) {
+bool FileSystem::WriteFile(const std::string& path, const std::string& data, Durability durability) {
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode)) {
-        return WriteFileAtomic(path, data);
+        return WriteFileAtomic(path, data, durability);
     }
     if (S_ISDIR(info.st_mode)) {
         return Fail("cannot write " + path, EISDIR);

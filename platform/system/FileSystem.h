@@ -9,17 +9,29 @@ namespace engine {
 /// their reason in LastError().
 class FileSystem {
 public:
+    /// How far a write has gone when it returns.
+    enum class Durability {
+        /// Complete and in place, and flushed to the disk with the folder that names it: a crash or
+        /// a power cut afterwards keeps it. Settings, shared pictures, screenshots.
+        Flushed,
+        /// Complete and in place (never a cut file), left to the system to write out: a power cut may
+        /// lose it. Frame dumps, which are many and not precious.
+        Cached,
+    };
+
     /// Reads the whole file into `out`; false if it cannot be read (`out` is then left empty).
     static bool ReadFile(const std::string& path, std::string& out);
     /// Reads `path` into `out` only if it is a regular file (after links) of at most `maxBytes`: a device,
     /// a pipe or a folder is refused without being read or waited on, and so is a larger file.
     static bool ReadRegularFile(const std::string& path, std::size_t maxBytes, std::string& out);
     /// Replaces the file with `data` so that a crash leaves either the old or the new content:
-    /// writes a temporary file beside it, flushes it to disk, renames it over `path`.
-    static bool WriteFileAtomic(const std::string& path, const std::string& data);
+    /// writes a temporary file beside it, flushes it to disk (when Flushed), renames it over `path`.
+    static bool WriteFileAtomic(const std::string& path, const std::string& data,
+                                Durability durability = Durability::Flushed);
     /// Writes `data` to `path`: a regular file (or nothing yet) there is replaced as WriteFileAtomic does;
     /// anything else (a device, a pipe) is written to directly. Every write and the close are checked.
-    static bool WriteFile(const std::string& path, const std::string& data);
+    static bool WriteFile(const std::string& path, const std::string& data,
+                          Durability durability = Durability::Flushed);
     /// Creates the folder and its missing parents; true if it exists afterwards.
     static bool CreateDirectories(const std::string& path);
     /// True if anything (file, folder, link) exists at `path`.

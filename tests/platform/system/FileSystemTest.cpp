@@ -20,22 +20,32 @@ protected:
     std::filesystem::path directory;
 };
 
+// Flushed to the disk or left to the system's cache, a write is complete and in place when it returns.
 TEST_F(FileSystemTest, AtomicWriteReplacesTheContentAndLeavesNoTemporaryFiles) {
-    const std::string path = PathOf("data.bin");
     const std::string first("first\0with a zero byte", 22);
     const std::string second(200'000, 'x');
-    for (const std::string& content : {first, second, std::string()}) {
-        ASSERT_TRUE(FileSystem::WriteFileAtomic(path, content)) << FileSystem::LastError();
-        std::string read = "stale";
+    for (const FileSystem::Durability durability :
+         {FileSystem::Durability::Flushed, FileSystem::Durability::Cached}) {
+        const bool flushed = durability == FileSystem::Durability::Flushed;
+        const std::string path = PathOf(flushed ? "flushed.bin" : "cached.bin");
+        for (const std::string& content : {first, second, std::string()}) {
+            ASSERT_TRUE(FileSystem::WriteFileAtomic(path, content, durability)) << FileSystem::LastError();
+            std::string read = "stale";
+            ASSERT_TRUE(FileSystem::ReadFile(path, read));
+            EXPECT_EQ(read, content) << flushed;
+        }
+        ASSERT_TRUE(FileSystem::WriteFile(path, second, durability)) << FileSystem::LastError();
+        std::string read;
         ASSERT_TRUE(FileSystem::ReadFile(path, read));
-        EXPECT_EQ(read, content);
+        EXPECT_EQ(read, second) << flushed;
     }
     int files = 0;
     for (const auto& entry : std::filesystem::directory_iterator(directory)) {
-        EXPECT_EQ(entry.path().filename(), "data.bin");
+        EXPECT_TRUE(entry.path().filename() == "flushed.bin" || entry.path().filename() == "cached.bin")
+            << entry.path();
         ++files;
     }
-    EXPECT_EQ(files, 1);
+    EXPECT_EQ(files, 2);
 }
 
 TEST_F(FileSystemTest, FailuresReturnFalseWithAReasonAndTouchNothing) {
