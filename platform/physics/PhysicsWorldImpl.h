@@ -110,14 +110,26 @@ private:
     void SyncForQuery();
     Collider* ColliderOf(const btCollisionObject* object) const;
 
+    // Contact manifolds and collision algorithms come from pools made with the world, whose every
+    // element is touched when it is made (Bullet's 4096 of each cost about 2 ms a world at start-up).
+    // A 100-slider tower keeps a few hundred pairs; a pool that runs out takes more from the heap.
+    static constexpr int kDynamicsPoolSize = 1024;
+    static constexpr int kSensorPoolSize = 256;
+    static btDefaultCollisionConstructionInfo PoolSizes(int size) {
+        btDefaultCollisionConstructionInfo info;
+        info.m_defaultMaxPersistentManifoldPoolSize = size;
+        info.m_defaultMaxCollisionAlgorithmPoolSize = size;
+        return info;
+    }
+
     // Declared in construction order; the records below go first on destruction.
     LayerCollisionFilter layerFilter_;
-    btDefaultCollisionConfiguration dynamicsConfig_;
+    btDefaultCollisionConfiguration dynamicsConfig_{PoolSizes(kDynamicsPoolSize)};
     btCollisionDispatcher dynamicsDispatcher_{&dynamicsConfig_};
     btDbvtBroadphase dynamicsBroadphase_;
     btSequentialImpulseConstraintSolver solver_;
     btDiscreteDynamicsWorld dynamics_{&dynamicsDispatcher_, &dynamicsBroadphase_, &solver_, &dynamicsConfig_};
-    btDefaultCollisionConfiguration sensorConfig_;
+    btDefaultCollisionConfiguration sensorConfig_{PoolSizes(kSensorPoolSize)};
     btCollisionDispatcher sensorDispatcher_{&sensorConfig_};
     btDbvtBroadphase sensorBroadphase_;
     btCollisionWorld sensors_{&sensorDispatcher_, &sensorBroadphase_, &sensorConfig_};
