@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -53,17 +54,39 @@ double Median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
-// The median of `runs` starts of the game with `args`, read by `figure`.
-double MedianOf(int runs, const std::vector<std::string>& args,
-                const std::function<double(const GameProcess&)>& figure) {
-    std::vector<double> values;
+// `runs` starts of the game with `args`.
+std::vector<GameProcess> Runs(int runs, const std::vector<std::string>& args) {
+    std::vector<GameProcess> all;
     for (int i = 0; i < runs; ++i) {
-        const GameProcess run = RunGameProcess(args);
+        all.push_back(RunGameProcess(args));
+    }
+    return all;
+}
+
+// One figure of every run that succeeded.
+std::vector<double> Figures(const std::vector<GameProcess>& runs,
+                            const std::function<double(const GameProcess&)>& figure) {
+    std::vector<double> values;
+    for (const GameProcess& run : runs) {
         if (run.ok) {
             values.push_back(figure(run));
         }
     }
-    return Median(values);
+    return values;
+}
+
+// The machine is shared: wall-clock figures rise with its load, so the table says what it was.
+std::string LoadAverage() {
+    double oneMinute = -1.0;
+    if (std::FILE* file = std::fopen("/proc/loadavg", "r")) {
+        if (std::fscanf(file, "%lf", &oneMinute) != 1) {
+            oneMinute = -1.0;
+        }
+        std::fclose(file);
+    }
+    char text[32];
+    std::snprintf(text, sizeof(text), "%.1f", oneMinute);
+    return text;
 }
 
 struct Row {
@@ -86,7 +109,21 @@ std::string Us(double seconds) {
 }
 
 // A negative figure was not measured (a benchmark that did not run, a process that failed).
-Row AtMost(std::string figure, double seconds, double goal, std::string goalText = "") {
+Row AtMost(std::string figure, double seconds, double goal, std::string goalText = "");
+
+// Repeated wall-clock figures: the median, which is held to the goal, and the best of them.
+Row MedianAtMost(std::string figure, const std::vector<double>& values, double goal) {
+    Row row = AtMost(std::move(figure), Median(values), goal);
+    if (!values.empty()) {
+        char text[64];
+        std::snprintf(text, sizeof(text), " (best %.1f of %zu)",
+                      *std::min_element(values.begin(), values.end()) * 1e3, values.size());
+        row.measured += text;
+    }
+    return row;
+}
+
+Row AtMost(std::string figure, double seconds, double goal, std::string goalText) {
     if (seconds < 0.0) {
         return {std::move(figure), "n/a", "≤ " + (goalText.empty() ? Ms(goal) : goalText), false};
     }
@@ -104,11 +141,11 @@ std::string Pad(const std::string& text, std::size_t width) {
 }
 
 void Print(const std::vector<Row>& rows) {
-    std::printf("%s%s%s%s\n", Pad("figure", 58).c_str(), Pad("measured", 14).c_str(), Pad("goal", 26).c_str(),
+    std::printf("%s%s%s%s\n", Pad("figure", 58).c_str(), Pad("measured", 32).c_str(), Pad("goal", 26).c_str(),
                 "");
-    std::printf("%s\n", std::string(104, '-').c_str());
+    std::printf("%s\n", std::string(122, '-').c_str());
     for (const Row& row : rows) {
-        std::printf("%s%s%s%s\n", Pad(row.figure, 58).c_str(), Pad(row.measured, 14).c_str(),
+        std::printf("%s%s%s%s\n", Pad(row.figure, 58).c_str(), Pad(row.measured, 32).c_str(),
                     Pad(row.goal, 26).c_str(), row.met ? "met" : "MISSED");
     }
 }
@@ -131,26 +168,29 @@ int main(int argc, char** argv) {
     };
 
     std::fprintf(stderr, "bench: starting the game...\n");
+    const std::string loadBefore = LoadAverage();
     char folder[] = "/tmp/blockhop-bench-XXXXXX";
     const std::string data = mkdtemp(folder) != nullptr ? folder : "/tmp/blockhop-bench";
     RunGameProcess({"--headless", "--frames", "1", "--data-dir", data});  // a player's data folder exists
-    const double headless = MedianOf(9, {"--headless", "--frames", "1", "--data-dir", data},
-                                     [](const GameProcess& p) { return p.wallSeconds; });
-    const double headlessExit =
-        MedianOf(9, {"--headless", "--frames", "1", "--frame-stats", "--data-dir", data},
-                 [](const GameProcess& p) { return p.exitSeconds; });
-    std::vector<GameProcess> windows;
-    for (int i = 0; i < 7; ++i) {
-        windows.push_back(RunGameProcess({"--frames", "1", "--frame-stats", "--data-dir", data}));
-    }
-    std::vector<double> firstFrames;
-    std::vector<double> exits;
-    for (const GameProcess& p : windows) {
-        if (p.ok) {
-            firstFrames.push_back(p.toFirstFrame);
-            exits.push_back(p.exitSeconds);
-        }
-    }
+    const std::vector<GameProcess> headlessRuns =
+        Runs(15, {"--headless", "--frames", "1", "--data-dir", data});
+    const std::vector<GameProcess> headlessTimed =
+        Runs(15, {"--headless", "--frames", "1", "--frame-stats", "--data-dir", data});
+    const std::vector<GameProcess> windows = Runs(15, {"--frames", "1", "--frame-stats", "--data-dir", data});
+    const auto wall = [](const GameProcess& p) { return p.wallSeconds; };
+    const auto toFirstFrame = [](const GameProcess& p) { return p.toFirstFrame; };
+    const auto exit = [](const GameProcess& p) { return p.exitSeconds; };
+    // What dumping every frame adds to each frame of a headless run, PNG writing included.
+    const std::string dumps = data + "/dumps";
+    std::filesystem::create_directories(dumps);
+    constexpr int kDumpedFrames = 60;
+    const std::string frames = std::to_string(kDumpedFrames);
+    const double plain =
+        Median(Figures(Runs(3, {"--headless", "--frames", frames, "--data-dir", data}), wall));
+    const double dumped = Median(Figures(
+        Runs(3, {"--headless", "--frames", frames, "--screenshot-every", "1", dumps, "--data-dir", data}),
+        wall));
+    const double perDump = plain < 0.0 || dumped < 0.0 ? -1.0 : (dumped - plain) / kDumpedFrames;
     std::fprintf(stderr, "bench: a played session in a window (three runs with restarts, about 20 s)...\n");
     GameProcess session = RunGameProcess(
         {"--autoplay", "--runs", "3", "--stop-at", "4", "--seed", "7", "--frame-stats", "--data-dir", data});
@@ -161,11 +201,12 @@ int main(int argc, char** argv) {
     }
 
     std::vector<Row> rows;
-    rows.push_back(AtMost("start to first frame, headless (the whole process)", headless, 0.060));
-    rows.push_back(
-        AtMost("start to first frame, window (exec to the frame drawn)", Median(firstFrames), 0.120));
-    rows.push_back(AtMost("exit, window (last frame to process gone)", Median(exits), 0.005));
-    rows.push_back(AtMost("exit, headless", headlessExit, 0.005));
+    rows.push_back(MedianAtMost("start to first frame, headless (the whole process)",
+                                Figures(headlessRuns, wall), 0.060));
+    rows.push_back(MedianAtMost("start to first frame, window (exec to the frame drawn)",
+                                Figures(windows, toFirstFrame), 0.120));
+    rows.push_back(MedianAtMost("exit, window (last frame to process gone)", Figures(windows, exit), 0.005));
+    rows.push_back(MedianAtMost("exit, headless", Figures(headlessTimed, exit), 0.005));
     rows.push_back(AtMost("session frame CPU, median", session.median, 0.004));
     rows.push_back(AtMost("session frame CPU, p99", session.p99, 0.004));
     rows.push_back(AtMost("session frame CPU, max (worst: " + session.worst + ")", session.max, 0.004));
@@ -190,8 +231,14 @@ int main(int argc, char** argv) {
     rows.push_back(
         AtMost("durable store write", seconds("BM_StoreDurableWrite/manual_time"), 15e-6, "before: 15 µs"));
     rows.push_back(AtMost("screenshot: read back a 540x960 frame", seconds("BM_ScreenshotReadBack"), 0.001));
+    rows.push_back(AtMost("screenshot: write it as PNG, flushed to the disk",
+                          seconds("BM_ScreenshotWritePng"), 1.0 / 60.0, "one frame"));
     rows.push_back(
-        AtMost("screenshot: write it as PNG", seconds("BM_ScreenshotWritePng"), 1.0 / 60.0, "one frame"));
+        AtMost("frame dump: read back into the kept picture", seconds("BM_FrameDumpReadBack"), 0.001));
+    rows.push_back(AtMost("frame dump: write it as PNG, not flushed", seconds("BM_FrameDumpWritePng"),
+                          1.0 / 60.0, "one frame"));
+    rows.push_back(AtMost("frame dump: added to each headless frame (draw, read, PNG)", perDump, 1.0 / 60.0,
+                          "one frame"));
     for (const char* screen : {"StartScreen", "GameOverScreen"}) {
         const std::string name = std::string("BM_Ui") + screen;
         const std::string shown = screen == std::string("StartScreen") ? "start screen" : "game-over screen";
@@ -204,7 +251,10 @@ int main(int argc, char** argv) {
     }
     rows.push_back(AtMost("sounds made (all, off the main thread)", seconds("SynthesizeAllGameSounds"), 0.120,
                           "before the first frame"));
-    std::printf("\n");
+    std::printf(
+        "\nmachine load (1-minute average) %s before the game's runs, %s after, on %u cores; wall-clock "
+        "figures are the median of repeated runs, with the best of them\n\n",
+        loadBefore.c_str(), LoadAverage().c_str(), std::thread::hardware_concurrency());
     Print(rows);
     return 0;
 }

@@ -132,4 +132,42 @@ void BM_ScreenshotWritePng(benchmark::State& state) {
 }
 BENCHMARK(BM_ScreenshotWritePng)->Unit(benchmark::kMillisecond);
 
+// A frame dump reads into the picture it keeps from one dump to the next.
+void BM_FrameDumpReadBack(benchmark::State& state) {
+    GlBench gl(state);
+    if (!gl.renderer) {
+        return;
+    }
+    engine::Renderer* renderer = gl.renderer.get();
+    const engine::RenderFrame frame = StackScene(renderer->UploadMesh(engine::MakeBox()));
+    engine::Image kept;
+    for (auto _ : state) {
+        state.PauseTiming();
+        renderer->Render(frame, gl.window->Size());
+        glFinish();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(renderer->ReadBackbuffer(kept));
+    }
+}
+BENCHMARK(BM_FrameDumpReadBack)->Unit(benchmark::kMillisecond);
+
+// A frame dump's PNG, complete and in place but not flushed to the disk.
+void BM_FrameDumpWritePng(benchmark::State& state) {
+    GlBench gl(state);
+    if (!gl.renderer) {
+        return;
+    }
+    engine::Renderer* renderer = gl.renderer.get();
+    const engine::Image image =
+        renderer->RenderToImage(StackScene(renderer->UploadMesh(engine::MakeBox())), kWidth, kHeight);
+    char folder[] = "/tmp/blockhop-png-XXXXXX";
+    const std::string path = std::string(mkdtemp(folder)) + "/frame.png";
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(engine::ImageWriter::WritePngDump(path, image));
+    }
+    std::remove(path.c_str());
+    rmdir(folder);
+}
+BENCHMARK(BM_FrameDumpWritePng)->Unit(benchmark::kMillisecond);
+
 }  // namespace
