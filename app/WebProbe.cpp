@@ -3,7 +3,9 @@
 #include <emscripten/emscripten.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "app/AutoPlayer.h"
@@ -42,7 +44,12 @@ EM_JS(void, ReadCanvasBox, (double* out), {
 // clang-format on
 
 struct ProbeState {
+    // Every frame of the page, and the frames of the latest run (from its start to its end).
     engine::FrameStats stats;
+    std::optional<engine::FrameStats> runStats;
+    bool inRun = false;
+    // The slowest frame's number (1 is the first).
+    std::uint64_t slowestFrame = 0;
     double frameBegan = 0.0;
     // Moments on the page's clock (milliseconds since navigation); negative until they happen.
     double firstFrameDone = -1.0;
@@ -229,6 +236,12 @@ std::string Describe() {
     json.Number("frames", static_cast<double>(probe.stats.Frames()), 0);
     json.Number("frameMedianMs", probe.stats.Median() * 1000.0, 2);
     json.Number("frameMaxMs", probe.stats.Max() * 1000.0, 2);
+    json.Number("slowestFrame", static_cast<double>(probe.slowestFrame), 0);
+    if (probe.runStats) {
+        json.Number("runFrames", static_cast<double>(probe.runStats->Frames()), 0);
+        json.Number("runFrameMedianMs", probe.runStats->Median() * 1000.0, 2);
+        json.Number("runFrameMaxMs", probe.runStats->Max() * 1000.0, 2);
+    }
     json.Number("jumps", probe.jumps, 0);
     json.Number("landings", probe.landings, 0);
     if (!engine::Runtime::HasCurrent()) {
@@ -318,7 +331,20 @@ void FrameEnd() {
     const engine::FrameTimings phases = engine::Runtime::HasCurrent()
                                             ? engine::Runtime::Current().LastFrameTimings()
                                             : engine::FrameTimings{};
-    probe.stats.Add((now - probe.frameBegan) / 1000.0, phases);
+    const double seconds = (now - probe.frameBegan) / 1000.0;
+    if (probe.stats.Frames() == 0 || seconds > probe.stats.Max()) {
+        probe.slowestFrame = probe.stats.Frames() + 1;
+    }
+    probe.stats.Add(seconds, phases);
+    const GameManager* game = GameManager::Instance();
+    const bool playing = game != nullptr && game->GetGameState() == GameState::Playing;
+    if (playing && !probe.inRun) {
+        probe.runStats.emplace();  // in place: the histogram is too big for the stack
+    }
+    probe.inRun = playing;
+    if (playing) {
+        probe.runStats->Add(seconds, phases);
+    }
     if (probe.firstFrameDone < 0.0) {
         probe.firstFrameDone = now;
     }

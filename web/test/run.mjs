@@ -336,8 +336,9 @@ async function Main() {
     Check(probe.best >= probe.score && probe.best > 0, `the best score is ${probe.best} after a run of ${probe.score}`);
     return probe;
   });
-  figures.push(`frame CPU time over the run: median ${Ms(over.frameMedianMs)}, max ${Ms(over.frameMaxMs)} ` +
-               `(${over.frames} frames)`);
+  figures.push(`frame CPU time over the run: median ${Ms(over.runFrameMedianMs)}, max ${Ms(over.runFrameMaxMs)} ` +
+               `(${over.runFrames} frames of play); over the page: median ${Ms(over.frameMedianMs)}, ` +
+               `max ${Ms(over.frameMaxMs)} at frame ${over.slowestFrame} (${over.frames} frames)`);
   Say(figures.at(-1));
 
   const toggled = await Step('the sound toggle flips', async () => {
