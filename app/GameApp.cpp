@@ -39,14 +39,6 @@
 
 namespace {
 
-// In a page the shaders are built by the browser's GPU process: warming them up made the first frame
-// wait for it (about 0.45 s more under SwiftShader), far more than the frames it spares.
-#ifdef __EMSCRIPTEN__
-constexpr bool kWarmUpShaders = false;
-#else
-constexpr bool kWarmUpShaders = true;
-#endif
-
 // How long the last save may wait for another process that holds the store.
 constexpr int kExitSaveWaitMilliseconds = 1000;
 
@@ -194,7 +186,7 @@ bool GameApp::OpenWorld() {
     if (graphics_->renderer) {
         ui_->AttachRenderer(*graphics_->renderer);
         // A player's frames must not build shaders; a headless run draws only the pictures it writes.
-        if (kWarmUpShaders && !options_.headless) {
+        if (!options_.headless) {
             graphics_->renderer->WarmUp(graphics_->window->Size());
         }
     }
