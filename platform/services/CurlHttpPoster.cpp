@@ -5,6 +5,7 @@
 #include <curl/curl.h>
 
 #include "platform/services/BackgroundJobs.h"
+#include "platform/services/CurlLibrary.h"
 #include "platform/services/FrameSlices.h"
 #include "platform/services/MainThreadQueue.h"
 #include "platform/system/Threads.h"
@@ -21,6 +22,7 @@ struct Transfer {
     Callbacks callbacks;
     std::shared_ptr<std::atomic<bool>> cancelled;
     std::function<void()> ended;
+    const CurlLibrary* api = nullptr;
     CURL* curl = nullptr;
     curl_mime* form = nullptr;
     curl_slist* headers = nullptr;
@@ -32,9 +34,11 @@ struct Transfer {
     bool stalled = false;
 
     ~Transfer() {
-        curl_easy_cleanup(curl);
-        curl_mime_free(form);
-        curl_slist_free_all(headers);
+        if (api != nullptr) {
+            api->easy_cleanup(curl);
+            api->mime_free(form);
+            api->slist_free_all(headers);
+        }
     }
 };
 
@@ -80,37 +84,41 @@ int ReportProgress(void* user, curl_off_t, curl_off_t received, curl_off_t sendT
 
 /// Sets the transfer up; false (with `error`) when libcurl cannot start.
 bool Prepare(Transfer& transfer, std::string& error) {
-    static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-    transfer.curl = initialised ? curl_easy_init() : nullptr;
+    transfer.api = CurlLibrary::Get(error);
+    if (transfer.api == nullptr) {
+        return false;
+    }
+    const CurlLibrary& api = *transfer.api;
+    transfer.curl = api.easy_init();
     if (transfer.curl == nullptr) {
         error = "the network library could not start";
         return false;
     }
     CURL* curl = transfer.curl;
-    transfer.form = curl_mime_init(curl);
+    transfer.form = api.mime_init(curl);
     for (const FormPart& part : transfer.request.parts) {
-        curl_mimepart* mime = curl_mime_addpart(transfer.form);
-        curl_mime_name(mime, part.name.c_str());
+        curl_mimepart* mime = api.mime_addpart(transfer.form);
+        api.mime_name(mime, part.name.c_str());
         if (!part.filePath.empty()) {
-            curl_mime_filedata(mime, part.filePath.c_str());
-            curl_mime_type(mime, part.contentType.c_str());
+            api.mime_filedata(mime, part.filePath.c_str());
+            api.mime_type(mime, part.contentType.c_str());
         } else {
-            curl_mime_data(mime, part.value.c_str(), CURL_ZERO_TERMINATED);
+            api.mime_data(mime, part.value.c_str(), CURL_ZERO_TERMINATED);
         }
     }
     // A server that answers slowly to Expect: 100-continue would cost a second per upload.
-    transfer.headers = curl_slist_append(nullptr, "Expect:");
-    curl_easy_setopt(curl, CURLOPT_URL, transfer.request.url.c_str());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_MIMEPOST, transfer.form);
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, transfer.headers);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, transfer.request.connectTimeoutMs);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, CollectReply);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, ReportProgress);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
+    transfer.headers = api.slist_append(nullptr, "Expect:");
+    api.easy_setopt(curl, CURLOPT_URL, transfer.request.url.c_str());
+    api.easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    api.easy_setopt(curl, CURLOPT_MIMEPOST, transfer.form);
+    api.easy_setopt(curl, CURLOPT_HTTPHEADER, transfer.headers);
+    api.easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    api.easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, transfer.request.connectTimeoutMs);
+    api.easy_setopt(curl, CURLOPT_WRITEFUNCTION, CollectReply);
+    api.easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
+    api.easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    api.easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, ReportProgress);
+    api.easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
     return true;
 }
 
@@ -123,10 +131,10 @@ HttpPostResult ResultOf(Transfer& transfer, CURLcode code) {
     } else if (transfer.replyTooLong) {
         result.error = "the reply is too long";
     } else if (code != CURLE_OK) {
-        result.error = curl_easy_strerror(code);
+        result.error = transfer.api->easy_strerror(code);
     } else {
         result.outcome = HttpPostResult::Outcome::Answered;
-        curl_easy_getinfo(transfer.curl, CURLINFO_RESPONSE_CODE, &result.status);
+        transfer.api->easy_getinfo(transfer.curl, CURLINFO_RESPONSE_CODE, &result.status);
         result.body = std::move(transfer.reply);
     }
     return result;
@@ -148,7 +156,7 @@ void RunOnWorker(std::shared_ptr<Transfer> transfer) {
             PostResult(*transfer, {HttpPostResult::Outcome::Failed, 0, "", error});
             return;
         }
-        PostResult(*transfer, ResultOf(*transfer, curl_easy_perform(transfer->curl)));
+        PostResult(*transfer, ResultOf(*transfer, transfer->api->easy_perform(transfer->curl)));
     });
 }
 
@@ -159,18 +167,19 @@ void RunInFrames(std::shared_ptr<Transfer> transfer) {
         PostResult(*transfer, {HttpPostResult::Outcome::Failed, 0, "", error});
         return;
     }
-    std::shared_ptr<CURLM> multi(curl_multi_init(), [transfer](CURLM* handle) {
-        curl_multi_remove_handle(handle, transfer->curl);
-        curl_multi_cleanup(handle);
+    const CurlLibrary& api = *transfer->api;
+    std::shared_ptr<CURLM> multi(api.multi_init(), [transfer](CURLM* handle) {
+        transfer->api->multi_remove_handle(handle, transfer->curl);
+        transfer->api->multi_cleanup(handle);
     });
-    curl_multi_add_handle(multi.get(), transfer->curl);
+    api.multi_add_handle(multi.get(), transfer->curl);
     FrameSlices::Start(
         [transfer, multi] {
             int running = 0;
-            curl_multi_perform(multi.get(), &running);
+            transfer->api->multi_perform(multi.get(), &running);
             int left = 0;
-            for (CURLMsg* message = curl_multi_info_read(multi.get(), &left); message != nullptr;
-                 message = curl_multi_info_read(multi.get(), &left)) {
+            for (CURLMsg* message = transfer->api->multi_info_read(multi.get(), &left); message != nullptr;
+                 message = transfer->api->multi_info_read(multi.get(), &left)) {
                 if (message->msg == CURLMSG_DONE) {
                     PostResult(*transfer, ResultOf(*transfer, message->data.result));
                     return true;
