@@ -127,6 +127,8 @@ void Renderer::WarmUp(glm::ivec2 size) {
         camera.viewport = {0.0f, 0.0f, 1.0f, 1.0f};
     }
     RenderToImage(frame, 12, 20);
+    // The game-over picture is drawn into a target of the window's size: made now, not in that frame.
+    imageTarget_.Resize(size, true);
     ReleaseMesh(mesh);
 }
 

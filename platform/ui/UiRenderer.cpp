@@ -104,14 +104,21 @@ unsigned int UiRenderer::PictureFor(const std::shared_ptr<const Image>& image, s
     }
     entry.image = image;
     entry.version = version;
-    // Premultiplied once here, so filtering never bleeds the colour of transparent texels.
-    scratch_.resize(image->rgba.size());
-    for (std::size_t i = 0; i + 3 < image->rgba.size(); i += 4) {
-        const unsigned a = image->rgba[i + 3];
-        for (int c = 0; c < 3; ++c) {
-            scratch_[i + c] = static_cast<std::uint8_t>((image->rgba[i + c] * a + 127) / 255);
+    // Premultiplied once here, so filtering never bleeds the colour of transparent texels. An opaque
+    // picture (a clip frame, 15 a second while one plays) is its own premultiplied form.
+    bool opaque = true;
+    for (std::size_t i = 3; i < image->rgba.size(); i += 4) {
+        opaque = opaque && image->rgba[i] == 255;
+    }
+    if (!opaque) {
+        scratch_.resize(image->rgba.size());
+        for (std::size_t i = 0; i + 3 < image->rgba.size(); i += 4) {
+            const unsigned a = image->rgba[i + 3];
+            for (int c = 0; c < 3; ++c) {
+                scratch_[i + c] = static_cast<std::uint8_t>((image->rgba[i + c] * a + 127) / 255);
+            }
+            scratch_[i + 3] = static_cast<std::uint8_t>(a);
         }
-        scratch_[i + 3] = static_cast<std::uint8_t>(a);
     }
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -119,7 +126,7 @@ unsigned int UiRenderer::PictureFor(const std::shared_ptr<const Image>& image, s
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image->width, image->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 scratch_.data());
+                 opaque ? image->rgba.data() : scratch_.data());
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     return entry.texture;
 }

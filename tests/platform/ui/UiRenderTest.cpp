@@ -187,6 +187,28 @@ TEST_F(UiRenderTest, PictureRegionIsDrawnTintedAndNativeSized) {
     EXPECT_NEAR(At(fitted, {r.x + r.width * 0.25f, r.y + r.height * 0.8f}).r, kSky.r * 255.0f, 2.0f);
 }
 
+TEST_F(UiRenderTest, PicturesBlendTheirStraightAlphaOverWhatIsBehind) {
+    // Opaque pictures skip the premultiplying copy; a translucent one must still be premultiplied.
+    for (const std::uint8_t alpha : {std::uint8_t{255}, std::uint8_t{128}, std::uint8_t{0}}) {
+        SCOPED_TRACE(static_cast<int>(alpha));
+        auto picture = std::make_shared<Image>();
+        picture->width = 3;
+        picture->height = 5;
+        for (int i = 0; i < 15; ++i) {
+            picture->rgba.insert(picture->rgba.end(), {200, 100, 50, alpha});
+        }
+        GameObject* object = Box("Picture", {0.5f, 0.5f}, {0, 0}, {300, 300});
+        object->AddComponent<UiImage>()->SetPicture(picture);
+        const Image drawn = Draw(540, 960);
+        const glm::vec4 seen = At(drawn, CentreOf(object));
+        const float a = static_cast<float>(alpha) / 255.0f;
+        EXPECT_NEAR(seen.r, 200.0f * a + kSky.r * 255.0f * (1.0f - a), 4.0f);
+        EXPECT_NEAR(seen.g, 100.0f * a + kSky.g * 255.0f * (1.0f - a), 4.0f);
+        EXPECT_NEAR(seen.b, 50.0f * a + kSky.b * 255.0f * (1.0f - a), 4.0f);
+        runtime.DestroyImmediate(object);
+    }
+}
+
 TEST_F(UiRenderTest, ClippedChildrenDrawAndTakePressesOnlyInsideTheirParent) {
     GameObject* window = Box("Window", {0.5f, 0.5f}, {0, 0}, {400, 400});
     window->GetComponent<UiRect>()->clipChildren = true;
