@@ -23,4 +23,4 @@ target_link_options(blockhop_web PRIVATE
   -sMINIFY_HTML=0
   --preload-file ${CMAKE_SOURCE_DIR}/assets@/assets)
 set_property(TARGET blockhop_web APPEND PROPERTY LINK_DEPENDS
-             ${web_dir}/data-folder.js ${web_dir}/shell.html ${web_assets})
+             ${web_dir}/data-folder.js ${web_dir}/shell.html ${web_dir}/library-functions.json ${web_assets})
