@@ -21,7 +21,9 @@ std::string FrameReport::Text() const {
     std::snprintf(clock, sizeof(clock),
                   "frame-stats: first frame done at %.6f s, last at %.6f s (steady clock)\n",
                   seconds(firstFrameDone), seconds(lastFrameDone));
-    return stats.Summary() + "\n" + clock;
+    // A frame over this much CPU time is a hitch a player notices.
+    constexpr double kHitchSeconds = 0.004;
+    return stats.Summary() + "\n" + stats.SlowFrames(kHitchSeconds) + "\n" + clock;
 }
 
 GameLoop::GameLoop(const Options& options, engine::Runtime& runtime, Graphics& graphics, AutoPlayer* bot,

@@ -19,7 +19,8 @@ struct FrameReport {
     std::chrono::steady_clock::time_point firstFrameDone;
     std::chrono::steady_clock::time_point lastFrameDone;
 
-    /// Two lines: the figures, then the two moments on the steady clock (for tools timing the process).
+    /// Three lines: the figures, the frames over 4 ms (the slowest named), then the two moments on the
+    /// steady clock (for tools timing the process).
     std::string Text() const;
 };
 

@@ -210,6 +210,12 @@ int main(int argc, char** argv) {
     rows.push_back(AtMost("session frame CPU, median", session.median, 0.004));
     rows.push_back(AtMost("session frame CPU, p99", session.p99, 0.004));
     rows.push_back(AtMost("session frame CPU, max (worst: " + session.worst + ")", session.max, 0.004));
+    {
+        char count[32];
+        std::snprintf(count, sizeof(count), "%lld", session.slowFrames);
+        rows.push_back({"session frames over 4 ms of CPU (listed below)",
+                        session.slowFrames < 0 ? "n/a" : count, "0", session.slowFrames == 0});
+    }
     for (const char* height : {"0", "50", "100"}) {
         const double allocations =
             counter(std::string("BM_AllocationsPerSteadyFrame/") + height + "/iterations:20", "allocations");
@@ -256,5 +262,9 @@ int main(int argc, char** argv) {
         "figures are the median of repeated runs, with the best of them\n\n",
         loadBefore.c_str(), LoadAverage().c_str(), std::thread::hardware_concurrency());
     Print(rows);
+    if (!session.slowest.empty()) {
+        std::printf("\nslowest session frames (frame, biggest part of its CPU time): %s\n",
+                    session.slowest.c_str());
+    }
     return 0;
 }

@@ -36,6 +36,16 @@ void ReadFrameStats(GameProcess& run, double started, double ended) {
         run.max *= 1e-3;
         run.worst = worst;
     }
+    const std::size_t slow = run.output.find(" frames over ", at);
+    if (slow != std::string::npos) {
+        const std::size_t line = run.output.rfind("frame-stats: ", slow);
+        const std::size_t end = run.output.find('\n', slow);
+        run.slowFrames = std::strtoll(run.output.c_str() + line + 13, nullptr, 10);
+        const std::size_t list = run.output.find(": ", slow);
+        if (list != std::string::npos && list < end) {
+            run.slowest = run.output.substr(list + 2, end - list - 2);
+        }
+    }
     const std::size_t clock = run.output.find("frame-stats: first frame done at ");
     double first = 0.0;
     double last = 0.0;

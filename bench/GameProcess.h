@@ -16,6 +16,9 @@ struct GameProcess {
     double p99 = 0.0;
     double max = 0.0;
     std::string worst;
+    /// Frames over 4 ms of CPU time, and the line naming the slowest of them.
+    long long slowFrames = -1;
+    std::string slowest;
     std::string output;
 };
 

@@ -14,6 +14,51 @@ void FrameStats::Add(double seconds, const FrameTimings& phases) {
         worst_ = phases;
     }
     ++frames_;
+    if (slowestCount_ < kSlowestKept || seconds > slowest_[slowestCount_ - 1].seconds) {
+        int at = std::min(slowestCount_, kSlowestKept - 1);
+        slowestCount_ = std::min(slowestCount_ + 1, kSlowestKept);
+        for (; at > 0 && slowest_[at - 1].seconds < seconds; --at) {
+            slowest_[at] = slowest_[at - 1];
+        }
+        slowest_[at] = {seconds, phases};
+    }
+}
+
+std::uint64_t FrameStats::FramesOver(double seconds) const {
+    const double first = std::ceil(std::max(seconds, 0.0) / kBinSeconds - 1e-9);
+    std::uint64_t count = 0;
+    for (int i = static_cast<int>(std::min(first, static_cast<double>(kBins))); i <= kBins; ++i) {
+        count += bins_[static_cast<std::size_t>(i)];
+    }
+    return count;
+}
+
+const char* FrameStats::BiggestPart(double seconds, const FrameTimings& phases, double& partSeconds) {
+    const FramePhase slowest = phases.Slowest();
+    partSeconds = phases.seconds[static_cast<int>(slowest)];
+    const double other = seconds - phases.Total();
+    if (other > partSeconds) {
+        partSeconds = other;
+        return "other";
+    }
+    return FramePhaseName(slowest);
+}
+
+std::string FrameStats::SlowFrames(double seconds) const {
+    char text[512];
+    int used = std::snprintf(text, sizeof(text), "frame-stats: %llu frames over %.2f ms",
+                             static_cast<unsigned long long>(FramesOver(seconds)), seconds * 1e3);
+    const char* separator = ": ";
+    for (int i = 0; i < slowestCount_ && slowest_[i].seconds >= seconds; ++i) {
+        double part = 0.0;
+        const char* name = BiggestPart(slowest_[i].seconds, slowest_[i].phases, part);
+        used += std::snprintf(text + used, sizeof(text) - static_cast<std::size_t>(used),
+                              "%s%llu (%s %.2f of %.2f ms)", separator,
+                              static_cast<unsigned long long>(slowest_[i].phases.frame), name, part * 1e3,
+                              slowest_[i].seconds * 1e3);
+        separator = ", ";
+    }
+    return text;
 }
 
 double FrameStats::Percentile(double fraction) const {
@@ -32,14 +77,7 @@ double FrameStats::Percentile(double fraction) const {
 }
 
 std::string FrameStats::WorstPart(double& seconds) const {
-    const FramePhase slowest = worst_.Slowest();
-    seconds = worst_.seconds[static_cast<int>(slowest)];
-    const double other = max_ - worst_.Total();
-    if (other > seconds) {
-        seconds = other;
-        return "other";
-    }
-    return FramePhaseName(slowest);
+    return BiggestPart(max_, worst_, seconds);
 }
 
 std::string FrameStats::Summary() const {

@@ -33,13 +33,32 @@ public:
     /// ms)".
     std::string Summary() const;
 
+    /// How many frames the slowest list keeps.
+    static constexpr int kSlowestKept = 5;
+    /// Frames that took at least `seconds` (read from the bins, so to 10 µs).
+    std::uint64_t FramesOver(double seconds) const;
+    /// One line naming the frames that took at least `seconds` and the slowest of them with their
+    /// biggest part: "frame-stats: 2 frames over 4.00 ms: 1 (render 5.42 of 7.26 ms), 233 (routines
+    /// 3.43 of 6.32 ms)".
+    std::string SlowFrames(double seconds) const;
+
 private:
     static constexpr int kBins = 10000;
+
+    struct Slow {
+        double seconds = 0.0;
+        FrameTimings phases;
+    };
+    // The name and seconds of the biggest part of a frame of `seconds` split into `phases`.
+    static const char* BiggestPart(double seconds, const FrameTimings& phases, double& partSeconds);
 
     std::array<std::uint32_t, kBins + 1> bins_{};  // the last bin holds everything slower
     std::uint64_t frames_ = 0;
     double max_ = 0.0;
     FrameTimings worst_;
+    // Slowest first.
+    std::array<Slow, kSlowestKept> slowest_{};
+    int slowestCount_ = 0;
 };
 
 }  // namespace engine

@@ -67,6 +67,27 @@ TEST(FrameStatsTest, TheWorstFrameIsNamedWithItsBiggestPartIncludingTheLoopsOwnW
     EXPECT_NEAR(seconds, 0.007, 1e-12);
 }
 
+TEST(FrameStatsTest, TheSlowFramesAreCountedAndTheSlowestNamedSlowestFirst) {
+    engine::FrameStats stats;
+    EXPECT_EQ(stats.SlowFrames(0.004), "frame-stats: 0 frames over 4.00 ms");
+    const double slow[] = {0.0045, 0.0121, 0.0061, 0.0042, 0.0050, 0.0093, 0.0040};
+    std::uint64_t frame = 0;
+    for (double seconds : slow) {
+        stats.Add(0.001, Phases(++frame, FramePhase::Update, 0.0009));
+        stats.Add(seconds, Phases(++frame, FramePhase::Render, seconds - 0.001));
+    }
+    stats.Add(0.0039, Phases(++frame, FramePhase::Start, 0.0039));
+    EXPECT_EQ(stats.FramesOver(0.004), 7u) << "4.00 ms counts, 3.90 ms does not";
+    EXPECT_EQ(stats.FramesOver(0.0), stats.Frames());
+    EXPECT_EQ(
+        stats.SlowFrames(0.004),
+        "frame-stats: 7 frames over 4.00 ms: 4 (render 11.10 of 12.10 ms), 12 (render 8.30 of 9.30 ms), "
+        "6 (render 5.10 of 6.10 ms), 10 (render 4.00 of 5.00 ms), 2 (render 3.50 of 4.50 ms)");
+    EXPECT_EQ(
+        stats.SlowFrames(0.009),
+        "frame-stats: 2 frames over 9.00 ms: 4 (render 11.10 of 12.10 ms), 12 (render 8.30 of 9.30 ms)");
+}
+
 class FramePhaseTest : public CoreTest {};
 
 class Busy : public engine::ComponentOf<Busy> {
