@@ -260,7 +260,12 @@ async function Main() {
     headless: true,
     args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--no-sandbox'],
   });
-  const context = await browser.newContext({ viewport: kViewport, deviceScaleFactor: 1 });
+  // A player's browser is already running, its GPU process too: start them on a blank page with a
+  // WebGL2 canvas (in a context of its own, so that the game's page finds nothing cached).
+  const warmUp = await browser.newContext();
+  await (await warmUp.newPage()).evaluate(() => document.createElement('canvas').getContext('webgl2') !== null);
+  await warmUp.close();
+  const context = await browser.newContext({ viewport: kViewport, deviceScaleFactor: 1, hasTouch: true });
   page = await context.newPage();
   page.on('console', (message) => consoleLines.push(`${message.type()}: ${message.text()}`));
   page.on('pageerror', (error) => pageErrors.push(error.message));
@@ -375,6 +380,16 @@ async function Main() {
     Check(probe.coins === over.coins, `the coins are ${probe.coins} after the reload, were ${over.coins}`);
     Check(probe.sound === toggled.sound, `the sound switch is ${probe.sound ? 'on' : 'off'} after the reload, ` +
                                          `was turned ${toggled.sound ? 'on' : 'off'}`);
+  });
+
+  await Step('a touch on play starts a run, and a touch jumps', async () => {
+    const shown = await WaitFor('the play button after the reload', (p) => p.widgets?.play, kScreenTimeoutMs);
+    await page.touchscreen.tap(shown.widgets.play.x, shown.widgets.play.y);
+    const playing = await WaitFor('the run after a touch on play', (p) => p.state === 'playing' && p.grounded,
+                                  kScreenTimeoutMs);
+    await page.touchscreen.tap(playing.canvas.x + playing.canvas.w / 2, playing.canvas.y + playing.canvas.h * 0.6);
+    await WaitFor('a jump after a touch', (p) => p.jumps > playing.jumps || p.state !== 'playing', kScreenTimeoutMs);
+    Check((await Probe()).jumps > playing.jumps, 'a touch on the sky made no jump');
   });
 
   await Step('the first frame comes soon enough', async () => {
