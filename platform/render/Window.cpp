@@ -61,7 +61,12 @@ void Window::PrepareInBackground() {
 #if defined(__linux__) && !defined(__ANDROID__) && !defined(__EMSCRIPTEN__)
     std::shared_future<bool>& load = DriverLoad();
     if (!load.valid()) {
-        load = std::async(std::launch::async, KeepVideoAndDriver).share();
+        load = std::async(std::launch::async, [] {
+                   const bool kept = KeepVideoAndDriver();
+                   // SDL keeps per-thread data (its error text) that only its own threads free.
+                   SDL_TLSCleanup();
+                   return kept;
+               }).share();
     }
 #endif
 }
