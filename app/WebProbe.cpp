@@ -283,6 +283,11 @@ std::string Describe() {
         page.scaleX = page.canvas.width / runtime.ScreenWidth();
         page.scaleY = page.canvas.height / runtime.ScreenHeight();
     }
+    // The runtime's screen in its own pixels, which follows the canvas a frame after a resize.
+    json.BeginObject("pixels");
+    json.Number("w", runtime.ScreenWidth(), 0);
+    json.Number("h", runtime.ScreenHeight(), 0);
+    json.EndObject();
     json.BeginObject("canvas");
     json.Number("x", page.canvas.left, 1);
     json.Number("y", page.canvas.top, 1);

@@ -36,6 +36,8 @@ const kPlayColour = [0xff, 0x9f, 0x1c];
 const kWhite = [0xff, 0xff, 0xff];
 // The window of a phone held upright.
 const kViewport = { width: 540, height: 960 };
+// A laptop's browser window.
+const kWideViewport = { width: 1280, height: 720 };
 
 function ParseArguments(argv) {
   const options = { root: path.join(repo, 'build', 'web'), out: path.join(repo, 'build', 'web-test') };
@@ -380,6 +382,23 @@ async function Main() {
     Check(probe.coins === over.coins, `the coins are ${probe.coins} after the reload, were ${over.coins}`);
     Check(probe.sound === toggled.sound, `the sound switch is ${probe.sound ? 'on' : 'off'} after the reload, ` +
                                          `was turned ${toggled.sound ? 'on' : 'off'}`);
+  });
+
+  await Step('the page follows a resize to a wide window', async () => {
+    await page.setViewportSize(kWideViewport);
+    // The canvas fills the window, and the game's screen takes the canvas's shape.
+    const Fills = (p) => Math.abs(p.canvas.w - kWideViewport.width) < 2 && Math.abs(p.canvas.h - kWideViewport.height) < 2;
+    const Follows = (p) => Math.abs(p.pixels.w / p.pixels.h - p.canvas.w / p.canvas.h) < 0.01;
+    const wide = await WaitFor('the game laid out for the wide window',
+                               (p) => p.screen === 'start' && Fills(p) && Follows(p) && p.widgets.play, kScreenTimeoutMs);
+    const image = await Screenshot('start-wide');
+    const play = wide.widgets.play;
+    Check(play.x > 0 && play.x < kWideViewport.width && play.y - play.h / 2 > 0 &&
+          play.y + play.h / 2 < kWideViewport.height, `the play button is cut off: ${JSON.stringify(play)}`);
+    // The round button stays round: the layout follows the window instead of stretching the picture.
+    Check(Math.abs(play.w - play.h) < 0.1 * play.w, `the play button is stretched to ${play.w} x ${play.h}`);
+    const share = Share(image, play, kPlayColour, 40);
+    Check(share > 0.25, `the play button is not drawn in the wide window: ${(share * 100).toFixed(0)}% of its colour`);
   });
 
   await Step('a touch on play starts a run, and a touch jumps', async () => {
