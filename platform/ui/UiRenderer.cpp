@@ -15,6 +15,7 @@ namespace engine {
 namespace {
 constexpr int kAttributes = 7;
 constexpr std::size_t kInitialCapacity = 1024;
+constexpr int kTexturesFreedPerFrame = 2;
 }  // namespace
 
 std::unique_ptr<UiRenderer> UiRenderer::Create() {
@@ -132,10 +133,14 @@ unsigned int UiRenderer::PictureFor(const std::shared_ptr<const Image>& image, s
 }
 
 void UiRenderer::DropExpiredPictures() {
-    for (auto it = pictures_.begin(); it != pictures_.end();) {
+    // A played clip leaves a texture per frame, all expiring at once when its clip goes; freeing them
+    // a few a frame keeps that frame (a restart's) from paying for tens of megabytes.
+    int dropped = 0;
+    for (auto it = pictures_.begin(); it != pictures_.end() && dropped < kTexturesFreedPerFrame;) {
         if (it->second.image.expired()) {
             glDeleteTextures(1, &it->second.texture);
             it = pictures_.erase(it);
+            ++dropped;
         } else {
             ++it;
         }

@@ -30,6 +30,8 @@ public:
     void WarmUp(glm::ivec2 size);
     /// GL draw calls issued by the last Draw (for tests and benchmarks).
     int LastDrawCalls() const { return drawCalls_; }
+    /// Picture textures held: one per picture drawn, freed a few a frame once the picture is gone.
+    std::size_t PictureTextures() const { return pictures_.size(); }
 
 private:
     struct PictureTexture {

@@ -136,6 +136,10 @@ int UiSystem::LastDrawCalls() const {
     return uiRenderer_ ? uiRenderer_->LastDrawCalls() : 0;
 }
 
+std::size_t UiSystem::PictureTextures() const {
+    return uiRenderer_ ? uiRenderer_->PictureTextures() : 0;
+}
+
 Vector2 UiSystem::ScreenSize() const {
     return {static_cast<float>(runtime_.ScreenWidth()), static_cast<float>(runtime_.ScreenHeight())};
 }

@@ -54,6 +54,8 @@ public:
     const UiDrawList& BuildDrawList();
     /// GL draw calls of the last drawn UI frame (0 without a renderer).
     int LastDrawCalls() const;
+    /// Picture textures the renderer holds (0 without a renderer).
+    std::size_t PictureTextures() const;
 
     bool PointerEvent(Runtime& runtime, const InputEvent& event) override;
     void Animate(Runtime& runtime, float dt) override;

@@ -209,6 +209,33 @@ TEST_F(UiRenderTest, PicturesBlendTheirStraightAlphaOverWhatIsBehind) {
     }
 }
 
+TEST_F(UiRenderTest, TexturesOfPicturesThatAreGoneAreFreedAFewAFrame) {
+    // A played clip: one picture after another, all of them released together at the end.
+    auto frames = std::make_shared<std::vector<Image>>(12);
+    for (Image& frame : *frames) {
+        frame.width = 3;
+        frame.height = 5;
+        frame.rgba.assign(3 * 5 * 4, 255);
+    }
+    GameObject* object = Box("Clip", {0.5f, 0.5f}, {0, 0}, {300, 300});
+    auto* image = object->AddComponent<UiImage>();
+    for (std::size_t i = 0; i < frames->size(); ++i) {
+        image->SetPicture(std::shared_ptr<const Image>(frames, &(*frames)[i]));
+        Draw(64, 64);
+    }
+    EXPECT_EQ(ui.PictureTextures(), 12u) << "one texture per picture drawn";
+    image->SetPicture(nullptr);
+    frames.reset();
+    std::size_t held = ui.PictureTextures();
+    for (int frame = 0; frame < 6; ++frame) {
+        Draw(64, 64);
+        EXPECT_GE(ui.PictureTextures() + 2, held) << "no more than two freed in frame " << frame;
+        EXPECT_LT(ui.PictureTextures(), held) << "but some, in frame " << frame;
+        held = ui.PictureTextures();
+    }
+    EXPECT_EQ(held, 0u);
+}
+
 TEST_F(UiRenderTest, ClippedChildrenDrawAndTakePressesOnlyInsideTheirParent) {
     GameObject* window = Box("Window", {0.5f, 0.5f}, {0, 0}, {400, 400});
     window->GetComponent<UiRect>()->clipChildren = true;
