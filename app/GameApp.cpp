@@ -192,6 +192,10 @@ bool GameApp::OpenWorld() {
     }
     RegisterGameScene(*runtime_, assets_.get());
     runtime_->LoadSceneNow(kGameSceneName);
+    // The screens' glyphs are rasterised into the atlas now, with the shaders, rather than in frame 1.
+    if (graphics_->renderer && !options_.headless) {
+        ui_->BuildDrawList();
+    }
     // As a phone's game services sign in when the game starts, so every run's score is on the board.
     engine::GameServices::Current().Init();
 
