@@ -1,7 +1,7 @@
 // Plays the browser build in Debian's Chromium (headless, WebGL2 on SwiftShader) and checks what a
-// player meets: the start screen, a run with jumps and landings, the game-over screen, the best score
-// and the sound switch after a reload; it prints the first frame's time, the download size and the
-// frame times.   node web/test/run.mjs [--root build/web] [--out build/web-test]
+// player meets: the start screen, a run with jumps and landings, the game-over screen, the sound switch,
+// the best score and the switch after a reload, a wide window, touch; it prints the first frame's time,
+// the download size and the frame times.   node web/test/run.mjs [--root build/web] [--out build/web-test]
 import { chromium } from 'playwright-core';
 import { promises as fs } from 'node:fs';
 import path from 'node:path';
