@@ -136,6 +136,9 @@ bool GameApp::Start() {
         // device opens after the window, as SDL may be started by one thread at a time.
         engine::Window::PrepareInBackground();
     }
+    if (!options_.headless || !options_.audioOut.empty()) {
+        engine::AudioDevice::PrepareInBackground();
+    }
     seed_ = ChooseSeed(options_);
     engine::Random::InitState(seed_);
     // Sounds and models are made while the store, the window and the audio device open.

@@ -12,11 +12,17 @@
 #include <SDL_mixer.h>
 
 #include "platform/audio/MasterLimiter.h"
+#include "platform/audio/MixerLibrary.h"
 #include "platform/audio/WavWriter.h"
 
 namespace engine {
 
 namespace {
+
+// Only reached while a device is open, so the library is loaded.
+const MixerLibrary& Mixer() {
+    return *MixerLibrary::IfLoaded();
+}
 
 constexpr int kFrequency = 44100;
 constexpr int kChannels = 2;
@@ -61,10 +67,11 @@ void MasterPostMix(void*, Uint8* stream, int len) {
 }
 
 bool OpenMixer() {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    const MixerLibrary* mixer = MixerLibrary::Get();
+    if (mixer == nullptr || SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         return false;
     }
-    if (Mix_OpenAudio(kFrequency, AUDIO_F32SYS, kChannels, kBufferFrames) != 0) {
+    if (mixer->OpenAudio(kFrequency, AUDIO_F32SYS, kChannels, kBufferFrames) != 0) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
@@ -104,6 +111,10 @@ bool OpenDummy() {
 
 }  // namespace
 
+void AudioDevice::PrepareInBackground() {
+    MixerLibrary::LoadInBackground();
+}
+
 bool AudioDevice::Open(const AudioDeviceSettings& settings) {
     if (open) {
         return true;
@@ -124,13 +135,13 @@ bool AudioDevice::Open(const AudioDeviceSettings& settings) {
     }
     int frequency = 0;
     Uint16 format = 0;
-    Mix_QuerySpec(&frequency, &format, &deviceChannels);
+    Mixer().QuerySpec(&frequency, &format, &deviceChannels);
     recording = !settings.wavOutPath.empty() && recorder.Open(settings.wavOutPath, frequency, deviceChannels);
     recordedSinceFlush = 0;
     // Sized for the largest buffer up front, so the audio thread does not allocate.
     recordBuffer.reserve(static_cast<std::size_t>(kBufferFrames) * 4 *
                          static_cast<std::size_t>(deviceChannels));
-    Mix_SetPostMix(MasterPostMix, nullptr);
+    Mixer().SetPostMix(MasterPostMix, nullptr);
     return true;
 }
 
@@ -139,12 +150,12 @@ void AudioDevice::Finish() {
         return;
     }
     // Removing the callback takes the audio lock, so no recording runs after this line.
-    Mix_SetPostMix(nullptr, nullptr);
+    Mixer().SetPostMix(nullptr, nullptr);
     recorder.Close();
     recording = false;
-    Mix_HaltChannel(-1);
+    Mixer().HaltChannel(-1);
     // SDL_mixer would keep calling a music hook after a reopen; outputs hook in again when they play.
-    Mix_HookMusic(nullptr, nullptr);
+    Mixer().HookMusic(nullptr, nullptr);
     open = false;
     held = true;
 }
@@ -155,7 +166,7 @@ void AudioDevice::Close() {
         return;
     }
     // Waits for the audio thread to notice, up to two buffers (about 46 ms).
-    Mix_CloseAudio();
+    Mixer().CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     held = false;
 }

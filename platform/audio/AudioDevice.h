@@ -16,6 +16,8 @@ struct AudioDeviceSettings {
 /// while it is closed.
 class AudioDevice {
 public:
+    /// Starts loading the sound library on a worker, for a device opened soon after (main thread).
+    static void PrepareInBackground();
     /// Opens the device, falling back to the dummy driver when no real device opens; true if open.
     /// Does nothing (and returns true) when already open.
     static bool Open(const AudioDeviceSettings& settings);

@@ -11,10 +11,16 @@
 #include <SDL_mixer.h>
 
 #include "platform/audio/AudioDevice.h"
+#include "platform/audio/MixerLibrary.h"
 
 namespace engine {
 
 namespace {
+
+// Only reached while a device is open, so the library is loaded.
+const MixerLibrary& Mixer() {
+    return *MixerLibrary::IfLoaded();
+}
 
 struct ChannelUse {
     const AudioOutput* owner = nullptr;
@@ -63,10 +69,10 @@ std::vector<unsigned char> FloatWav(const AudioClip& clip) {
 }
 
 int FreeChannel() {
-    int channel = Mix_GroupAvailable(-1);
+    int channel = Mixer().GroupAvailable(-1);
     if (channel == -1) {
-        const int count = Mix_AllocateChannels(-1);
-        Mix_AllocateChannels(std::max(8, count * 2));
+        const int count = Mixer().AllocateChannels(-1);
+        Mixer().AllocateChannels(std::max(8, count * 2));
         channel = count;
     }
     return channel;
@@ -80,8 +86,9 @@ int ToMixerVolume(float scale) {
 
 AudioOutput::~AudioOutput() {
     // The mixer keeps its music hook even across closing and reopening the device.
-    if (Mix_GetMusicHookData() == this) {
-        Mix_HookMusic(nullptr, nullptr);
+    const MixerLibrary* mixer = MixerLibrary::IfLoaded();
+    if (mixer != nullptr && mixer->GetMusicHookData() == this) {
+        mixer->HookMusic(nullptr, nullptr);
     }
     // Freeing a chunk halts every channel still playing it.
     FreeConverted();
@@ -126,7 +133,7 @@ void AudioOutput::Play() {
         musicPaused_ = false;
     }
     if (chunk != nullptr || straight != nullptr) {
-        Mix_HookMusic(MixMusic, this);
+        Mixer().HookMusic(MixMusic, this);
     }
 }
 
@@ -189,8 +196,8 @@ void AudioOutput::PlayOneShot(std::shared_ptr<const AudioClip> clip, float volum
     const int volume = ToMixerVolume(lastOneShotVolume_);
     channelUses[static_cast<std::size_t>(channel)] = {this, volume};
     // The volume is set while the channel is idle, so the first mixed buffer already has it.
-    Mix_Volume(channel, muted_ ? 0 : volume);
-    if (Mix_PlayChannel(channel, chunk, 0) < 0) {
+    Mixer().Volume(channel, muted_ ? 0 : volume);
+    if (Mixer().PlayChannel(channel, chunk, 0) < 0) {
         std::fprintf(stderr, "audio: cannot play '%s': %s\n", clip->name.c_str(), Mix_GetError());
     }
 }
@@ -203,11 +210,11 @@ void AudioOutput::SetMute(bool mute) {
     if (!AudioDevice::IsOpen()) {
         return;
     }
-    const int channels = std::min(static_cast<int>(channelUses.size()), Mix_AllocateChannels(-1));
+    const int channels = std::min(static_cast<int>(channelUses.size()), Mixer().AllocateChannels(-1));
     for (int channel = 0; channel < channels; ++channel) {
         const ChannelUse& use = channelUses[static_cast<std::size_t>(channel)];
         if (use.owner == this) {
-            Mix_Volume(channel, mute ? 0 : use.volume);
+            Mixer().Volume(channel, mute ? 0 : use.volume);
         }
     }
 }
@@ -220,7 +227,7 @@ void AudioOutput::QueryDevice() {
     FreeConverted();
     convertedGeneration_ = AudioDevice::Generation();
     Uint16 format = 0;
-    Mix_QuerySpec(&frequency_, &format, &deviceChannels_);
+    Mixer().QuerySpec(&frequency_, &format, &deviceChannels_);
     deviceFormat_ = format;
     frameBytes_ = deviceChannels_ * static_cast<int>(SDL_AUDIO_BITSIZE(format) / 8);
 }
@@ -262,11 +269,11 @@ Mix_Chunk* AudioOutput::Convert(const std::shared_ptr<const AudioClip>& clip) {
             const float sample = clip->samples[clip->channels == 2 ? i : i / 2];
             entry.samples[i] = std::isfinite(sample) ? std::clamp(sample, -1.0f, 1.0f) : 0.0f;
         }
-        entry.chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(entry.samples.data()),
-                                        static_cast<Uint32>(entry.samples.size() * sizeof(float)));
+        entry.chunk = Mixer().QuickLoad_RAW(reinterpret_cast<Uint8*>(entry.samples.data()),
+                                            static_cast<Uint32>(entry.samples.size() * sizeof(float)));
     } else if (layoutKnown && !clip->samples.empty()) {
         const std::vector<unsigned char> wav = FloatWav(*clip);
-        entry.chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1);
+        entry.chunk = Mixer().LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1);
         if (entry.chunk == nullptr) {
             std::fprintf(stderr, "audio: cannot convert '%s': %s\n", clip->name.c_str(), Mix_GetError());
         }
@@ -288,7 +295,7 @@ void AudioOutput::FreeConverted() {
         musicBytePos_ = 0;
     }
     for (auto& [key, entry] : converted_) {
-        Mix_FreeChunk(entry.chunk);
+        Mixer().FreeChunk(entry.chunk);
     }
     converted_.clear();
 }
