@@ -276,6 +276,14 @@ std::string Describe() {
     const bool timed = game != nullptr && game->GetGameState() == GameState::Playing && slider != nullptr &&
                        TapSlack(runtime, *slider, slack);
     json.Number("tapIn", timed ? slack : NAN, 3);
+    // Blocks on their way that have not reported how the player met them: none for long in a run is
+    // a run that can never go on.
+    int coming = 0;
+    for (engine::GameObject* object : runtime.SceneObjects()) {
+        const auto* block = object->GetComponent<SliderScript>();
+        coming += block != nullptr && block->IsMoving() && !block->HasReported() ? 1 : 0;
+    }
+    json.Number("blocksComing", coming, 0);
 
     PageMapping page;
     ReadCanvasBox(&page.canvas.left);

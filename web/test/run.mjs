@@ -29,6 +29,8 @@ const kPollMs = 15;
 // takes a moment to arrive, or up to a slow frame late, which still lands off the block's middle.
 const kTapBefore = 0.03;
 const kTapAfter = 0.15;
+// A run with no block on its way for this long can never end (milliseconds).
+const kStuckMs = 15_000;
 // Runs tried before a landing is required to have happened.
 const kRunsForALanding = 5;
 // The play button's face (the scene's play colour) and the title's white text.
@@ -301,8 +303,14 @@ async function Main() {
     const deadline = Date.now() + kRunTimeoutMs;
     let runs = 1;
     let jumpsSeen = false;
+    let comingSeen = Date.now();
     for (;;) {
       const probe = await Probe();
+      if (probe.state !== 'playing' || probe.blocksComing > 0) {
+        comingSeen = Date.now();
+      }
+      Check(Date.now() - comingSeen < kStuckMs, `the run is stuck: no block has come for ${kStuckMs / 1000} s ` +
+                                                `(score ${probe.score}, ${probe.jumps} jumps, ${probe.landings} landings)`);
       Check(Date.now() < deadline, `no landing scored within ${kRunTimeoutMs / 1000} s (${runs} runs, ` +
                                    `${probe.jumps} jumps and ${probe.landings} landings on this page, score ${probe.score})`);
       Check(pageErrors.length === 0, `the page threw: ${pageErrors[0]}`);
@@ -336,8 +344,15 @@ async function Main() {
   Say(`scored ${scored.score} (${scored.landings} landings, ${scored.jumps} jumps)`);
 
   const over = await Step('a game over shows the game-over screen', async () => {
-    const probe = await WaitFor('the game-over screen once the taps stop', (p) => p.screen === 'gameover',
-                                kRunTimeoutMs);
+    let comingSeen = Date.now();
+    const probe = await WaitFor('the game-over screen once the taps stop', (p) => {
+      if (p.state !== 'playing' || p.blocksComing > 0) {
+        comingSeen = Date.now();
+      }
+      Check(Date.now() - comingSeen < kStuckMs, `the run is stuck: no block has come for ${kStuckMs / 1000} s ` +
+                                                `(score ${p.score}, ${p.jumps} jumps, ${p.landings} landings)`);
+      return p.screen === 'gameover';
+    }, kRunTimeoutMs);
     await Screenshot('gameover');
     Check(probe.widgets.restart, 'the game-over screen has no restart button');
     Check(probe.best >= probe.score && probe.best > 0, `the best score is ${probe.best} after a run of ${probe.score}`);
