@@ -109,6 +109,12 @@ void SliderScript::CheckIfSliderIsTooFarAwayFromPlayer() {
     }
     const float d = glm::distance(GetTransform().Position(), player->GetTransform().Position());
     if (d > maxDistanceFromPlayer && IsPlaying()) {
+        // A slider that went by without meeting the player (one standing off its line) counts as
+        // missed, or no slider would ever come again and the run could not go on.
+        if (!call4Spawn) {
+            call4Spawn = true;
+            PlayerMissSlider.Raise();
+        }
         // The whole slider as the spawner made it: the scaled root above this object goes too.
         engine::GameObject* whole = &GetGameObject();
         engine::Transform* root = GetTransform().Parent();

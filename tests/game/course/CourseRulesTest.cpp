@@ -145,6 +145,27 @@ TEST_F(CourseRulesTest, AMovingSliderGoesOnlyBeyondItsDistanceAndOnlyWhileTheRun
     }
 }
 
+// A player standing off the sliders' line lets a slider go by unmet; it counts as missed and the
+// next one comes, so the run goes on.
+TEST_F(CourseRulesTest, ASliderThatGoesByUnmetIsMissedAndTheNextOneComes) {
+    SliderOutcomes outcomes;
+    outcomes.Listen();
+    LoadScene();
+    StartRun();
+    ASSERT_TRUE(RunUntil([&] { return CurrentSlider() != nullptr; }, 120));
+    engine::Ref<SliderScript> first(CurrentSlider());
+    const Vector3 travel = first->GetGameObject().GetComponent<engine::Rigidbody>()->Velocity();
+    const Vector3 aside = glm::normalize(Vector3(-travel.z, 0.0f, travel.x)) * 2.5f;
+    PlayerController* player = PlayerController::Instance();
+    const Vector3 feet = player->GetTransform().Position();
+    Box("Ledge", feet + aside - Vector3(0.0f, 0.5f, 0.0f), Vector3(1.0f), false);
+    player->GetTransform().SetPosition(feet + aside + Vector3(0.0f, 0.05f, 0.0f));
+    ASSERT_TRUE(RunUntil([&] { return !first; }, 600)) << "the slider never went";
+    EXPECT_EQ(outcomes.misses, 1);
+    EXPECT_TRUE(RunUntil([&] { return CurrentSlider() != nullptr; }, 60)) << "no slider came after it";
+    EXPECT_EQ(Game().GetGameState(), GameState::Playing);
+}
+
 // Bobbing by frames longer than its half-cycles lands exactly on the top and back on the base.
 TEST_F(CourseRulesTest, ACoinBobbingByLongFramesStopsExactlyAtItsEnds) {
     LoadScene();
