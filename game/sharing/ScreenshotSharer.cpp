@@ -90,10 +90,14 @@ void ScreenshotSharer::PlayerController_PlayerDied() {
 }
 
 engine::Routine ScreenshotSharer::CaptureScreenshot() {
+    // The picture is copied when this frame's render has drawn the main camera and taken at its end.
+    // One picture for the process, read again by each capture: a new one only when the screen size
+    // changed, so a resized window is never read into a picture of the old size.
+    if (!engine::StillCapture::RequestMainCamera()) {
+        co_return;
+    }
     co_await engine::WaitForEndOfFrame{};
-    // One picture for the process, read again by each capture: a new one only when the screen
-    // size changed, so a resized window is never read into a picture of the old size.
-    if (engine::StillCapture::CaptureMainCamera(texture_)) {
+    if (engine::StillCapture::TakeMainCamera(texture_)) {
         CapturedScreenshot = texture_;
     }
 }

@@ -141,15 +141,9 @@ Image RenderSystem::CaptureCamera(const Camera& camera) {
 }
 
 Image RenderSystem::RenderCamera(const Camera& camera, int width, int height) {
-    Image image;
-    RenderCamera(camera, width, height, image);
-    return image;
-}
-
-bool RenderSystem::RenderCamera(const Camera& camera, int width, int height, Image& into) {
     RenderFrame frame = BuildFrame(runtime_, &camera);
     frame.drawOverlays = false;
-    return renderer_.RenderToImage(frame, width, height, into);
+    return renderer_.RenderToImage(frame, width, height);
 }
 
 void RenderSystem::Render(Runtime& runtime) {

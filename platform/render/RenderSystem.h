@@ -42,9 +42,6 @@ public:
     /// Draws what `camera` alone sees now, without the overlays, into an offscreen target of
     /// width × height (with a 24-bit depth buffer), and returns the picture.
     Image RenderCamera(const Camera& camera, int width, int height);
-    /// The same into `into`, reusing its storage (no allocation once it has the size); false when
-    /// nothing could be drawn.
-    bool RenderCamera(const Camera& camera, int width, int height, Image& into);
     Renderer& GetRenderer() { return renderer_; }
     /// The picture of the last drawn frame (empty before the first).
     const Image& LastFrame() const { return lastFrame_; }

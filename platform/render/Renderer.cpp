@@ -109,9 +109,13 @@ void Renderer::WarmUp(glm::ivec2 size) {
     AsyncReadback clipRead;
     Image clipFrame;
     afterMainCamera_ = [&](Renderer& renderer) { clipRead.Request(renderer, 3, 5, clipFrame); };
+    // The game-over picture's copy of the window's size, made now rather than in that frame.
+    RequestMainCameraPicture();
     Render(frame, size);
     afterMainCamera_ = std::move(hook);
     clipRead.Finish(clipFrame);
+    Image picture;
+    TakeMainCameraPicture(picture);
     glBindFramebuffer(GL_FRAMEBUFFER, windowTarget_.Framebuffer());
     glViewport(0, 0, size.x, size.y);
     glDisable(GL_DEPTH_TEST);
@@ -127,8 +131,6 @@ void Renderer::WarmUp(glm::ivec2 size) {
         camera.viewport = {0.0f, 0.0f, 1.0f, 1.0f};
     }
     RenderToImage(frame, 12, 20);
-    // The game-over picture is drawn into a target of the window's size: made now, not in that frame.
-    imageTarget_.Resize(size, true);
     ReleaseMesh(mesh);
 }
 
@@ -142,6 +144,18 @@ void Renderer::ReleaseMesh(MeshHandle mesh) {
 
 bool Renderer::IsMeshValid(MeshHandle mesh) const {
     return meshes_.Find(mesh) != nullptr;
+}
+
+void Renderer::RequestMainCameraPicture() {
+    pictureWanted_ = true;
+}
+
+glm::ivec2 Renderer::MainCameraPictureSize() const {
+    return pictureRead_.Pending() ? pictureSize_ : glm::ivec2(0);
+}
+
+bool Renderer::TakeMainCameraPicture(Image& into) {
+    return pictureRead_.Finish(into);
 }
 
 void Renderer::SetAfterMainCamera(std::function<void(Renderer&)> hook) {
@@ -224,8 +238,16 @@ void Renderer::DrawFrame(const RenderFrame& frame, RenderTarget& target, bool ru
     }
     for (std::size_t i = 0; i < frame.cameras.size(); ++i) {
         DrawCamera(frame, frame.cameras[i], target);
-        if (runHook && afterMainCamera_ && static_cast<int>(i) == frame.mainCamera) {
-            afterMainCamera_(*this);
+        if (runHook && static_cast<int>(i) == frame.mainCamera) {
+            if (afterMainCamera_) {
+                afterMainCamera_(*this);
+            }
+            if (pictureWanted_) {
+                pictureWanted_ = false;
+                Image earlier;
+                pictureRead_.Request(*this, target.Size().x, target.Size().y, earlier);
+                pictureSize_ = target.Size();
+            }
         }
     }
     if (frame.drawOverlays && !overlays_.empty()) {

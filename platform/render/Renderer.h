@@ -6,6 +6,7 @@
 
 #include <glm/vec2.hpp>
 
+#include "platform/render/AsyncReadback.h"
 #include "platform/render/BlurEffect.h"
 #include "platform/render/GlProgram.h"
 #include "platform/render/Image.h"
@@ -69,6 +70,15 @@ public:
     /// on the GPU; false when either has no storage. For readers that fetch the pixels later.
     bool BlitTarget(const RenderTarget& into) const;
 
+    /// Asks for a copy of what the main camera draws in the next `Render` (after its blur, before the
+    /// overlays), read back through a pixel buffer so that no frame waits or draws the scene twice.
+    void RequestMainCameraPicture();
+    /// The size of the picture a `Render` has copied and not handed out yet; zero when there is none.
+    glm::ivec2 MainCameraPictureSize() const;
+    /// Takes that picture, opaque, top row first, into `into` (reusing its storage); false when none is
+    /// waiting. Waits for the copy if the frame is still being drawn.
+    bool TakeMainCameraPicture(Image& into);
+
     /// Called once per `Render`, right after the main camera (and its blur) has drawn. The hook may read
     /// pixels (`ReadTarget`) but must not render.
     void SetAfterMainCamera(std::function<void(Renderer&)> hook);
@@ -105,6 +115,9 @@ private:
     bool shadowDrawn_ = false;
     std::function<void(Renderer&)> afterMainCamera_;
     std::vector<RenderOverlay*> overlays_;
+    AsyncReadback pictureRead_;
+    glm::ivec2 pictureSize_{0};
+    bool pictureWanted_ = false;
 };
 
 }  // namespace engine

@@ -1,34 +1,45 @@
 #include "platform/services/StillCapture.h"
 
-#include <cstdio>
-
 #include "platform/core/Camera.h"
 #include "platform/core/Runtime.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/render/Renderer.h"
 
 namespace engine {
 
-bool StillCapture::CaptureMainCamera(std::shared_ptr<Image>& texture) {
-    if (!Runtime::HasCurrent()) {
+namespace {
+
+RenderSystem* FindRenderSystem() {
+    return Runtime::HasCurrent() ? Runtime::Current().GetSystem<RenderSystem>() : nullptr;
+}
+
+}  // namespace
+
+bool StillCapture::RequestMainCamera() {
+    RenderSystem* system = FindRenderSystem();
+    if (system == nullptr || Camera::Main() == nullptr) {
         return false;
     }
-    Runtime& runtime = Runtime::Current();
-    RenderSystem* system = runtime.GetSystem<RenderSystem>();
-    Camera* camera = Camera::Main();
-    if (system == nullptr || camera == nullptr) {
+    system->GetRenderer().RequestMainCameraPicture();
+    system->RequestFrame();
+    return true;
+}
+
+bool StillCapture::TakeMainCamera(std::shared_ptr<Image>& texture) {
+    RenderSystem* system = FindRenderSystem();
+    if (system == nullptr) {
         return false;
     }
-    // Into the one picture while it has the screen's size: no megabytes allocated and freed per capture.
-    const int width = runtime.ScreenWidth();
-    const int height = runtime.ScreenHeight();
-    const bool reuse = texture && texture->width == width && texture->height == height;
+    Renderer& renderer = system->GetRenderer();
+    const glm::ivec2 size = renderer.MainCameraPictureSize();
+    if (size.x <= 0 || size.y <= 0) {
+        return false;
+    }
+    // Into the one picture while it has the size: no megabytes allocated and freed per capture.
+    const bool reuse = texture && texture->width == size.x && texture->height == size.y;
     std::shared_ptr<Image> picture = reuse ? texture : std::make_shared<Image>();
-    if (!system->RenderCamera(*camera, width, height, *picture) || picture->rgba.empty()) {
-        std::fprintf(stderr, "capture: the main camera could not be drawn\n");
+    if (!renderer.TakeMainCameraPicture(*picture)) {
         return false;
-    }
-    for (std::size_t i = 3; i < picture->rgba.size(); i += 4) {
-        picture->rgba[i] = 255;
     }
     texture = std::move(picture);
     return true;

@@ -6,14 +6,18 @@
 
 namespace engine {
 
-/// Still pictures of what the main camera sees (without the UI).
+/// Still pictures of what the main camera sees (without the UI), copied from the frame the game draws
+/// anyway: no second drawing of the scene, no frame waiting for a read.
 class StillCapture {
 public:
-    /// Renders the main camera once into a temporary target of the screen's current size (with a
-    /// 24-bit depth buffer) and reads it, opaque, into `texture`: into the same picture when it has
-    /// that size, else into a new picture of the new size (a resized window must not be read into
-    /// a picture of the old size). False, `texture` untouched, without a main camera or renderer.
-    static bool CaptureMainCamera(std::shared_ptr<Image>& texture);
+    /// Asks for the main camera's picture of the frame being made (taken when its render has drawn
+    /// the main camera; without a window the frame is drawn for it). False without a renderer or a
+    /// main camera.
+    static bool RequestMainCamera();
+    /// After that frame's render: the picture, opaque, into `texture`: into the same picture when it
+    /// has that size, else into a new picture of the new size (a resized window must not be read into
+    /// a picture of the old size). False, `texture` untouched, while no picture is waiting.
+    static bool TakeMainCamera(std::shared_ptr<Image>& texture);
 };
 
 }  // namespace engine

@@ -8,10 +8,19 @@ namespace {
 
 using StillCaptureTest = CaptureFixture;
 
+// Asks for the picture of the next frame, runs it and takes the picture at its end.
+bool CaptureNextFrame(FixedClockDriver& driver, std::shared_ptr<Image>& texture) {
+    if (!StillCapture::RequestMainCamera()) {
+        return false;
+    }
+    driver.RunFrame();
+    return StillCapture::TakeMainCamera(texture);
+}
+
 TEST_F(StillCaptureTest, LaterCapturesOfOneSizeReuseTheTexture) {
     std::shared_ptr<Image> texture;
     driver->RunFrames(3);
-    ASSERT_TRUE(StillCapture::CaptureMainCamera(texture));
+    ASSERT_TRUE(CaptureNextFrame(*driver, texture));
     ASSERT_NE(texture, nullptr);
     EXPECT_EQ(texture->width, 64);
     EXPECT_EQ(texture->height, 96);
@@ -20,19 +29,36 @@ TEST_F(StillCaptureTest, LaterCapturesOfOneSizeReuseTheTexture) {
     const std::uint8_t* firstPixels = texture->rgba.data();
     const int firstRed = texture->At(32, 48)[0];
     driver->RunSeconds(5.0);
-    ASSERT_TRUE(StillCapture::CaptureMainCamera(texture));
+    ASSERT_TRUE(CaptureNextFrame(*driver, texture));
     EXPECT_EQ(texture.get(), first) << "the one texture is overwritten";
     EXPECT_EQ(texture->rgba.data(), firstPixels) << "in its own memory: a capture allocates no picture";
     EXPECT_GT(texture->At(32, 48)[0], firstRed + 20) << "with the later picture";
+    EXPECT_FALSE(StillCapture::TakeMainCamera(texture)) << "each picture is taken once";
+}
+
+TEST_F(StillCaptureTest, APictureIsTheFrameItWasAskedInAndNothingWaitsBeforeIt) {
+    std::shared_ptr<Image> texture;
+    driver->RunFrames(3);
+    ASSERT_TRUE(StillCapture::RequestMainCamera());
+    EXPECT_FALSE(StillCapture::TakeMainCamera(texture)) << "the frame is not drawn yet";
+    EXPECT_EQ(texture, nullptr);
+    driver->RunFrame();
+    // What the main camera alone draws now is that frame's picture.
+    const Image fresh = system->RenderCamera(*camera, 64, 96);
+    ASSERT_TRUE(StillCapture::TakeMainCamera(texture));
+    EXPECT_EQ(texture->rgba, fresh.rgba);
 }
 
 TEST_F(StillCaptureTest, AResizedScreenGetsATextureOfItsNewSize) {
     std::shared_ptr<Image> texture;
     driver->RunFrames(3);
-    ASSERT_TRUE(StillCapture::CaptureMainCamera(texture));
+    ASSERT_TRUE(CaptureNextFrame(*driver, texture));
+    const Image* old = texture.get();
     runtime->SetScreenSize(80, 48);
+    system->SetSize(80, 48);
     driver->RunSeconds(5.0);
-    ASSERT_TRUE(StillCapture::CaptureMainCamera(texture));
+    ASSERT_TRUE(CaptureNextFrame(*driver, texture));
+    EXPECT_NE(texture.get(), old) << "a new picture";
     EXPECT_EQ(texture->width, 80);
     EXPECT_EQ(texture->height, 48);
     EXPECT_EQ(texture->rgba.size(), 80u * 48u * 4u);
@@ -46,7 +72,9 @@ TEST_F(StillCaptureTest, AResizedScreenGetsATextureOfItsNewSize) {
 TEST_F(StillCaptureTest, NothingToCaptureWithoutAMainCamera) {
     std::shared_ptr<Image> texture;
     runtime->DestroyImmediate(cameraObject);
-    EXPECT_FALSE(StillCapture::CaptureMainCamera(texture));
+    EXPECT_FALSE(StillCapture::RequestMainCamera());
+    driver->RunFrame();
+    EXPECT_FALSE(StillCapture::TakeMainCamera(texture));
     EXPECT_EQ(texture, nullptr);
 }
 
