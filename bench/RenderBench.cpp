@@ -95,45 +95,8 @@ void BM_StartToFirstFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_StartToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// Reading the drawn frame back for a screenshot or a frame dump.
-void BM_ScreenshotReadBack(benchmark::State& state) {
-    GlBench gl(state);
-    if (!gl.renderer) {
-        return;
-    }
-    engine::Renderer* renderer = gl.renderer.get();
-    const engine::RenderFrame frame = StackScene(renderer->UploadMesh(engine::MakeBox()));
-    for (auto _ : state) {
-        state.PauseTiming();
-        renderer->Render(frame, gl.window->Size());
-        glFinish();  // the drawing is not part of the read-back
-        state.ResumeTiming();
-        benchmark::DoNotOptimize(renderer->ReadBackbuffer());
-    }
-}
-BENCHMARK(BM_ScreenshotReadBack)->Unit(benchmark::kMillisecond);
-
-// Writing a drawn 540x960 frame as a PNG file.
-void BM_ScreenshotWritePng(benchmark::State& state) {
-    GlBench gl(state);
-    if (!gl.renderer) {
-        return;
-    }
-    engine::Renderer* renderer = gl.renderer.get();
-    const engine::Image image =
-        renderer->RenderToImage(StackScene(renderer->UploadMesh(engine::MakeBox())), kWidth, kHeight);
-    char folder[] = "/tmp/blockhop-png-XXXXXX";
-    const std::string path = std::string(mkdtemp(folder)) + "/shot.png";
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(engine::ImageWriter::WritePng(path, image));
-    }
-    std::remove(path.c_str());
-    rmdir(folder);
-}
-BENCHMARK(BM_ScreenshotWritePng)->Unit(benchmark::kMillisecond);
-
-// A frame dump reads into the picture it keeps from one dump to the next.
-void BM_FrameDumpReadBack(benchmark::State& state) {
+// Reading a drawn frame back, each time into a fresh picture or into the one `kept`.
+void ReadBackBench(benchmark::State& state, bool intoKept) {
     GlBench gl(state);
     if (!gl.renderer) {
         return;
@@ -144,15 +107,18 @@ void BM_FrameDumpReadBack(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         renderer->Render(frame, gl.window->Size());
-        glFinish();
+        glFinish();  // the drawing is not part of the read-back
         state.ResumeTiming();
-        benchmark::DoNotOptimize(renderer->ReadBackbuffer(kept));
+        if (intoKept) {
+            benchmark::DoNotOptimize(renderer->ReadBackbuffer(kept));
+        } else {
+            benchmark::DoNotOptimize(renderer->ReadBackbuffer());
+        }
     }
 }
-BENCHMARK(BM_FrameDumpReadBack)->Unit(benchmark::kMillisecond);
 
-// A frame dump's PNG, complete and in place but not flushed to the disk.
-void BM_FrameDumpWritePng(benchmark::State& state) {
+// Writing a drawn 540x960 frame as a PNG file with `write`.
+void WritePngBench(benchmark::State& state, bool (*write)(const std::string&, const engine::Image&)) {
     GlBench gl(state);
     if (!gl.renderer) {
         return;
@@ -161,12 +127,34 @@ void BM_FrameDumpWritePng(benchmark::State& state) {
     const engine::Image image =
         renderer->RenderToImage(StackScene(renderer->UploadMesh(engine::MakeBox())), kWidth, kHeight);
     char folder[] = "/tmp/blockhop-png-XXXXXX";
-    const std::string path = std::string(mkdtemp(folder)) + "/frame.png";
+    const std::string path = std::string(mkdtemp(folder)) + "/shot.png";
     for (auto _ : state) {
-        benchmark::DoNotOptimize(engine::ImageWriter::WritePngDump(path, image));
+        benchmark::DoNotOptimize(write(path, image));
     }
     std::remove(path.c_str());
     rmdir(folder);
+}
+
+// A screenshot's read-back and its PNG, flushed to the disk.
+void BM_ScreenshotReadBack(benchmark::State& state) {
+    ReadBackBench(state, false);
+}
+BENCHMARK(BM_ScreenshotReadBack)->Unit(benchmark::kMillisecond);
+
+void BM_ScreenshotWritePng(benchmark::State& state) {
+    WritePngBench(state, engine::ImageWriter::WritePng);
+}
+BENCHMARK(BM_ScreenshotWritePng)->Unit(benchmark::kMillisecond);
+
+// A frame dump reads into the picture it keeps from one dump to the next, and its PNG is complete
+// and in place but not flushed to the disk.
+void BM_FrameDumpReadBack(benchmark::State& state) {
+    ReadBackBench(state, true);
+}
+BENCHMARK(BM_FrameDumpReadBack)->Unit(benchmark::kMillisecond);
+
+void BM_FrameDumpWritePng(benchmark::State& state) {
+    WritePngBench(state, engine::ImageWriter::WritePngDump);
 }
 BENCHMARK(BM_FrameDumpWritePng)->Unit(benchmark::kMillisecond);
 
