@@ -6,6 +6,8 @@
 
 #ifndef __EMSCRIPTEN__
 #include <dlfcn.h>
+
+#include "platform/system/LibrarySymbol.h"
 #endif
 
 namespace engine {
@@ -27,12 +29,6 @@ const MixerLibrary* Load() {
 // The name the build linked against before the game loaded the library itself.
 constexpr const char* kLibraryName = "libSDL2_mixer-2.0.so.0";
 
-template <typename Function>
-bool Find(void* library, const char* name, Function& function) {
-    function = reinterpret_cast<Function>(dlsym(library, name));
-    return function != nullptr;
-}
-
 const MixerLibrary* Load() {
     // Kept loaded for the rest of the process, with its symbols to itself.
     void* library = dlopen(kLibraryName, RTLD_NOW | RTLD_LOCAL);
@@ -43,20 +39,20 @@ const MixerLibrary* Load() {
         return nullptr;
     }
     static MixerLibrary mixer{};
-    const bool found = Find(library, "Mix_OpenAudio", mixer.OpenAudio) &&
-                       Find(library, "Mix_CloseAudio", mixer.CloseAudio) &&
-                       Find(library, "Mix_QuerySpec", mixer.QuerySpec) &&
-                       Find(library, "Mix_SetPostMix", mixer.SetPostMix) &&
-                       Find(library, "Mix_HookMusic", mixer.HookMusic) &&
-                       Find(library, "Mix_GetMusicHookData", mixer.GetMusicHookData) &&
-                       Find(library, "Mix_HaltChannel", mixer.HaltChannel) &&
-                       Find(library, "Mix_AllocateChannels", mixer.AllocateChannels) &&
-                       Find(library, "Mix_GroupAvailable", mixer.GroupAvailable) &&
-                       Find(library, "Mix_Volume", mixer.Volume) &&
-                       Find(library, "Mix_PlayChannel", mixer.PlayChannel) &&
-                       Find(library, "Mix_FreeChunk", mixer.FreeChunk) &&
-                       Find(library, "Mix_LoadWAV_RW", mixer.LoadWAV_RW) &&
-                       Find(library, "Mix_QuickLoad_RAW", mixer.QuickLoad_RAW);
+    const bool found = FindLibrarySymbol(library, "Mix_OpenAudio", mixer.OpenAudio) &&
+                       FindLibrarySymbol(library, "Mix_CloseAudio", mixer.CloseAudio) &&
+                       FindLibrarySymbol(library, "Mix_QuerySpec", mixer.QuerySpec) &&
+                       FindLibrarySymbol(library, "Mix_SetPostMix", mixer.SetPostMix) &&
+                       FindLibrarySymbol(library, "Mix_HookMusic", mixer.HookMusic) &&
+                       FindLibrarySymbol(library, "Mix_GetMusicHookData", mixer.GetMusicHookData) &&
+                       FindLibrarySymbol(library, "Mix_HaltChannel", mixer.HaltChannel) &&
+                       FindLibrarySymbol(library, "Mix_AllocateChannels", mixer.AllocateChannels) &&
+                       FindLibrarySymbol(library, "Mix_GroupAvailable", mixer.GroupAvailable) &&
+                       FindLibrarySymbol(library, "Mix_Volume", mixer.Volume) &&
+                       FindLibrarySymbol(library, "Mix_PlayChannel", mixer.PlayChannel) &&
+                       FindLibrarySymbol(library, "Mix_FreeChunk", mixer.FreeChunk) &&
+                       FindLibrarySymbol(library, "Mix_LoadWAV_RW", mixer.LoadWAV_RW) &&
+                       FindLibrarySymbol(library, "Mix_QuickLoad_RAW", mixer.QuickLoad_RAW);
     if (!found) {
         std::fprintf(stderr, "audio: SDL_mixer lacks a function it should have, playing nothing\n");
         return nullptr;

@@ -2,18 +2,14 @@
 
 #include <dlfcn.h>
 
+#include "platform/system/LibrarySymbol.h"
+
 namespace engine {
 
 namespace {
 
 // The name the build linked against before it loaded the library itself; the same for years.
 constexpr const char* kLibraryName = "libcurl.so.4";
-
-template <typename Function>
-bool Find(void* library, const char* name, Function& function) {
-    function = reinterpret_cast<Function>(dlsym(library, name));
-    return function != nullptr;
-}
 
 struct Loaded {
     CurlLibrary curl{};
@@ -29,28 +25,28 @@ struct Loaded {
                 std::string("the network library could not be loaded: ") + (reason != nullptr ? reason : "");
             return;
         }
-        ok = Find(library, "curl_global_init", curl.global_init) &&
-             Find(library, "curl_easy_init", curl.easy_init) &&
-             Find(library, "curl_easy_cleanup", curl.easy_cleanup) &&
-             Find(library, "curl_easy_setopt", curl.easy_setopt) &&
-             Find(library, "curl_easy_perform", curl.easy_perform) &&
-             Find(library, "curl_easy_strerror", curl.easy_strerror) &&
-             Find(library, "curl_easy_getinfo", curl.easy_getinfo) &&
-             Find(library, "curl_mime_init", curl.mime_init) &&
-             Find(library, "curl_mime_free", curl.mime_free) &&
-             Find(library, "curl_mime_addpart", curl.mime_addpart) &&
-             Find(library, "curl_mime_name", curl.mime_name) &&
-             Find(library, "curl_mime_filedata", curl.mime_filedata) &&
-             Find(library, "curl_mime_type", curl.mime_type) &&
-             Find(library, "curl_mime_data", curl.mime_data) &&
-             Find(library, "curl_slist_append", curl.slist_append) &&
-             Find(library, "curl_slist_free_all", curl.slist_free_all) &&
-             Find(library, "curl_multi_init", curl.multi_init) &&
-             Find(library, "curl_multi_add_handle", curl.multi_add_handle) &&
-             Find(library, "curl_multi_remove_handle", curl.multi_remove_handle) &&
-             Find(library, "curl_multi_cleanup", curl.multi_cleanup) &&
-             Find(library, "curl_multi_perform", curl.multi_perform) &&
-             Find(library, "curl_multi_info_read", curl.multi_info_read);
+        ok = FindLibrarySymbol(library, "curl_global_init", curl.global_init) &&
+             FindLibrarySymbol(library, "curl_easy_init", curl.easy_init) &&
+             FindLibrarySymbol(library, "curl_easy_cleanup", curl.easy_cleanup) &&
+             FindLibrarySymbol(library, "curl_easy_setopt", curl.easy_setopt) &&
+             FindLibrarySymbol(library, "curl_easy_perform", curl.easy_perform) &&
+             FindLibrarySymbol(library, "curl_easy_strerror", curl.easy_strerror) &&
+             FindLibrarySymbol(library, "curl_easy_getinfo", curl.easy_getinfo) &&
+             FindLibrarySymbol(library, "curl_mime_init", curl.mime_init) &&
+             FindLibrarySymbol(library, "curl_mime_free", curl.mime_free) &&
+             FindLibrarySymbol(library, "curl_mime_addpart", curl.mime_addpart) &&
+             FindLibrarySymbol(library, "curl_mime_name", curl.mime_name) &&
+             FindLibrarySymbol(library, "curl_mime_filedata", curl.mime_filedata) &&
+             FindLibrarySymbol(library, "curl_mime_type", curl.mime_type) &&
+             FindLibrarySymbol(library, "curl_mime_data", curl.mime_data) &&
+             FindLibrarySymbol(library, "curl_slist_append", curl.slist_append) &&
+             FindLibrarySymbol(library, "curl_slist_free_all", curl.slist_free_all) &&
+             FindLibrarySymbol(library, "curl_multi_init", curl.multi_init) &&
+             FindLibrarySymbol(library, "curl_multi_add_handle", curl.multi_add_handle) &&
+             FindLibrarySymbol(library, "curl_multi_remove_handle", curl.multi_remove_handle) &&
+             FindLibrarySymbol(library, "curl_multi_cleanup", curl.multi_cleanup) &&
+             FindLibrarySymbol(library, "curl_multi_perform", curl.multi_perform) &&
+             FindLibrarySymbol(library, "curl_multi_info_read", curl.multi_info_read);
         if (!ok) {
             error = "the network library lacks a function it should have";
             return;
