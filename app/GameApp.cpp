@@ -32,6 +32,7 @@
 #include "platform/store/FolderLock.h"
 #include "platform/store/Settings.h"
 #include "platform/store/SettingsStore.h"
+#include "platform/system/ProcessEnd.h"
 #include "platform/system/QuitSignals.h"
 #include "platform/system/SdlUrlOpener.h"
 #include "platform/system/System.h"
@@ -296,7 +297,7 @@ int GameApp::Finish(GameExit exit) {
         // its threads, the audio thread and the memory are the system's to take back.
         out_.flush();
         std::fflush(nullptr);
-        std::_Exit(code);
+        engine::EndProcess(code);
     }
     CloseWorld();
     return code;

@@ -10,8 +10,8 @@ struct Options;
 enum class GameExit {
     /// Everything is torn down and the call returns (tests, anyone running the game in-process).
     TearDown,
-    /// The process ends there and then: the window, the GL driver and its threads, the audio thread
-    /// and the memory are left to the system, which takes them back at once.
+    /// The process ends there and then: the window, the GL driver and its threads and the audio thread
+    /// are left to the system, and the memory is freed once the process is gone (`engine::EndProcess`).
     EndProcess,
 };
 struct Graphics;
