@@ -233,7 +233,7 @@ bool GameApp::AfterLoop() {
         return false;
     }
     const bool shared = options_.share.empty() || !bot_ || RunShare(*runtime_, options_.share, out_);
-    return loop_->DumpsWritten() && screenshot && shared;
+    return loop_->FinishDumps() && screenshot && shared;
 }
 
 // The scene ends: the loop and the bot, the UI, then the scene's objects while the graphics still exist

@@ -52,8 +52,8 @@ bool WriteScreenshot(const std::string& path, const engine::Image& image) {
     return HasPixels(path, image) && engine::ImageWriter::WritePng(path, image);
 }
 
-bool WriteFrameDump(const std::string& path, const engine::Image& image) {
-    return HasPixels(path, image) && engine::ImageWriter::WritePngDump(path, image);
+bool WriteFrameDump(engine::FrameDumpWriter& dumps, const std::string& path, const engine::Image& image) {
+    return HasPixels(path, image) && dumps.Write(path, image);
 }
 
 bool ToInput(const engine::WindowEvent& event, engine::InputEvent& input) {

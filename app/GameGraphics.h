@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/core/Input.h"
+#include "platform/render/FrameDumpWriter.h"
 #include "platform/render/Image.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Renderer.h"
@@ -27,8 +28,9 @@ bool OpenGraphics(engine::Runtime& runtime, const Options& options, bool visible
 
 /// Writes a frame as PNG; false (reported) when the frame is empty or the file cannot be written.
 bool WriteScreenshot(const std::string& path, const engine::Image& image);
-/// The same for one of many frame dumps, which is not flushed to the disk.
-bool WriteFrameDump(const std::string& path, const engine::Image& image);
+/// Queues one of many frame dumps, which are written in the background and not flushed to the disk;
+/// false (reported) when the frame is empty or an earlier dump could not be written.
+bool WriteFrameDump(engine::FrameDumpWriter& dumps, const std::string& path, const engine::Image& image);
 
 /// The runtime's form of a window event; false for events that are not input.
 bool ToInput(const engine::WindowEvent& event, engine::InputEvent& input);

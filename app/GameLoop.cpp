@@ -34,7 +34,10 @@ GameLoop::GameLoop(const Options& options, engine::Runtime& runtime, Graphics& g
       bot_(bot),
       report_(report),
       windowed_(!options.headless),
-      realTime_(!options.headless || !options.audioOut.empty()) {}
+      realTime_(!options.headless || !options.audioOut.empty()),
+      dumps_(options.screenshotEvery > 0 ? std::make_unique<engine::FrameDumpWriter>() : nullptr) {}
+
+GameLoop::~GameLoop() = default;
 
 void GameLoop::Run() {
     Begin();
@@ -115,11 +118,21 @@ void GameLoop::Advance() {
 void GameLoop::DumpFrame() {
     char name[64];
     std::snprintf(name, sizeof(name), "/frame_%06lld.png", frame_);
-    if (!WriteFrameDump(options_.screenshotDir + name, graphics_.system->LastFrame())) {
-        std::fprintf(stderr, "render: no more frames will be written into %s\n",
-                     options_.screenshotDir.c_str());
-        dumpsWritten_ = false;
+    if (!WriteFrameDump(*dumps_, options_.screenshotDir + name, graphics_.system->LastFrame())) {
+        StopDumps();
     }
+}
+
+void GameLoop::StopDumps() {
+    std::fprintf(stderr, "render: no more frames will be written into %s\n", options_.screenshotDir.c_str());
+    dumpsWritten_ = false;
+}
+
+bool GameLoop::FinishDumps() {
+    if (dumps_ && dumpsWritten_ && !dumps_->Finish()) {
+        StopDumps();
+    }
+    return dumpsWritten_;
 }
 
 bool GameLoop::AfterFrame() {

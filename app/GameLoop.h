@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <memory>
 #include <string>
 
 #include "platform/core/FrameStats.h"
@@ -10,8 +11,9 @@ struct Graphics;
 class AutoPlayer;
 
 namespace engine {
+class FrameDumpWriter;
 class Runtime;
-}
+}  // namespace engine
 
 /// What `--frame-stats` prints at exit: the frame times, and when the first and the last frame were done.
 struct FrameReport {
@@ -40,8 +42,12 @@ public:
     /// One frame, never waiting: window events in, the runtime's step, dumps, the bot. False when the
     /// game should end.
     bool Frame();
-    /// False once a frame dump could not be written (reported then; later dumps are not tried).
-    bool DumpsWritten() const { return dumpsWritten_; }
+    GameLoop(const GameLoop&) = delete;
+    GameLoop& operator=(const GameLoop&) = delete;
+    ~GameLoop();
+    /// Waits for the frame dumps still being written; false once one could not be written (reported
+    /// then; later dumps are not tried).
+    bool FinishDumps();
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -49,6 +55,7 @@ private:
     bool PollWindow();
     void Advance();
     void DumpFrame();
+    void StopDumps();
     bool AfterFrame();
     void WaitForNextFrame();
     bool DumpsThisFrame() const;
@@ -64,5 +71,6 @@ private:
     const bool realTime_;
     Clock::time_point last_;
     long long frame_ = 0;
+    const std::unique_ptr<engine::FrameDumpWriter> dumps_;
     bool dumpsWritten_ = true;
 };
