@@ -90,13 +90,15 @@ void ScreenshotSharer::PlayerController_PlayerDied() {
 }
 
 engine::Routine ScreenshotSharer::CaptureScreenshot() {
-    // The picture is copied when this frame's render has drawn the main camera and taken at its end.
-    // One picture for the process, read again by each capture: a new one only when the screen size
-    // changed, so a resized window is never read into a picture of the old size.
+    // The picture is copied when this frame's render has drawn the main camera and taken in the next
+    // frame, when that copy is long done: taking it at this frame's end would wait for it, in the frame
+    // that already pays for the death. One picture for the process, read again by each capture: a new
+    // one only when the screen size changed, so a resized window is never read into a picture of the
+    // old size.
     if (!engine::StillCapture::RequestMainCamera()) {
         co_return;
     }
-    co_await engine::WaitForEndOfFrame{};
+    co_await engine::WaitForNextFrame{};
     if (engine::StillCapture::TakeMainCamera(texture_)) {
         CapturedScreenshot = texture_;
     }

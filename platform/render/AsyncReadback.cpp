@@ -15,7 +15,8 @@ AsyncReadback::~AsyncReadback() {
 
 bool AsyncReadback::Request(Renderer& renderer, int width, int height, Image& earlier) {
     const bool took = Take(earlier);
-    if (width <= 0 || height <= 0 || !small_.Resize({width, height}, false) || !renderer.BlitTarget(small_)) {
+    if (width <= 0 || height <= 0 || !small_.Resize({width, height}, false) ||
+        !renderer.BlitTarget(small_, true)) {
         return took;
     }
     const GLsizeiptr bytes = static_cast<GLsizeiptr>(width) * height * 4;
@@ -70,9 +71,6 @@ bool AsyncReadback::Take(Image& out) {
     glUnmapBuffer(GL_PIXEL_PACK_BUFFER);
 #endif
     glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
-    for (std::size_t i = 3; i < out.rgba.size(); i += 4) {
-        out.rgba[i] = 255;
-    }
     return true;
 }
 

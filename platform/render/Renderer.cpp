@@ -221,12 +221,13 @@ Image Renderer::ReadTarget(int width, int height) {
     return image;
 }
 
-bool Renderer::BlitTarget(const RenderTarget& into) const {
+bool Renderer::BlitTarget(const RenderTarget& into, bool opaque) const {
     const RenderTarget& source = drawing_ != nullptr ? *drawing_ : windowTarget_;
     if (source.Framebuffer() == 0 || into.Framebuffer() == 0) {
         return false;
     }
-    blit_.Draw(source, {0, 0, source.Size().x, source.Size().y}, into, {0, 0, into.Size().x, into.Size().y});
+    blit_.Draw(source, {0, 0, source.Size().x, source.Size().y}, into, {0, 0, into.Size().x, into.Size().y},
+               opaque);
     return true;
 }
 

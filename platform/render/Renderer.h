@@ -67,8 +67,9 @@ public:
     /// (bilinear). Meant for the after-main-camera hook; outside a frame, the last window frame.
     Image ReadTarget(int width = 0, int height = 0);
     /// Scales the target being drawn (outside a frame, the last window frame) into `into`, bilinear,
-    /// on the GPU; false when either has no storage. For readers that fetch the pixels later.
-    bool BlitTarget(const RenderTarget& into) const;
+    /// on the GPU, with alpha 1 when `opaque`; false when either has no storage. For readers that
+    /// fetch the pixels later.
+    bool BlitTarget(const RenderTarget& into, bool opaque = false) const;
 
     /// Asks for a copy of what the main camera draws in the next `Render` (after its blur, before the
     /// overlays), read back through a pixel buffer so that no frame waits or draws the scene twice.

@@ -140,9 +140,11 @@ precision highp float;
 in vec2 vUv;
 uniform sampler2D uSource;
 uniform vec4 uSourceRect;
+uniform float uOpaque;
 out vec4 fragColor;
 void main() {
     fragColor = texture(uSource, uSourceRect.xy + vUv * uSourceRect.zw);
+    fragColor.a = max(fragColor.a, uOpaque);
 }
 )";
 

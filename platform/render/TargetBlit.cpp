@@ -21,12 +21,13 @@ bool TargetBlit::Create() {
     }
     sourceUniform_ = program_->Uniform("uSource");
     sourceRectUniform_ = program_->Uniform("uSourceRect");
+    opaqueUniform_ = program_->Uniform("uOpaque");
     glGenVertexArrays(1, &vertexArray_);
     return true;
 }
 
 void TargetBlit::Draw(const RenderTarget& from, const glm::ivec4& fromRect, const RenderTarget& to,
-                      const glm::ivec4& toRect) const {
+                      const glm::ivec4& toRect, bool opaque) const {
     if (from.Framebuffer() == 0 || to.Framebuffer() == 0 || from.Size().x <= 0 || from.Size().y <= 0) {
         return;
     }
@@ -41,6 +42,7 @@ void TargetBlit::Draw(const RenderTarget& from, const glm::ivec4& fromRect, cons
     glUniform4f(sourceRectUniform_, static_cast<float>(fromRect.x) / size.x,
                 static_cast<float>(fromRect.y) / size.y, static_cast<float>(fromRect.z) / size.x,
                 static_cast<float>(fromRect.w) / size.y);
+    glUniform1f(opaqueUniform_, opaque ? 1.0f : 0.0f);
     glActiveTexture(GL_TEXTURE0 + kSourceUnit);
     glBindTexture(GL_TEXTURE_2D, from.ColorTexture());
     glBindVertexArray(vertexArray_);

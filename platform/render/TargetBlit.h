@@ -24,15 +24,17 @@ public:
     bool Create();
 
     /// Draws `fromRect` of `from` over `toRect` of `to` (x, y, width, height in pixels, origin
-    /// bottom-left), sampling at each target pixel's centre as a linear framebuffer blit does. Leaves
-    /// blending, depth test and scissor off, texture unit 0 active and an empty vertex array bound.
+    /// bottom-left), sampling at each target pixel's centre as a linear framebuffer blit does; with
+    /// `opaque` every pixel drawn gets alpha 1. Leaves blending, depth test and scissor off, texture
+    /// unit 0 active and an empty vertex array bound.
     void Draw(const RenderTarget& from, const glm::ivec4& fromRect, const RenderTarget& to,
-              const glm::ivec4& toRect) const;
+              const glm::ivec4& toRect, bool opaque = false) const;
 
 private:
     std::unique_ptr<GlProgram> program_;
     int sourceUniform_ = -1;
     int sourceRectUniform_ = -1;
+    int opaqueUniform_ = -1;
     unsigned int vertexArray_ = 0;
 };
 

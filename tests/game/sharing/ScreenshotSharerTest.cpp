@@ -45,7 +45,8 @@ TEST(ScreenshotSharerLength, TheRecorderKeepsWholeSecondsWithHalvesToEven) {
 TEST_F(ScreenshotSharerTest, ARunLeavesItsDeathPictureAndItsLastSeconds) {
     PlayUntilDeath();
     EXPECT_EQ(Sharer().RecordedClip, nullptr) << "the recorder stops 0.5 s after the game over";
-    ASSERT_NE(Sharer().CapturedScreenshot, nullptr) << "taken at the end of the frame of death";
+    driver->RunFrame();
+    ASSERT_NE(Sharer().CapturedScreenshot, nullptr) << "taken in the frame after the frame of death";
     EXPECT_EQ(Sharer().CapturedScreenshot->width, kWidth);
     EXPECT_EQ(Sharer().CapturedScreenshot->height, kHeight);
     driver->RunSeconds(0.45);
@@ -58,6 +59,21 @@ TEST_F(ScreenshotSharerTest, ARunLeavesItsDeathPictureAndItsLastSeconds) {
     EXPECT_EQ(clip.FrameRate(), 15);
     EXPECT_GT(clip.FrameCount(), 15);
     EXPECT_LE(clip.FrameCount(), 45);
+}
+
+TEST_F(ScreenshotSharerTest, ThePictureIsTheFrameOfDeathTakenInTheFrameAfter) {
+    StartRun();
+    // The frame of death is the one whose render copied the main camera for the picture.
+    ASSERT_TRUE(RunUntil([this] { return renderer->MainCameraPictureSize().x > 0; }, 3000));
+    engine::Camera& camera = *engine::Camera::Main();
+    const engine::Image deathFrame = system->RenderCamera(camera, kWidth, kHeight);
+    EXPECT_EQ(Sharer().CapturedScreenshot, nullptr) << "nothing is read in the frame of death";
+    // The frame the picture is taken in looks different, whatever the game does in it.
+    camera.fieldOfView += 25.0f;
+    driver->RunFrame();
+    ASSERT_NE(Sharer().CapturedScreenshot, nullptr);
+    EXPECT_EQ(Sharer().CapturedScreenshot->rgba, deathFrame.rgba);
+    EXPECT_NE(system->RenderCamera(camera, kWidth, kHeight).rgba, deathFrame.rgba);
 }
 
 TEST_F(ScreenshotSharerTest, TheNextRunReusesThePictureAndReleasesTheOldClip) {

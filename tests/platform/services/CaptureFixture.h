@@ -13,13 +13,15 @@
 namespace engine::testing {
 
 /// Paints the camera's background with a colour that grows with game time, so every frame of a
-/// recording tells when it was drawn: red = game time / 20 s (linear), green and blue fixed.
+/// recording tells when it was drawn: red = game time / 20 s (linear), green and blue fixed; the
+/// alpha the frame is left with is `alpha`.
 class TimeColoredBackground : public ComponentOf<TimeColoredBackground> {
 public:
     void Update() override {
         const float t = static_cast<float>(Runtime::Current().GameTime()) / 20.0f;
-        GetGameObject().GetComponent<Camera>()->backgroundColor = {t, 0.25f, 0.5f, 1.0f};
+        GetGameObject().GetComponent<Camera>()->backgroundColor = {t, 0.25f, 0.5f, alpha};
     }
+    float alpha = 1.0f;
 };
 
 /// A headless runtime on the fixed clock with a real GL renderer drawing only the frames asked for,

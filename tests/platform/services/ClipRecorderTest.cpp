@@ -63,6 +63,25 @@ TEST_F(ClipRecorderTest, KeepsTheLastSecondsAtTheFrameRateInBoundedMemory) {
     EXPECT_EQ(clip->Width(), 32) << "the size stays readable";
 }
 
+TEST_F(ClipRecorderTest, FramesAreOpaqueWhateverAlphaTheFrameHas) {
+    cameraObject->GetComponent<TimeColoredBackground>()->alpha = 0.25f;
+    ClipRecorder* recorder = AddRecorder();
+    driver->RunFrames(2);
+    recorder->StartRecording();
+    driver->RunSeconds(1.0);
+    const std::shared_ptr<RecordedClip> clip = recorder->StopRecording();
+    ASSERT_NE(clip, nullptr);
+    ASSERT_GE(clip->FrameCount(), 10);
+    std::size_t notOpaque = 0;
+    for (const Image& frame : *clip->Frames()) {
+        for (std::size_t i = 3; i < frame.rgba.size(); i += 4) {
+            notOpaque += frame.rgba[i] != 255 ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(notOpaque, 0u);
+    EXPECT_NEAR(clip->Frames()->back().At(16, 24)[1], 136, 2) << "the colours stay (green 0.25, encoded)";
+}
+
 TEST_F(ClipRecorderTest, WithoutAWindowOnlyTheFramesTakenAreDrawn) {
     ClipRecorder* recorder = AddRecorder();
     driver->RunFrames(5);

@@ -49,6 +49,20 @@ TEST_F(StillCaptureTest, APictureIsTheFrameItWasAskedInAndNothingWaitsBeforeIt) 
     EXPECT_EQ(texture->rgba, fresh.rgba);
 }
 
+TEST_F(StillCaptureTest, APictureIsOpaqueWhateverAlphaTheFrameHas) {
+    // A sky or a clear with alpha below 1 leaves it in the frame; a picture shows the colours alone.
+    cameraObject->GetComponent<TimeColoredBackground>()->alpha = 0.25f;
+    std::shared_ptr<Image> texture;
+    driver->RunFrames(3);
+    ASSERT_TRUE(CaptureNextFrame(*driver, texture));
+    std::size_t notOpaque = 0;
+    for (std::size_t i = 3; i < texture->rgba.size(); i += 4) {
+        notOpaque += texture->rgba[i] != 255 ? 1 : 0;
+    }
+    EXPECT_EQ(notOpaque, 0u);
+    EXPECT_NEAR(texture->At(10, 10)[1], 136, 2) << "the colours stay (green 0.25, encoded)";
+}
+
 TEST_F(StillCaptureTest, AResizedScreenGetsATextureOfItsNewSize) {
     std::shared_ptr<Image> texture;
     driver->RunFrames(3);
