@@ -7,6 +7,7 @@
 #include "app/AutoPlayer.h"
 #include "app/CommandLine.h"
 #include "app/GameGraphics.h"
+#include "app/IdleWarmUp.h"
 #include "platform/core/FixedClockDriver.h"
 #include "platform/core/Runtime.h"
 #include "platform/store/Settings.h"
@@ -23,7 +24,13 @@ std::string FrameReport::Text() const {
                   seconds(firstFrameDone), seconds(lastFrameDone));
     // A frame over this much CPU time is a hitch a player notices.
     constexpr double kHitchSeconds = 0.004;
-    return stats.Summary() + "\n" + stats.SlowFrames(kHitchSeconds) + "\n" + clock;
+    char warmUp[200];
+    std::snprintf(
+        warmUp, sizeof(warmUp),
+        "frame-stats: warm-up between frames: %d pieces, longest %.2f ms, %d left; %d kinds of pass "
+        "first drawn in a frame\n",
+        warmUpPieces, warmUpLongestSeconds * 1000.0, warmUpLeft, coldPasses);
+    return stats.Summary() + "\n" + stats.SlowFrames(kHitchSeconds) + "\n" + warmUp + clock;
 }
 
 GameLoop::GameLoop(const Options& options, engine::Runtime& runtime, Graphics& graphics, AutoPlayer* bot,
@@ -35,7 +42,11 @@ GameLoop::GameLoop(const Options& options, engine::Runtime& runtime, Graphics& g
       report_(report),
       windowed_(!options.headless),
       realTime_(!options.headless || !options.audioOut.empty()),
-      dumps_(options.screenshotEvery > 0 ? std::make_unique<engine::FrameDumpWriter>() : nullptr) {}
+      dumps_(options.screenshotEvery > 0 ? std::make_unique<engine::FrameDumpWriter>() : nullptr) {
+    if (windowed_ && graphics_.renderer && graphics_.window) {
+        warmUp_ = std::make_unique<IdleWarmUp>(*graphics_.renderer);
+    }
+}
 
 GameLoop::~GameLoop() = default;
 
@@ -75,11 +86,24 @@ void GameLoop::Measure(double begin) {
         return;
     }
     report_->stats.Add(engine::FramePhaseClock::ThreadSeconds() - begin, runtime_.LastFrameTimings());
+    ReportWarmUp();
     const Clock::time_point end = Clock::now();
     if (report_->stats.Frames() == 1) {
         report_->firstFrameDone = end;
     }
     report_->lastFrameDone = end;
+}
+
+void GameLoop::ReportWarmUp() {
+    if (report_ == nullptr || !graphics_.renderer) {
+        return;
+    }
+    report_->coldPasses = graphics_.renderer->ColdPasses();
+    if (warmUp_) {
+        report_->warmUpPieces = warmUp_->Pieces();
+        report_->warmUpLongestSeconds = std::chrono::duration<double>(warmUp_->Longest()).count();
+        report_->warmUpLeft = graphics_.renderer->WarmUpsLeft();
+    }
 }
 
 bool GameLoop::PollWindow() {
@@ -151,6 +175,10 @@ bool GameLoop::AfterFrame() {
 void GameLoop::WaitForNextFrame() {
     const auto target = last_ + std::chrono::duration_cast<Clock::duration>(
                                     std::chrono::duration<float>(runtime_.FixedClockDelta()));
+    if (warmUp_) {
+        warmUp_->RunUntil(target, graphics_.window->Size());
+        ReportWarmUp();
+    }
     std::this_thread::sleep_until(target);
     if (!windowed_) {
         last_ = target;

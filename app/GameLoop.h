@@ -9,6 +9,7 @@
 struct Options;
 struct Graphics;
 class AutoPlayer;
+class IdleWarmUp;
 
 namespace engine {
 class FrameDumpWriter;
@@ -20,9 +21,15 @@ struct FrameReport {
     engine::FrameStats stats;
     std::chrono::steady_clock::time_point firstFrameDone;
     std::chrono::steady_clock::time_point lastFrameDone;
+    /// The renderer's warm-up in the waits between frames: pieces run, the longest, pieces left; and
+    /// the kinds of pass a frame drew before they were warm.
+    int warmUpPieces = 0;
+    double warmUpLongestSeconds = 0.0;
+    int warmUpLeft = 0;
+    int coldPasses = 0;
 
-    /// Three lines: the figures, the frames over 4 ms (the slowest named), then the two moments on the
-    /// steady clock (for tools timing the process).
+    /// Four lines: the figures, the frames over 4 ms (the slowest named), the warm-up between frames,
+    /// then the two moments on the steady clock (for tools timing the process).
     std::string Text() const;
 };
 
@@ -58,6 +65,7 @@ private:
     void StopDumps();
     bool AfterFrame();
     void WaitForNextFrame();
+    void ReportWarmUp();
     bool DumpsThisFrame() const;
     void Measure(double begin);
 
@@ -70,6 +78,8 @@ private:
     // Real time is kept when the mixer has to line up with the game.
     const bool realTime_;
     Clock::time_point last_;
+    // A window's renderer warms the rest of its passes between frames.
+    std::unique_ptr<IdleWarmUp> warmUp_;
     long long frame_ = 0;
     const std::unique_ptr<engine::FrameDumpWriter> dumps_;
     bool dumpsWritten_ = true;

@@ -13,22 +13,30 @@ AsyncReadback::~AsyncReadback() {
     }
 }
 
-bool AsyncReadback::Request(Renderer& renderer, int width, int height, Image& earlier) {
-    const bool took = Take(earlier);
-    if (width <= 0 || height <= 0 || !small_.Resize({width, height}, false) ||
-        !renderer.BlitTarget(small_, true)) {
-        return took;
+bool AsyncReadback::Prepare(int width, int height) {
+    if (pending_ || width <= 0 || height <= 0 || !small_.Resize({width, height}, false)) {
+        return false;
     }
-    const GLsizeiptr bytes = static_cast<GLsizeiptr>(width) * height * 4;
     if (buffer_ == 0) {
         glGenBuffers(1, &buffer_);
     }
     glBindBuffer(GL_PIXEL_PACK_BUFFER, buffer_);
     if (width != width_ || height != height_) {
-        glBufferData(GL_PIXEL_PACK_BUFFER, bytes, nullptr, GL_STREAM_READ);
+        glBufferData(GL_PIXEL_PACK_BUFFER, static_cast<GLsizeiptr>(width) * height * 4, nullptr,
+                     GL_STREAM_READ);
         width_ = width;
         height_ = height;
     }
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+    return true;
+}
+
+bool AsyncReadback::Request(Renderer& renderer, int width, int height, Image& earlier) {
+    const bool took = Take(earlier);
+    if (!Prepare(width, height) || !renderer.BlitTarget(small_, true)) {
+        return took;
+    }
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, buffer_);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, small_.Framebuffer());
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     // With a pack buffer bound the read only queues the copy; nothing waits here.

@@ -26,6 +26,9 @@ public:
     bool Request(Renderer& renderer, int width, int height, Image& earlier);
     /// Takes the pending request's pixels, if any.
     bool Finish(Image& out);
+    /// Makes the target and buffer for requests of width × height now, so that the first one does
+    /// not; false while a request is pending or when the target cannot be made (logged).
+    bool Prepare(int width, int height);
     bool Pending() const { return pending_; }
 
 private:

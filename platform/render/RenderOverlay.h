@@ -11,9 +11,16 @@ public:
     virtual ~RenderOverlay() = default;
     /// Draws over a target of `size` pixels.
     virtual void DrawOverlay(glm::ivec2 size) = 0;
-    /// Draws nothing visible with every kind of draw the overlay makes, so that their shaders are built
-    /// before the first frame (see `Renderer::WarmUp`).
-    virtual void WarmUp(glm::ivec2 size) { (void)size; }
+    /// When a warm-up runs: before the first frame, or in the waits after it.
+    enum class Stage { FirstFrame, Later };
+    /// Draws nothing visible with the kinds of draw the overlay makes in a first frame, or with all
+    /// the others, so that their shaders are built before a frame needs them (see `Renderer::WarmUp`).
+    virtual void WarmUp(glm::ivec2 size, Stage stage) {
+        (void)size;
+        (void)stage;
+    }
+    /// Kinds of draw a frame made before they were warmed.
+    virtual int ColdDraws() const { return 0; }
 };
 
 }  // namespace engine

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <iterator>
+#include <utility>
 
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/matrix_transform.hpp>
@@ -17,6 +20,9 @@ namespace engine {
 namespace {
 
 constexpr int kShadowMapSize = 1024;
+// The warm-up's own target: 12 x 20 keeps the blur's halves and quarters sizes that are no powers of two,
+// like the real ones (the driver builds other code for textures whose sizes are).
+constexpr glm::ivec2 kWarmSize{12, 20};
 constexpr int kShadowTextureUnit = 0;
 
 struct Visible {
@@ -69,69 +75,175 @@ bool Renderer::Init() {
 }
 
 Renderer::~Renderer() {
+    if (drawn_ != nullptr) {
+        glDeleteSync(static_cast<GLsync>(drawn_));
+    }
     glDeleteVertexArrays(1, &emptyVertexArray_);
 }
 
-void Renderer::WarmUp(glm::ivec2 size) {
-    if (size.x < 12 || size.y < 20) {
+void Renderer::WarmUpFirstFrame(glm::ivec2 size) {
+    if (size.x <= 0 || size.y <= 0 || (warm_ & static_cast<unsigned>(Pass::FirstFrame)) != 0) {
         return;
     }
-    MeshData triangle;
-    triangle.positions = {{0.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}};
-    triangle.normals.assign(3, {0.0f, 0.0f, 1.0f});
-    triangle.colors.assign(3, glm::vec4(1.0f));
-    triangle.indices = {0, 1, 2};
-    const MeshHandle mesh = UploadMesh(triangle);
+    // The window's own target is made now too, rather than in the first frame.
+    windowTarget_.Resize(size, true);
+    WarmPass(Pass::FirstFrame, size);
+}
+
+bool Renderer::WarmUpNext(glm::ivec2 size) {
+    if (size.x <= 0 || size.y <= 0) {
+        return false;
+    }
+    for (const Pass pass : kLaterPasses) {
+        if ((warm_ & static_cast<unsigned>(pass)) == 0) {
+            WarmPass(pass, size);
+            if (WarmUpsLeft() == 0) {
+                ReleaseMesh(warmMesh_);
+            }
+            return true;
+        }
+    }
+    return false;
+}
+
+int Renderer::WarmUpsLeft() const {
+    return static_cast<int>(
+        std::count_if(std::begin(kLaterPasses), std::end(kLaterPasses),
+                      [this](Pass pass) { return (warm_ & static_cast<unsigned>(pass)) == 0; }));
+}
+
+void Renderer::WarmUp(glm::ivec2 size) {
+    WarmUpFirstFrame(size);
+    while (WarmUpNext(size)) {
+    }
+}
+
+int Renderer::ColdPasses() const {
+    int cold = coldPasses_;
+    for (const RenderOverlay* overlay : overlays_) {
+        cold += overlay->ColdDraws();
+    }
+    return cold;
+}
+
+void Renderer::Use(Pass pass) {
+    if ((warm_ & static_cast<unsigned>(pass)) == 0) {
+        warm_ |= static_cast<unsigned>(pass);
+        coldPasses_ += warming_ ? 0 : 1;
+    }
+}
+
+RenderFrame Renderer::WarmFrame(Pass pass) const {
     RenderFrame frame;
     DrawItem opaque;
-    opaque.mesh = mesh;
+    opaque.mesh = warmMesh_;
     opaque.model = glm::translate(glm::mat4(1.0f), {0.0f, 0.0f, -5.0f});
-    DrawItem blended = opaque;
-    blended.color.a = 0.5f;
-    frame.items = {opaque, blended};
-    // The main camera with its blur, then one drawing over it (the character panel's) and a plain one,
-    // all in a corner: the variants depend on formats and states, not on how many pixels are drawn. A
-    // corner of 12 x 20 pixels keeps the blur's halves and quarters the sizes that are no powers of
-    // two, like the real ones (the driver builds other code for textures whose sizes are).
+    frame.items = {opaque};
+    if (pass == Pass::Blended) {
+        DrawItem blended = opaque;
+        blended.color.a = 0.5f;
+        frame.items.push_back(blended);
+    }
     CameraView main;
-    main.viewport = {0.0f, 0.0f, 12.0f / static_cast<float>(size.x), 20.0f / static_cast<float>(size.y)};
-    main.blur = true;
-    CameraView over = main;
-    over.blur = false;
-    over.clear = ClearMode::DepthOnly;
-    CameraView plain = over;
-    plain.clear = ClearMode::SolidColor;
-    frame.cameras = {main, over, plain};
+    frame.cameras = {main};
     frame.mainCamera = 0;
     frame.shadow.radius = 9.0f;
-    std::function<void(Renderer&)> hook = std::move(afterMainCamera_);
-    // The clip recorder's read-back: a scaled copy into a small target, read through a pixel buffer.
-    AsyncReadback clipRead;
-    Image clipFrame;
-    afterMainCamera_ = [&](Renderer& renderer) { clipRead.Request(renderer, 3, 5, clipFrame); };
-    // The game-over picture's copy of the window's size, made now rather than in that frame.
-    RequestMainCameraPicture();
-    Render(frame, size);
-    afterMainCamera_ = std::move(hook);
-    clipRead.Finish(clipFrame);
-    Image picture;
-    TakeMainCameraPicture(picture);
-    glBindFramebuffer(GL_FRAMEBUFFER, windowTarget_.Framebuffer());
-    glViewport(0, 0, size.x, size.y);
+    frame.drawOverlays = false;
+    return frame;
+}
+
+void Renderer::WarmOverlays(RenderOverlay::Stage stage) {
+    glBindFramebuffer(GL_FRAMEBUFFER, warmTarget_.Framebuffer());
+    glViewport(0, 0, kWarmSize.x, kWarmSize.y);
+    glDisable(GL_SCISSOR_TEST);
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     for (RenderOverlay* overlay : overlays_) {
-        overlay->WarmUp(size);
+        overlay->WarmUp(kWarmSize, stage);
     }
+    glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    // Screenshots and the game-over picture: an offscreen frame read whole.
-    frame.drawOverlays = false;
-    for (CameraView& camera : frame.cameras) {
-        camera.viewport = {0.0f, 0.0f, 1.0f, 1.0f};
+}
+
+void Renderer::WarmPass(Pass pass, glm::ivec2 size) {
+    warm_ |= static_cast<unsigned>(pass);
+    if (!warmTarget_.Resize(kWarmSize, true)) {
+        return;
     }
-    RenderToImage(frame, 12, 20);
-    ReleaseMesh(mesh);
+    if (meshes_.Find(warmMesh_) == nullptr) {
+        MeshData triangle;
+        triangle.positions = {{0.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}};
+        triangle.normals.assign(3, {0.0f, 0.0f, 1.0f});
+        triangle.colors.assign(3, glm::vec4(1.0f));
+        triangle.indices = {0, 1, 2};
+        warmMesh_ = UploadMesh(triangle);
+    }
+    // The game's hook and a picture it asked for wait for its next frame.
+    warming_ = true;
+    std::function<void(Renderer&)> hook = std::move(afterMainCamera_);
+    afterMainCamera_ = nullptr;
+    const bool pictureWanted = std::exchange(pictureWanted_, false);
+    switch (pass) {
+        case Pass::FirstFrame:
+            DrawFrame(WarmFrame(pass), warmTarget_, false);
+            copy_.Present(warmTarget_);
+            WarmOverlays(RenderOverlay::Stage::FirstFrame);
+            break;
+        case Pass::ScaledRead: {
+            // The clip recorder's and the game-over picture's: a scaled copy read through a pixel
+            // buffer. Pieces never wait for the drawing: the copy is left to finish unread.
+            AsyncReadback read;
+            Image none;
+            drawing_ = &warmTarget_;
+            read.Request(*this, 3, 5, none);
+            drawing_ = nullptr;
+            break;
+        }
+        case Pass::Picture:
+            // The target and buffer of the game-over picture, made at the window's size now rather than in
+            // that frame (unless the game is using them).
+            if (!pictureWanted) {
+                pictureRead_.Prepare(size.x, size.y);
+            }
+            break;
+        case Pass::Overlays:
+            WarmOverlays(RenderOverlay::Stage::Later);
+            break;
+        case Pass::Blur:
+            glBindVertexArray(emptyVertexArray_);
+            blur_.WarmUp(warmTarget_, {0, 0, kWarmSize.x, kWarmSize.y}, blit_);
+            glBindVertexArray(0);
+            break;
+        default:
+            DrawFrame(WarmFrame(pass), warmTarget_, false);
+            break;
+    }
+    pictureWanted_ = pictureWanted;
+    afterMainCamera_ = std::move(hook);
+    warming_ = false;
+    MarkDrawn();
+}
+
+void Renderer::MarkDrawn() {
+    if (drawn_ != nullptr) {
+        glDeleteSync(static_cast<GLsync>(drawn_));
+    }
+    drawn_ = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+}
+
+bool Renderer::WaitForDrawing(std::chrono::nanoseconds timeout) {
+    if (drawn_ == nullptr) {
+        return true;
+    }
+    const GLenum state = glClientWaitSync(static_cast<GLsync>(drawn_), GL_SYNC_FLUSH_COMMANDS_BIT,
+                                          static_cast<GLuint64>(std::max<std::int64_t>(timeout.count(), 0)));
+    if (state == GL_TIMEOUT_EXPIRED) {
+        return false;
+    }
+    glDeleteSync(static_cast<GLsync>(drawn_));
+    drawn_ = nullptr;
+    return true;
 }
 
 MeshHandle Renderer::UploadMesh(const MeshData& mesh) {
@@ -176,6 +288,7 @@ void Renderer::Render(const RenderFrame& frame, glm::ivec2 size) {
     }
     DrawFrame(frame, windowTarget_, true);
     copy_.Present(windowTarget_);
+    MarkDrawn();
 }
 
 Image Renderer::RenderToImage(const RenderFrame& frame, int width, int height) {
@@ -221,11 +334,12 @@ Image Renderer::ReadTarget(int width, int height) {
     return image;
 }
 
-bool Renderer::BlitTarget(const RenderTarget& into, bool opaque) const {
+bool Renderer::BlitTarget(const RenderTarget& into, bool opaque) {
     const RenderTarget& source = drawing_ != nullptr ? *drawing_ : windowTarget_;
     if (source.Framebuffer() == 0 || into.Framebuffer() == 0) {
         return false;
     }
+    Use(Pass::ScaledRead);
     blit_.Draw(source, {0, 0, source.Size().x, source.Size().y}, into, {0, 0, into.Size().x, into.Size().y},
                opaque);
     return true;
@@ -233,8 +347,10 @@ bool Renderer::BlitTarget(const RenderTarget& into, bool opaque) const {
 
 void Renderer::DrawFrame(const RenderFrame& frame, RenderTarget& target, bool runHook) {
     drawing_ = &target;
-    shadowDrawn_ = false;
-    if (frame.shadow.enabled && frame.shadow.radius > 0.0f) {
+    Use(Pass::FirstFrame);
+    // A warm-up piece after the first frame samples the shadow map as that frame left it.
+    shadowDrawn_ = warming_ && (warm_ & static_cast<unsigned>(Pass::FirstFrame)) != 0 && shadowDrawn_;
+    if (!shadowDrawn_ && frame.shadow.enabled && frame.shadow.radius > 0.0f) {
         DrawShadowMap(frame);
     }
     for (std::size_t i = 0; i < frame.cameras.size(); ++i) {
@@ -245,6 +361,7 @@ void Renderer::DrawFrame(const RenderFrame& frame, RenderTarget& target, bool ru
             }
             if (pictureWanted_) {
                 pictureWanted_ = false;
+                Use(Pass::Picture);
                 Image earlier;
                 pictureRead_.Request(*this, target.Size().x, target.Size().y, earlier);
                 pictureSize_ = target.Size();
@@ -403,6 +520,7 @@ void Renderer::DrawCamera(const RenderFrame& frame, const CameraView& camera, co
     glDisable(GL_BLEND);
     std::for_each(opaque.begin(), opaque.end(), draw);
     if (!translucent.empty()) {
+        Use(Pass::Blended);
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
@@ -412,6 +530,7 @@ void Renderer::DrawCamera(const RenderFrame& frame, const CameraView& camera, co
     }
     glDisable(GL_SCISSOR_TEST);
     if (camera.blur) {
+        Use(Pass::Blur);
         glBindVertexArray(emptyVertexArray_);
         blur_.Apply(target, rect, blit_);
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -34,12 +35,30 @@ public:
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
-    /// Draws every kind of pass the game's frames make once, out of sight, for a window of `size`
-    /// pixels: the sky, shadows, opaque and blended meshes, the blur, scaled and full read-backs, the
-    /// overlays' draws and the present. A software renderer (llvmpipe) builds shader code for each
-    /// on first use, tens of milliseconds in all; done before the first frame, no frame waits for it.
-    /// The window's back buffer holds garbage afterwards, which the first frame overwrites.
+    /// Draws once, out of sight, every kind of pass a window's first frame makes, for a window of
+    /// `size` pixels: the sky, shadows, opaque meshes, the overlays' first draws and the present. A
+    /// software renderer (llvmpipe) builds code for each kind on first use, milliseconds each; done
+    /// before the first frame, that frame does not wait for it. The window's back buffer holds garbage
+    /// in a corner afterwards, which the first frame overwrites.
+    void WarmUpFirstFrame(glm::ivec2 size);
+    /// Draws the next kind of pass not warmed yet, in the order the game first needs them: read-backs
+    /// through a pixel buffer, blended meshes, the window-sized main-camera picture, the blur, the
+    /// overlays' other draws (cameras drawing into part of the target are not warmed: the game's draw
+    /// the whole window). Meant for the wait between frames:
+    /// it draws into a small target of its own, waits for no drawing to finish and changes no pixel of
+    /// the window or of the last frame, nor any picture waiting to be taken. False when nothing was
+    /// left to warm.
+    bool WarmUpNext(glm::ivec2 size);
+    /// Kinds of pass `WarmUpNext` has still to draw.
+    int WarmUpsLeft() const;
+    /// Both of the above at once.
     void WarmUp(glm::ivec2 size);
+    /// Waits at most `timeout` for the drawing of the last frame (or warm-up piece) to finish on the
+    /// rasterising threads; true once it has. A warm-up piece started earlier would wait for it inside
+    /// its first draw.
+    bool WaitForDrawing(std::chrono::nanoseconds timeout);
+    /// Kinds of pass a frame drew before they were warmed (each was built in that frame).
+    int ColdPasses() const;
 
     /// Copies a mesh to the GPU; an invalid handle (and one log line) if the mesh is empty or inconsistent.
     MeshHandle UploadMesh(const MeshData& mesh);
@@ -69,7 +88,7 @@ public:
     /// Scales the target being drawn (outside a frame, the last window frame) into `into`, bilinear,
     /// on the GPU, with alpha 1 when `opaque`; false when either has no storage. For readers that
     /// fetch the pixels later.
-    bool BlitTarget(const RenderTarget& into, bool opaque = false) const;
+    bool BlitTarget(const RenderTarget& into, bool opaque = false);
 
     /// Asks for a copy of what the main camera draws in the next `Render` (after its blur, before the
     /// overlays), read back through a pixel buffer so that no frame waits or draws the scene twice.
@@ -90,8 +109,27 @@ public:
     void RemoveOverlay(RenderOverlay* overlay);
 
 private:
+    /// The kinds of pass the warm-up draws, each once.
+    enum class Pass : unsigned {
+        FirstFrame = 1u << 0,
+        ScaledRead = 1u << 1,
+        Blended = 1u << 2,
+        Picture = 1u << 3,
+        Blur = 1u << 4,
+        Overlays = 1u << 5,
+    };
+    /// After the first frame's, in the order the game first needs them.
+    static constexpr Pass kLaterPasses[] = {Pass::ScaledRead, Pass::Blended, Pass::Picture, Pass::Blur,
+                                            Pass::Overlays};
+
     Renderer() = default;
     bool Init();
+
+    void Use(Pass pass);
+    void MarkDrawn();
+    void WarmPass(Pass pass, glm::ivec2 size);
+    RenderFrame WarmFrame(Pass pass) const;
+    void WarmOverlays(RenderOverlay::Stage stage);
 
     void DrawFrame(const RenderFrame& frame, RenderTarget& target, bool runHook);
     void DrawShadowMap(const RenderFrame& frame);
@@ -119,6 +157,14 @@ private:
     AsyncReadback pictureRead_;
     glm::ivec2 pictureSize_{0};
     bool pictureWanted_ = false;
+    // What the warm-up draws into: small, and never shown or read by the game.
+    RenderTarget warmTarget_;
+    MeshHandle warmMesh_;
+    unsigned warm_ = 0;
+    bool warming_ = false;
+    int coldPasses_ = 0;
+    // A fence after the last frame or warm-up piece (a GLsync).
+    void* drawn_ = nullptr;
 };
 
 }  // namespace engine

@@ -107,10 +107,8 @@ void main() {}
 )";
 
 const char* const kFullscreenVertex = R"(#version 300 es
-out vec2 vUv;
 void main() {
     vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
-    vUv = corner;
     gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
@@ -137,25 +135,27 @@ void main() {
 
 const char* const kScaleFragment = R"(#version 300 es
 precision highp float;
-in vec2 vUv;
 uniform sampler2D uSource;
 uniform vec4 uSourceRect;
+uniform vec4 uTargetRect;
 uniform float uOpaque;
 out vec4 fragColor;
 void main() {
-    fragColor = texture(uSource, uSourceRect.xy + vUv * uSourceRect.zw);
+    vec2 t = (gl_FragCoord.xy - uTargetRect.xy) * uTargetRect.zw;
+    fragColor = texture(uSource, uSourceRect.xy + t * uSourceRect.zw);
     fragColor.a = max(fragColor.a, uOpaque);
 }
 )";
 
 const char* const kBlurFragment = R"(#version 300 es
-precision mediump float;
-in vec2 vUv;
+precision highp float;
 uniform sampler2D uSource;
 uniform vec2 uStep;
+uniform vec2 uTexel;
 out vec4 fragColor;
 // Nine Gaussian taps folded into five bilinear fetches.
 void main() {
+    vec2 vUv = gl_FragCoord.xy * uTexel;
     vec2 near = uStep * 1.3846153846;
     vec2 far = uStep * 3.2307692308;
     vec3 c = texture(uSource, vUv).rgb * 0.2270270270;

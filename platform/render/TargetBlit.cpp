@@ -22,13 +22,15 @@ bool TargetBlit::Create() {
     sourceUniform_ = program_->Uniform("uSource");
     sourceRectUniform_ = program_->Uniform("uSourceRect");
     opaqueUniform_ = program_->Uniform("uOpaque");
+    targetRectUniform_ = program_->Uniform("uTargetRect");
     glGenVertexArrays(1, &vertexArray_);
     return true;
 }
 
 void TargetBlit::Draw(const RenderTarget& from, const glm::ivec4& fromRect, const RenderTarget& to,
                       const glm::ivec4& toRect, bool opaque) const {
-    if (from.Framebuffer() == 0 || to.Framebuffer() == 0 || from.Size().x <= 0 || from.Size().y <= 0) {
+    if (from.Framebuffer() == 0 || to.Framebuffer() == 0 || from.Size().x <= 0 || from.Size().y <= 0 ||
+        toRect.z <= 0 || toRect.w <= 0) {
         return;
     }
     glBindFramebuffer(GL_FRAMEBUFFER, to.Framebuffer());
@@ -42,6 +44,8 @@ void TargetBlit::Draw(const RenderTarget& from, const glm::ivec4& fromRect, cons
     glUniform4f(sourceRectUniform_, static_cast<float>(fromRect.x) / size.x,
                 static_cast<float>(fromRect.y) / size.y, static_cast<float>(fromRect.z) / size.x,
                 static_cast<float>(fromRect.w) / size.y);
+    glUniform4f(targetRectUniform_, static_cast<float>(toRect.x), static_cast<float>(toRect.y),
+                1.0f / static_cast<float>(toRect.z), 1.0f / static_cast<float>(toRect.w));
     glUniform1f(opaqueUniform_, opaque ? 1.0f : 0.0f);
     glActiveTexture(GL_TEXTURE0 + kSourceUnit);
     glBindTexture(GL_TEXTURE_2D, from.ColorTexture());

@@ -35,6 +35,7 @@ private:
     int sourceUniform_ = -1;
     int sourceRectUniform_ = -1;
     int opaqueUniform_ = -1;
+    int targetRectUniform_ = -1;
     unsigned int vertexArray_ = 0;
 };
 

@@ -168,6 +168,7 @@ void UiRenderer::Draw(const UiDrawList& list, glm::ivec2 size) {
         switch (batch.texture.kind) {
             case UiTextureSource::None:
             case UiTextureSource::Atlas:
+                Use(kAtlasDraw);
                 AtlasTexture();
                 break;
             case UiTextureSource::Picture: {
@@ -176,6 +177,7 @@ void UiRenderer::Draw(const UiDrawList& list, glm::ivec2 size) {
                     picture->rgba.size() < static_cast<std::size_t>(picture->width) * picture->height * 4) {
                     continue;
                 }
+                Use(kPictureDraw);
                 PictureFor(picture, batch.texture.image->PictureVersion());
                 break;
             }
@@ -219,38 +221,53 @@ void UiRenderer::DrawInstances(std::size_t first, std::size_t count) {
     glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(count));
 }
 
-void UiRenderer::WarmUp(glm::ivec2 size) {
+void UiRenderer::Use(unsigned kind) {
+    if ((warm_ & kind) == 0) {
+        warm_ |= kind;
+        ++coldDraws_;
+    }
+}
+
+void UiRenderer::WarmUp(glm::ivec2 size, RenderOverlay::Stage stage) {
     if (size.x <= 0 || size.y <= 0) {
         return;
     }
-    // One transparent quad sampling the glyph atlas, one sampling a picture (a size that is not a power
-    // of two, as the game's pictures are): the shader variants of both are built now.
+    // One transparent quad: sampling the glyph atlas for a first frame, else a picture of a size that is
+    // not a power of two, as the game's pictures are.
     UiInstance quad;
     quad.placement = {0.0f, 0.0f, 1.0f, 0.0f};
     quad.extent = {0.0f, 1.0f, 2.0f, 2.0f};
     quad.uv = {0.0f, 0.0f, 1.0f, 1.0f};
+    const bool first = stage == RenderOverlay::Stage::FirstFrame;
+    if (!first) {
+        quad.params.w = static_cast<float>(UiInstance::Picture);
+    }
     glBindVertexArray(vertexArray_);
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(sizeof(UiInstance)), &quad);
     UseDrawState(size);
     glDisable(GL_SCISSOR_TEST);
-    AtlasTexture();
-    DrawInstances(0, 1);
     unsigned int picture = 0;
-    glGenTextures(1, &picture);
-    glBindTexture(GL_TEXTURE_2D, picture);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    const std::uint8_t pixels[3 * 5 * 4] = {};
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 3, 5, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    quad.params.w = static_cast<float>(UiInstance::Picture);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(sizeof(UiInstance)), &quad);
+    if (first) {
+        warm_ |= kAtlasDraw;
+        AtlasTexture();
+    } else {
+        warm_ |= kPictureDraw;
+        glGenTextures(1, &picture);
+        glBindTexture(GL_TEXTURE_2D, picture);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        const std::uint8_t pixels[3 * 5 * 4] = {};
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 3, 5, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    }
     DrawInstances(0, 1);
-    glDeleteTextures(1, &picture);
+    if (picture != 0) {
+        glDeleteTextures(1, &picture);
+    }
     glDisable(GL_BLEND);
     glBindVertexArray(0);
 }

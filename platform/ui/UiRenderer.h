@@ -8,6 +8,7 @@
 
 #include "platform/render/GlProgram.h"
 #include "platform/render/Image.h"
+#include "platform/render/RenderOverlay.h"
 
 namespace engine {
 
@@ -25,9 +26,11 @@ public:
 
     /// Draws over the bound framebuffer of `size` pixels.
     void Draw(const UiDrawList& list, glm::ivec2 size);
-    /// Draws nothing visible over the bound framebuffer, with every texture kind a screen samples, so
-    /// that a software renderer builds its shader variants now rather than in the first frames.
-    void WarmUp(glm::ivec2 size);
+    /// Draws nothing visible over the bound framebuffer: with the glyph atlas for a first frame, with a
+    /// picture later, so that a software renderer builds its shader variants before a frame needs them.
+    void WarmUp(glm::ivec2 size, RenderOverlay::Stage stage);
+    /// Texture kinds (the atlas, pictures) a Draw sampled before they were warmed.
+    int ColdDraws() const { return coldDraws_; }
     /// GL draw calls issued by the last Draw (for tests and benchmarks).
     int LastDrawCalls() const { return drawCalls_; }
     /// Picture textures held: one per picture drawn, freed a few a frame once the picture is gone.
@@ -47,6 +50,10 @@ private:
     void DropExpiredPictures();
     void UseDrawState(glm::ivec2 size);
     void DrawInstances(std::size_t first, std::size_t count);
+    void Use(unsigned kind);
+
+    static constexpr unsigned kAtlasDraw = 1u << 0;
+    static constexpr unsigned kPictureDraw = 1u << 1;
 
     std::unique_ptr<GlProgram> program_;
     int targetSizeUniform_ = -1;
@@ -58,6 +65,8 @@ private:
     std::map<const Image*, PictureTexture> pictures_;
     std::vector<std::uint8_t> scratch_;
     int drawCalls_ = 0;
+    unsigned warm_ = 0;
+    int coldDraws_ = 0;
 };
 
 }  // namespace engine

@@ -87,11 +87,12 @@ public:
             system_.uiRenderer_->Draw(*system_.drawList_, size);
         }
     }
-    void WarmUp(glm::ivec2 size) override {
+    void WarmUp(glm::ivec2 size, Stage stage) override {
         if (system_.uiRenderer_) {
-            system_.uiRenderer_->WarmUp(size);
+            system_.uiRenderer_->WarmUp(size, stage);
         }
     }
+    int ColdDraws() const override { return system_.uiRenderer_ ? system_.uiRenderer_->ColdDraws() : 0; }
 
 private:
     UiSystem& system_;

@@ -237,13 +237,17 @@ TEST_F(AppTest, FrameStatsArePrintedAfterTheBotsLinesAndDoNotChangeTheRun) {
     timed.back() = folder.Path() + "/t";
     timed.push_back("--frame-stats");
     const std::vector<std::string> lines = Lines(Run(timed));
-    ASSERT_EQ(lines.size(), Lines(plain).size() + 3);
+    ASSERT_EQ(lines.size(), Lines(plain).size() + 4);
     EXPECT_EQ(lines[0] + "\n", plain);
     EXPECT_EQ(lines[1].rfind("frame-stats: 240 frames, median ", 0), 0u) << lines[1];
     EXPECT_NE(lines[1].find(" ms (frame "), std::string::npos) << lines[1];
     EXPECT_EQ(lines[2].rfind("frame-stats: ", 0), 0u) << lines[2];
     EXPECT_NE(lines[2].find(" frames over 4.00 ms"), std::string::npos) << lines[2];
-    EXPECT_EQ(lines[3].rfind("frame-stats: first frame done at ", 0), 0u) << lines[3];
+    // Headless nothing is drawn, so nothing is warmed.
+    EXPECT_EQ(lines[3],
+              "frame-stats: warm-up between frames: 0 pieces, longest 0.00 ms, 0 left; 0 kinds of "
+              "pass first drawn in a frame");
+    EXPECT_EQ(lines[4].rfind("frame-stats: first frame done at ", 0), 0u) << lines[4];
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <ostream>
 #include <string>
@@ -249,6 +250,81 @@ TEST_F(RendererTest, TheWarmUpLeavesNothingAFrameShowsAndKeepsTheHook) {
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(renderer->ReadBackbuffer().rgba, before.rgba) << "no state of the warm-up reaches the frame";
     EXPECT_EQ(ReadWindowPixels(window->Size()).rgba, before.rgba) << "and the window shows that frame";
+}
+
+TEST_F(RendererTest, WarmUpPiecesBetweenFramesChangeNoPixelAndLeaveTheGamesHookAndPictureAlone) {
+    RenderFrame frame = FrontView(FrontCamera());
+    frame.shadow.enabled = true;
+    frame.items.push_back(Box({-0.6f, 0.3f, 0}, glm::vec3(1.0f), {0.9f, 0.2f, 0.1f, 1.0f}));
+    frame.items.push_back(Box({0.5f, -0.2f, 1.0f}, glm::vec3(0.8f), {0.1f, 0.8f, 0.3f, 0.5f}));
+    renderer->WarmUpFirstFrame(window->Size());
+    renderer->Render(frame, window->Size());
+    const Image before = renderer->ReadBackbuffer();
+    const Image shownBefore = ReadWindowPixels(window->Size());
+    int calls = 0;
+    renderer->SetAfterMainCamera([&](Renderer&) { ++calls; });
+    // Asked for in a frame, served by the next: the pieces between them must leave it waiting.
+    renderer->RequestMainCameraPicture();
+    const int left = renderer->WarmUpsLeft();
+    EXPECT_GT(left, 0);
+    int pieces = 0;
+    while (renderer->WarmUpNext(window->Size())) {
+        ++pieces;
+        EXPECT_EQ(renderer->ReadBackbuffer().rgba, before.rgba) << "the last frame, after piece " << pieces;
+        EXPECT_EQ(renderer->MainCameraPictureSize(), glm::ivec2(0)) << "no picture before its frame";
+    }
+    EXPECT_EQ(pieces, left);
+    EXPECT_EQ(renderer->WarmUpsLeft(), 0);
+    EXPECT_TRUE(renderer->WaitForDrawing(std::chrono::seconds(5)));
+    EXPECT_EQ(calls, 0) << "the pieces are no frames of the game's";
+    EXPECT_EQ(ReadWindowPixels(window->Size()).rgba, shownBefore.rgba) << "the window shows the last frame";
+
+    renderer->Render(frame, window->Size());
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(renderer->ReadBackbuffer().rgba, before.rgba) << "no state of the pieces reaches the frame";
+    ASSERT_EQ(renderer->MainCameraPictureSize(), window->Size());
+    Image picture;
+    ASSERT_TRUE(renderer->TakeMainCameraPicture(picture));
+    const Image mainCamera = renderer->RenderToImage(frame, window->Size().x, window->Size().y);
+    EXPECT_EQ(picture.rgba, mainCamera.rgba) << "the picture is the frame's own";
+    EXPECT_EQ(renderer->ColdPasses(), 1) << "the blended box only, drawn before its piece";
+}
+
+// Each kind of pass a frame draws before the warm-up reached it is counted once, as the frame that
+// built it: the frame here draws them all (a blended item, the blur, a scaled read in the hook, the
+// main-camera picture).
+TEST_F(RendererTest, PassesAFrameDrawsBeforeTheirWarmUpAreCountedOnceEach) {
+    struct Case {
+        const char* warmUp;
+        int cold;
+    };
+    for (const Case c :
+         {Case{"none", 5}, Case{"first frame", 4}, Case{"first frame and two pieces", 2}, Case{"all", 0}}) {
+        std::unique_ptr<Renderer> fresh = Renderer::Create();
+        ASSERT_NE(fresh, nullptr);
+        RenderFrame frame = FrontView(FrontCamera());
+        frame.cameras[0].blur = true;
+        frame.items.push_back(Box({0.5f, -0.2f, 1.0f}, glm::vec3(0.8f), {0.1f, 0.8f, 0.3f, 0.5f}));
+        frame.items.back().mesh = fresh->UploadMesh(UnitBox());
+        const std::string warmUp = c.warmUp;
+        if (warmUp == "all") {
+            fresh->WarmUp(window->Size());
+        } else if (warmUp != "none") {
+            fresh->WarmUpFirstFrame(window->Size());
+            if (warmUp == "first frame and two pieces") {
+                fresh->WarmUpNext(window->Size());
+                fresh->WarmUpNext(window->Size());
+            }
+        }
+        fresh->SetAfterMainCamera([](Renderer& r) { r.ReadTarget(16, 8); });
+        for (int round = 0; round < 2; ++round) {
+            fresh->RequestMainCameraPicture();
+            fresh->Render(frame, window->Size());
+            Image picture;
+            EXPECT_TRUE(fresh->TakeMainCameraPicture(picture));
+        }
+        EXPECT_EQ(fresh->ColdPasses(), c.cold) << c.warmUp;
+    }
 }
 
 TEST_F(RendererTest, HookRunsOnceAfterTheMainCameraAndSeesItsOutputOnly) {

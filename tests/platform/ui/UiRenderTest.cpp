@@ -1,4 +1,6 @@
 #include <cstdlib>
+#include <memory>
+#include <string>
 
 #include "platform/render/ImageWriter.h"
 #include "platform/ui/UiBlocker.h"
@@ -287,6 +289,42 @@ TEST_F(UiRenderTest, GlyphsFirstUsedAfterAFrameWasDrawnAreDrawnToo) {
         ink += At(drawn, {static_cast<float>(x), r.Center().y}).r < 40.0f;
     }
     EXPECT_GT(ink, 20);
+}
+
+// Text samples the glyph atlas, a picture its own texture: a draw of either before the warm-up reached it
+// is counted once (the renderer counts its own first-frame passes on top).
+TEST_F(UiRenderTest, AtlasAndPictureDrawsBeforeTheirWarmUpAreCountedOnce) {
+    GameObject* text = Box("Label", {0.5f, 0.3f}, {0.0f, 0.0f}, {400.0f, 200.0f});
+    text->AddComponent<UiLabel>()->SetText("Hop");
+    auto picture = std::make_shared<Image>();
+    picture->width = 3;
+    picture->height = 5;
+    picture->rgba.assign(3 * 5 * 4, 200);
+    Box("Picture", {0.5f, 0.7f}, {0, 0}, {100, 100})->AddComponent<UiImage>()->SetPicture(picture);
+    struct Case {
+        const char* warmUp;
+        int cold;
+    };
+    for (const Case c : {Case{"none", 3}, Case{"first frame", 1}, Case{"all", 0}}) {
+        ui.DetachRenderer();
+        std::unique_ptr<Renderer> fresh = Renderer::Create();
+        ASSERT_NE(fresh, nullptr);
+        ASSERT_TRUE(ui.AttachRenderer(*fresh));
+        const std::string warmUp = c.warmUp;
+        if (warmUp == "all") {
+            fresh->WarmUp({64, 64});
+        } else if (warmUp == "first frame") {
+            fresh->WarmUpFirstFrame({64, 64});
+        }
+        runtime.SetScreenSize(540, 960);
+        RenderFrame frame;
+        frame.cameras.emplace_back();
+        fresh->RenderToImage(frame, 540, 960);
+        fresh->RenderToImage(frame, 540, 960);
+        EXPECT_EQ(fresh->ColdPasses(), c.cold) << c.warmUp;
+        ui.DetachRenderer();
+    }
+    ASSERT_TRUE(ui.AttachRenderer(*renderer));
 }
 
 struct OutlineCase {
