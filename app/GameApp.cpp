@@ -70,9 +70,14 @@ bool OpenStore(const Options& options, std::unique_ptr<engine::FolderLock>& lock
     return true;
 }
 
+// A window plays sound; headless, only a recording is listened to.
+bool WantsSound(const Options& options) {
+    return !options.headless || !options.audioOut.empty();
+}
+
 void OpenAudio(const Options& options) {
-    // Headless, only a recording is listened to; even the dummy device costs time to open and close.
-    if (options.headless && options.audioOut.empty()) {
+    // Even the dummy device costs time to open and close.
+    if (!WantsSound(options)) {
         return;
     }
     engine::AudioDeviceSettings audio;
@@ -136,8 +141,7 @@ bool GameApp::Start() {
         // The GL driver's libraries load while the store opens and the physics world is made; the audio
         // device opens after the window, as SDL may be started by one thread at a time.
         engine::Window::PrepareInBackground();
-    }
-    if (!options_.headless || !options_.audioOut.empty()) {
+    } else if (WantsSound(options_)) {
         engine::AudioDevice::PrepareInBackground();
     }
     seed_ = ChooseSeed(options_);
@@ -184,16 +188,23 @@ bool GameApp::OpenWorld() {
     if (!OpenGraphicsIfWanted(*runtime_, options_, *graphics_)) {
         return false;
     }
-    OpenAudio(options_);
+    // SDL_mixer loads now, behind the renderer's start: two library loads at once take turns, and the
+    // GL driver's was needed first.
+    if (WantsSound(options_)) {
+        engine::AudioDevice::PrepareInBackground();
+    }
+
     // After the animators (tweens read their states) and gone before the graphics.
     ui_ = std::make_unique<engine::UiSystem>(*runtime_);
     if (graphics_->renderer) {
         ui_->AttachRenderer(*graphics_->renderer);
-        // A player's frames must not build shaders; a headless run draws only the pictures it writes.
+        // A player's frames must not build shaders: what the first frame draws is warmed now, the rest in
+        // the waits between frames (GameLoop). A headless run draws only the pictures it writes.
         if (!options_.headless) {
-            graphics_->renderer->WarmUp(graphics_->window->Size());
+            graphics_->renderer->WarmUpFirstFrame(graphics_->window->Size());
         }
     }
+    OpenAudio(options_);
     RegisterGameScene(*runtime_, assets_.get());
     runtime_->LoadSceneNow(kGameSceneName);
     // The screens' glyphs are rasterised into the atlas now, with the shaders, rather than in frame 1.
