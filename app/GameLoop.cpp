@@ -1,5 +1,6 @@
 #include "app/GameLoop.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <thread>
 #include <vector>
@@ -30,7 +31,15 @@ std::string FrameReport::Text() const {
         "frame-stats: warm-up between frames: %d pieces, longest %.2f ms, %d left; %d kinds of pass "
         "first drawn in a frame\n",
         warmUpPieces, warmUpLongestSeconds * 1000.0, warmUpLeft, coldPasses);
-    return stats.Summary() + "\n" + stats.SlowFrames(kHitchSeconds) + "\n" + warmUp + clock;
+    std::string text = stats.Summary() + "\n" + stats.SlowFrames(kHitchSeconds) + "\n" + warmUp + clock;
+    if (idleSteps > 0) {
+        char idle[160];
+        std::snprintf(idle, sizeof(idle),
+                      "frame-stats: idle work %.2f ms in %llu steps between frames, longest step %.2f ms\n",
+                      idleSeconds * 1e3, idleSteps, longestIdleStep * 1e3);
+        text += idle;
+    }
+    return text;
 }
 
 GameLoop::GameLoop(const Options& options, engine::Runtime& runtime, Graphics& graphics, AutoPlayer* bot,
@@ -179,8 +188,26 @@ void GameLoop::WaitForNextFrame() {
         warmUp_->RunUntil(target, graphics_.window->Size());
         ReportWarmUp();
     }
+    RunIdleWork(target);
     std::this_thread::sleep_until(target);
     if (!windowed_) {
         last_ = target;
+    }
+}
+
+void GameLoop::RunIdleWork(Clock::time_point nextFrame) {
+    // A step is a fraction of a millisecond: starting none this close to the next frame never delays it.
+    constexpr auto kHeadroom = std::chrono::milliseconds(4);
+    while (Clock::now() + kHeadroom < nextFrame) {
+        const double begin = report_ != nullptr ? engine::FramePhaseClock::ThreadSeconds() : 0.0;
+        if (!runtime_.Idle().RunStep()) {
+            return;
+        }
+        if (report_ != nullptr) {
+            const double seconds = engine::FramePhaseClock::ThreadSeconds() - begin;
+            report_->idleSeconds += seconds;
+            report_->longestIdleStep = std::max(report_->longestIdleStep, seconds);
+            ++report_->idleSteps;
+        }
     }
 }

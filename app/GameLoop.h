@@ -27,9 +27,14 @@ struct FrameReport {
     double warmUpLongestSeconds = 0.0;
     int warmUpLeft = 0;
     int coldPasses = 0;
+    /// CPU time of the idle work done in the waits between frames, in steps.
+    double idleSeconds = 0.0;
+    double longestIdleStep = 0.0;
+    unsigned long long idleSteps = 0;
 
     /// Four lines: the figures, the frames over 4 ms (the slowest named), the warm-up between frames,
-    /// then the two moments on the steady clock (for tools timing the process).
+    /// then the two moments on the steady clock (for tools timing the process); a fifth with the idle
+    /// work, when some was done.
     std::string Text() const;
 };
 
@@ -66,6 +71,7 @@ private:
     bool AfterFrame();
     void WaitForNextFrame();
     void ReportWarmUp();
+    void RunIdleWork(Clock::time_point nextFrame);
     bool DumpsThisFrame() const;
     void Measure(double begin);
 

@@ -1,6 +1,9 @@
 #include "game/progress/SoundManager.h"
 
+#include <iterator>
+
 #include "platform/core/GameObject.h"
+#include "platform/core/Runtime.h"
 #include "platform/store/Settings.h"
 
 namespace Quillo {
@@ -12,13 +15,34 @@ void SoundManager::Awake() {
 void SoundManager::Start() {
     if (engine::AudioSource* source = Source()) {
         source->SetMute(IsMuted());
-        // Ready before the first tap, which would otherwise wait for a conversion.
-        source->PrepareMusic(background.clip);
-        for (Sound* sound :
-             {&button, &coin, &jump, &gameOver, &tick, &rewarded, &unlock, &addBaseScore, &addBonusScore}) {
-            source->Prepare(sound->clip);
-        }
+        // Converting every clip for the device takes about 2 ms: done one clip at a time in the waits
+        // after the first frame, so the first tap finds them ready; a clip played before is converted
+        // when it is played.
+        engine::Runtime::Current().Idle().Add(this,
+                                              [this, next = 0]() mutable { return PrepareClip(next++); });
     }
+}
+
+void SoundManager::OnDestroy() {
+    if (engine::Runtime::HasCurrent()) {
+        engine::Runtime::Current().Idle().Cancel(this);
+    }
+}
+
+bool SoundManager::PrepareClip(int index) {
+    engine::AudioSource* source = Source();
+    const Sound* effects[] = {&button,   &coin,   &jump,         &gameOver,     &tick,
+                              &rewarded, &unlock, &addBaseScore, &addBonusScore};
+    constexpr int kEffects = static_cast<int>(std::size(effects));
+    if (source == nullptr || index > kEffects) {
+        return false;
+    }
+    if (index == 0) {
+        source->PrepareMusic(background.clip);
+    } else {
+        source->Prepare(effects[index - 1]->clip);
+    }
+    return index < kEffects;
 }
 
 engine::AudioSource* SoundManager::Source() {

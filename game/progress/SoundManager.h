@@ -53,9 +53,12 @@ public:
 
     void Awake() override;
     void Start() override;
+    void OnDestroy() override;
 
 private:
     engine::AudioSource* Source();
+    // One idle step: the music (0), then each effect; false after the last.
+    bool PrepareClip(int index);
     engine::Routine PlaySoundRoutine(Sound& sound, bool autoScaleVolume, float maxVolumeScale);
 
     static inline engine::InstanceSlot<SoundManager> instance;

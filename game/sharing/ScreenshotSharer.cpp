@@ -7,6 +7,7 @@
 #include "game/services/PremiumFeaturesManager.h"
 #include "platform/core/Camera.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Runtime.h"
 #include "platform/services/ClipRecorder.h"
 #include "platform/services/RecordedClip.h"
 #include "platform/services/StillCapture.h"
@@ -19,6 +20,13 @@ constexpr float kStopDelay = 0.5f;
 
 void ScreenshotSharer::Awake() {
     registered_ = engine::RegisterPersistent(instance, this);
+    if (registered_) {
+        // The death picture's memory, made in a wait between frames rather than in the frame after death.
+        engine::Runtime::Current().Idle().Add(this, [this] {
+            engine::StillCapture::MakePictureMemory(texture_);
+            return false;
+        });
+    }
 }
 
 void ScreenshotSharer::OnEnable() {
@@ -35,6 +43,9 @@ void ScreenshotSharer::OnDisable() {
 }
 
 void ScreenshotSharer::OnDestroy() {
+    if (engine::Runtime::HasCurrent()) {
+        engine::Runtime::Current().Idle().Cancel(this);
+    }
     if (registered_ && RecordedClip) {
         RecordedClip->Dispose();
         RecordedClip.reset();

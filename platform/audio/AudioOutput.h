@@ -60,6 +60,8 @@ public:
     void SetMute(bool mute);
     bool Mute() const { return muted_; }
 
+    /// Clips converted for the device so far (failures included).
+    std::size_t ConvertedClips() const { return converted_.size(); }
     /// Number of PlayOneShot calls with a clip, counted whether or not a device is open.
     int OneShotsStarted() const { return oneShotsStarted_; }
     /// Volume scale of the latest counted PlayOneShot, clamped to 0..1.

@@ -11,6 +11,7 @@
 
 #include "platform/core/FrameTimings.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/IdleWork.h"
 #include "platform/core/Input.h"
 #include "platform/core/Math.h"
 #include "platform/core/RuntimeSystem.h"
@@ -109,6 +110,8 @@ public:
     }
 
     Scheduler& GetScheduler() { return scheduler_; }
+    /// Work for the waits between frames (see `IdleWork`); whoever drives the loop runs it.
+    IdleWork& Idle() { return idle_; }
     /// Measure the CPU time of each frame's phases from the next frame on (off by default).
     void SetTimingFrames(bool timing) { phaseClock_.SetEnabled(timing); }
     /// How long each phase of the last frame took, when timing (for profiling; the game never reads it).
@@ -198,6 +201,7 @@ private:
     FramePhaseClock phaseClock_;
     FrameTimings timings_;
     Scheduler scheduler_;
+    IdleWork idle_;
 
     int batchDepth_ = 0;
     std::uint64_t nextSequence_ = 1;

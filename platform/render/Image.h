@@ -40,6 +40,19 @@ struct Image {
     const std::uint8_t* At(int x, int y) const {
         return rgba.data() + (static_cast<std::size_t>(y) * width + x) * 4;
     }
+
+    /// Sizes the picture to `w` × `h` (pixels unset) and writes into every page of its memory, so that
+    /// fresh memory takes its page faults here, ahead, rather than in the frame that first fills it
+    /// (about half a millisecond a megabyte).
+    void MakeMemory(int w, int h) {
+        width = w;
+        height = h;
+        rgba.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+        constexpr std::size_t kPage = 4096;
+        for (std::size_t i = 0; i < rgba.size(); i += kPage) {
+            rgba[i] = 0;
+        }
+    }
 };
 
 }  // namespace engine

@@ -146,6 +146,10 @@ Image RenderSystem::RenderCamera(const Camera& camera, int width, int height) {
     return renderer_.RenderToImage(frame, width, height);
 }
 
+glm::ivec2 RenderSystem::FrameSize() const {
+    return window_ != nullptr ? window_->Size() : glm::ivec2(width_, height_);
+}
+
 void RenderSystem::Render(Runtime& runtime) {
     if (window_ == nullptr && !drawEveryFrame_ && !frameRequested_) {
         return;

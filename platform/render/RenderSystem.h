@@ -47,6 +47,8 @@ public:
     const Image& LastFrame() const { return lastFrame_; }
     int FramesDrawn() const { return framesDrawn_; }
     void SetSize(int width, int height);
+    /// The size frames are drawn at now: the window's, else the one set.
+    glm::ivec2 FrameSize() const;
 
     void Render(Runtime& runtime) override;
 

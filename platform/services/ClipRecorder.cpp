@@ -71,7 +71,34 @@ void ClipRecorder::StartRecording(ClipFrames reuse) {
         readback_->Finish(spare_);
         system->GetRenderer().SetAfterMainCamera([this](Renderer&) { AfterMainCamera(); });
         hooked_ = true;
+        // Fresh memory for a whole clip (33 MB at 320 x 569) would take its page faults in the frames
+        // that read into it; made in the waits between frames, one frame's memory at a time.
+        runtime.Idle().Cancel(this);
+        runtime.Idle().Add(this, [this] { return MakeFrameMemory(); });
     }
+}
+
+bool ClipRecorder::MakeFrameMemory() {
+    if (!LacksFrameMemory()) {
+        return false;
+    }
+    if (spare_.rgba.capacity() < FrameBytes()) {
+        spare_.MakeMemory(clipWidth_, clipHeight_);
+    } else {
+        Image frame;
+        frame.MakeMemory(clipWidth_, clipHeight_);
+        reusable_.push_back(std::move(frame));
+    }
+    return LacksFrameMemory();
+}
+
+bool ClipRecorder::LacksFrameMemory() const {
+    return recording_ && (spare_.rgba.capacity() < FrameBytes() ||
+                          static_cast<int>(ring_.size() + reusable_.size()) < Capacity());
+}
+
+std::size_t ClipRecorder::FrameBytes() const {
+    return static_cast<std::size_t>(clipWidth_) * static_cast<std::size_t>(clipHeight_) * 4;
 }
 
 std::shared_ptr<RecordedClip> ClipRecorder::StopRecording() {
@@ -185,6 +212,9 @@ void ClipRecorder::OnDisable() {
 
 void ClipRecorder::OnDestroy() {
     recording_ = false;
+    if (Runtime::HasCurrent()) {
+        Runtime::Current().Idle().Cancel(this);
+    }
     Unhook();
 }
 

@@ -28,7 +28,8 @@ public:
     /// the screen's aspect (taken when recording starts); `lengthSeconds` is what the buffer keeps.
     void Setup(bool autoHeight, int width, int height, int frameRate, int lengthSeconds);
     /// Starts a new recording (an earlier one is dropped). The frames of `reuse` (an earlier clip's,
-    /// see `RecordedClip::Reclaim`) are read into before any new memory is taken.
+    /// see `RecordedClip::Reclaim`) are read into before any new memory is taken; with a renderer, the
+    /// memory the clip still lacks is made in the runtime's idle work.
     void StartRecording(ClipFrames reuse = {});
     /// Ends the recording and hands its frames, oldest first, to the returned clip, which owns
     /// them from then on; null when no frame was taken.
@@ -49,6 +50,11 @@ public:
 
 private:
     void AfterMainCamera();
+    // One idle step: memory for the frame being read or the next one the ring needs; false when all
+    // is there.
+    bool MakeFrameMemory();
+    bool LacksFrameMemory() const;
+    std::size_t FrameBytes() const;
     void Keep();
     Image TakeReusable();
     void Unhook();

@@ -45,4 +45,19 @@ bool StillCapture::TakeMainCamera(std::shared_ptr<Image>& texture) {
     return true;
 }
 
+bool StillCapture::MakePictureMemory(std::shared_ptr<Image>& texture) {
+    RenderSystem* system = FindRenderSystem();
+    if (system == nullptr) {
+        return false;
+    }
+    const glm::ivec2 size = system->FrameSize();
+    if (size.x <= 0 || size.y <= 0 || (texture && texture->width == size.x && texture->height == size.y)) {
+        return true;
+    }
+    auto picture = std::make_shared<Image>();
+    picture->MakeMemory(size.x, size.y);
+    texture = std::move(picture);
+    return true;
+}
+
 }  // namespace engine

@@ -18,6 +18,10 @@ public:
     /// has that size, else into a new picture of the new size (a resized window must not be read into
     /// a picture of the old size). False, `texture` untouched, while no picture is waiting.
     static bool TakeMainCamera(std::shared_ptr<Image>& texture);
+    /// Idle work: makes `texture` a picture of the size the next capture will have, with its memory
+    /// backed (`Image::MakeMemory`), unless it is one already; the capture then takes no fresh memory
+    /// (2 MB of page faults, a millisecond). False without a renderer.
+    static bool MakePictureMemory(std::shared_ptr<Image>& texture);
 };
 
 }  // namespace engine

@@ -109,6 +109,10 @@ Glyph Font::Render(char32_t codepoint) {
     return glyph;
 }
 
+bool Font::Has(char32_t codepoint) const {
+    return FT_Get_Char_Index(face_->face, codepoint) != 0;
+}
+
 float Font::Kerning(char32_t left, char32_t right) const {
     const FT_Face f = face_->face;
     if (!FT_HAS_KERNING(f)) {

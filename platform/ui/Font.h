@@ -38,6 +38,10 @@ public:
 
     /// The glyph for a code point (the font's missing-glyph box when it has none).
     const Glyph& Find(char32_t codepoint);
+    /// True when the font has a glyph of its own for the code point.
+    bool Has(char32_t codepoint) const;
+    /// True when the glyph is rendered already (`Find` costs nothing then).
+    bool Rendered(char32_t codepoint) const { return glyphs_.count(codepoint) != 0; }
     /// Kerning between two code points in ems (0 when the font has none).
     float Kerning(char32_t left, char32_t right) const;
     /// Ems from the baseline up to the top of tall glyphs, and down to the bottom (positive).

@@ -117,10 +117,20 @@ bool UiSystem::AttachRenderer(Renderer& renderer) {
     overlay_ = std::make_unique<Overlay>(*this);
     renderer_ = &renderer;
     renderer_->AddOverlay(overlay_.get());
+    // Listed at the first step, when the scene is there.
+    runtime_.Idle().Add(this, [this, listed = false]() mutable {
+        if (!listed) {
+            prefill_.List(runtime_);
+            listed = true;
+            return true;
+        }
+        return prefill_.Step();
+    });
     return true;
 }
 
 void UiSystem::DetachRenderer() {
+    runtime_.Idle().Cancel(this);
     if (renderer_ != nullptr) {
         renderer_->RemoveOverlay(overlay_.get());
     }

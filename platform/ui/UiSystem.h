@@ -7,6 +7,7 @@
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
 #include "platform/core/RuntimeSystem.h"
+#include "platform/ui/GlyphPrefill.h"
 #include "platform/ui/Rect.h"
 
 namespace engine {
@@ -40,7 +41,9 @@ public:
     UiSystem& operator=(const UiSystem&) = delete;
 
     /// Draws the canvases in `renderer`'s overlay pass (window frames and offscreen pictures) from now
-    /// on. Needs the renderer's GL context current; false (and one log line) if the shader fails.
+    /// on, and renders ahead, in the runtime's idle work, the glyphs the scene's labels can show
+    /// (`GlyphPrefill`). Needs the renderer's GL context current; false (and one log line) if the
+    /// shader fails.
     bool AttachRenderer(Renderer& renderer);
     void DetachRenderer();
 
@@ -90,6 +93,7 @@ private:
     Ref<UiButton> pressed_;
     std::vector<Canvas*> canvases_;
     std::vector<Target> targets_;
+    GlyphPrefill prefill_;
     std::uint64_t pass_ = 0;
     bool drawing_ = false;
 };

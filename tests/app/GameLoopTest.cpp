@@ -1,4 +1,5 @@
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -38,6 +39,34 @@ TEST(GameLoopTest, EachFrameCallRunsOneRuntimeFrameAndTheLastSaysStop) {
 
     engine::Settings::Use(nullptr);
     runtime.DestroyAllObjects();
+    engine::StaticState::ResetAll();
+}
+
+// Idle work runs in the waits of a loop on real time (a window, or recorded sound), counted in the
+// report, and never where frames follow each other without waiting.
+TEST(GameLoopTest, IdleWorkRunsInTheWaitsBetweenRealTimeFramesOnly) {
+    for (const bool realTime : {false, true}) {
+        engine::StaticState::ResetAll();
+        auto store = engine::SettingsStore::OpenInMemory();
+        engine::Settings::Use(store.get());
+        Options options;
+        options.headless = true;
+        options.frames = 3;
+        if (realTime) {
+            options.audioOut = "unused.wav";
+        }
+        engine::Runtime runtime;
+        Graphics graphics;
+        FrameReport report;
+        int steps = 0;
+        runtime.Idle().Add(&steps, [&steps] { return ++steps < 200; });
+        GameLoop(options, runtime, graphics, nullptr, &report).Run();
+        EXPECT_EQ(steps, realTime ? 200 : 0) << realTime;
+        EXPECT_EQ(report.idleSteps, realTime ? 200u : 0u);
+        EXPECT_EQ(report.Text().find("frame-stats: idle work ") != std::string::npos, realTime);
+        engine::Settings::Use(nullptr);
+        runtime.DestroyAllObjects();
+    }
     engine::StaticState::ResetAll();
 }
 

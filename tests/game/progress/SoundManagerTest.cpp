@@ -93,6 +93,33 @@ TEST_F(SoundManagerTest, MusicOffPausesAndOnResumesFromTheSamePoint) {
     engine::AudioDevice::Close();
 }
 
+TEST_F(SoundManagerTest, ClipsAreConvertedInIdleWorkOneAStepAndAnEarlierPlayConvertsItsOwn) {
+    engine::AudioDeviceSettings settings;
+    settings.forceDummy = true;
+    ASSERT_TRUE(engine::AudioDevice::Open(settings));
+    LoadScene();
+    const engine::AudioOutput& output = Sound().GetGameObject().GetComponent<engine::AudioSource>()->Output();
+    EXPECT_EQ(output.ConvertedClips(), 0u) << "nothing converted in the first frame";
+    Sound().PlaySound(Sound().jump);
+    EXPECT_EQ(output.ConvertedClips(), 1u) << "a clip played before the idle work is converted when played";
+    // The music plays straight from its clip on the game's device; the nine effects are converted one
+    // a step (the jump already was).
+    std::size_t before = output.ConvertedClips();
+    int converting = 0;
+    while (runtime->Idle().RunStep()) {
+        EXPECT_LE(output.ConvertedClips(), before + 1) << "one clip a step";
+        converting += output.ConvertedClips() > before ? 1 : 0;
+        before = output.ConvertedClips();
+    }
+    EXPECT_EQ(converting, 8);
+    EXPECT_EQ(output.ConvertedClips(), 9u);
+    StartRun();
+    Sound().PlaySound(Sound().coin);
+    Sound().PlaySound(Sound().gameOver);
+    EXPECT_EQ(output.ConvertedClips(), 9u) << "nothing left to convert";
+    engine::AudioDevice::Close();
+}
+
 TEST_F(SoundManagerTest, MusicOffAtRunStartStaysSilentUntilTheNextRun) {
     LoadScene();
     Sound().ToggleMusic();  // off before the run

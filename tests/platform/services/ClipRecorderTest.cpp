@@ -63,6 +63,37 @@ TEST_F(ClipRecorderTest, KeepsTheLastSecondsAtTheFrameRateInBoundedMemory) {
     EXPECT_EQ(clip->Width(), 32) << "the size stays readable";
 }
 
+TEST_F(ClipRecorderTest, TheClipsMemoryIsMadeInIdleWorkAndTheFramesAreReadIntoIt) {
+    ClipRecorder* recorder = AddRecorder();
+    driver->RunFrames(2);
+    recorder->StartRecording();
+    const std::size_t frameBytes = 32 * 48 * 4;
+    EXPECT_EQ(recorder->BufferBytes(), 0u);
+    int steps = 0;
+    while (runtime->Idle().RunStep()) {
+        ++steps;
+    }
+    EXPECT_EQ(steps, 46) << "a frame's memory a step: the clip's 45 and the one being read";
+    EXPECT_EQ(recorder->BufferBytes(), 46 * frameBytes);
+    for (int i = 0; i < 240; ++i) {
+        driver->RunFrame();
+        EXPECT_EQ(recorder->BufferBytes(), 46 * frameBytes) << "frame " << i << " took memory of its own";
+    }
+    const std::shared_ptr<RecordedClip> clip = recorder->StopRecording();
+    ASSERT_NE(clip, nullptr);
+    EXPECT_EQ(clip->FrameCount(), 45);
+    EXPECT_GT(clip->Frames()->back().At(16, 24)[0], clip->Frames()->front().At(16, 24)[0]) << "real frames";
+
+    // A recording that reuses a clip's memory needs none made.
+    recorder->StartRecording(clip->Reclaim());
+    EXPECT_TRUE(runtime->Idle().RunStep()) << "one look";
+    EXPECT_FALSE(runtime->Idle().RunStep());
+    EXPECT_EQ(recorder->BufferBytes(), 46 * frameBytes);
+    // A recorder that goes leaves no work behind.
+    runtime->DestroyImmediate(recorder);
+    EXPECT_TRUE(runtime->Idle().Empty());
+}
+
 TEST_F(ClipRecorderTest, FramesAreOpaqueWhateverAlphaTheFrameHas) {
     cameraObject->GetComponent<TimeColoredBackground>()->alpha = 0.25f;
     ClipRecorder* recorder = AddRecorder();

@@ -49,6 +49,30 @@ TEST_F(StillCaptureTest, APictureIsTheFrameItWasAskedInAndNothingWaitsBeforeIt) 
     EXPECT_EQ(texture->rgba, fresh.rgba);
 }
 
+TEST_F(StillCaptureTest, ThePictureMemoryMadeAheadIsWhatTheCaptureFills) {
+    std::shared_ptr<Image> texture;
+    ASSERT_TRUE(StillCapture::MakePictureMemory(texture));
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->width, 64);
+    EXPECT_EQ(texture->height, 96);
+    EXPECT_EQ(texture->rgba.size(), 64u * 96u * 4u);
+    const Image* made = texture.get();
+    const std::uint8_t* memory = texture->rgba.data();
+    ASSERT_TRUE(StillCapture::MakePictureMemory(texture));
+    EXPECT_EQ(texture.get(), made) << "a picture of the size is kept";
+    driver->RunFrames(3);
+    ASSERT_TRUE(CaptureNextFrame(*driver, texture));
+    EXPECT_EQ(texture.get(), made);
+    EXPECT_EQ(texture->rgba.data(), memory);
+    EXPECT_EQ(texture->rgba, system->RenderCamera(*camera, 64, 96).rgba) << "filled with the frame";
+    // After a resize the memory made is of the new size.
+    system->SetSize(80, 48);
+    ASSERT_TRUE(StillCapture::MakePictureMemory(texture));
+    EXPECT_NE(texture.get(), made);
+    EXPECT_EQ(texture->width, 80);
+    EXPECT_EQ(texture->height, 48);
+}
+
 TEST_F(StillCaptureTest, APictureIsOpaqueWhateverAlphaTheFrameHas) {
     // A sky or a clear with alpha below 1 leaves it in the frame; a picture shows the colours alone.
     cameraObject->GetComponent<TimeColoredBackground>()->alpha = 0.25f;
