@@ -147,8 +147,8 @@ bool GameApp::Start() {
     seed_ = ChooseSeed(options_);
     engine::Random::InitState(seed_);
     // Sounds and models are made while the store, the window and the audio device open.
-    assets_ = LoadGameSceneAssetsInBackground(options_.assetsDir.empty() ? DefaultAssetsFolder()
-                                                                         : options_.assetsDir);
+    assets_ = std::make_unique<GameSceneAssetsLoad>(LoadGameSceneAssetsInBackground(
+        options_.assetsDir.empty() ? DefaultAssetsFolder() : options_.assetsDir));
     if (!OpenStore(options_, lock_, store_)) {
         exitCode_ = 1;
         return false;
@@ -184,6 +184,18 @@ bool GameApp::OpenWorld() {
     animation_ = std::make_unique<engine::AnimatorSystem>();
     runtime_->AddSystem(animation_.get());
     runtime_->SetScreenSize(options_.windowWidth, options_.windowHeight);
+    // After the animators (tweens read their states) and gone before the graphics.
+    ui_ = std::make_unique<engine::UiSystem>(*runtime_);
+    // The scene is made, and a window's screens laid out (their glyphs rasterised into the atlas), while
+    // the GL driver loads; the sounds, still being made, join before the first frame.
+    std::shared_ptr<GameSceneAssets> assets = assets_->models.get();
+    RegisterGameScene(*runtime_, assets);
+    runtime_->LoadSceneNow(kGameSceneName);
+    const bool window = !options_.headless;
+    if (window) {
+        ui_->BuildDrawList();
+    }
+    const glm::ivec2 laidOut(runtime_->ScreenWidth(), runtime_->ScreenHeight());
     graphics_ = std::make_unique<Graphics>();
     if (!OpenGraphicsIfWanted(*runtime_, options_, *graphics_)) {
         return false;
@@ -193,24 +205,21 @@ bool GameApp::OpenWorld() {
     if (WantsSound(options_)) {
         engine::AudioDevice::PrepareInBackground();
     }
-
-    // After the animators (tweens read their states) and gone before the graphics.
-    ui_ = std::make_unique<engine::UiSystem>(*runtime_);
     if (graphics_->renderer) {
         ui_->AttachRenderer(*graphics_->renderer);
         // A player's frames must not build shaders: what the first frame draws is warmed now, the rest in
         // the waits between frames (GameLoop). A headless run draws only the pictures it writes.
-        if (!options_.headless) {
+        if (window) {
             graphics_->renderer->WarmUpFirstFrame(graphics_->window->Size());
         }
     }
-    OpenAudio(options_);
-    RegisterGameScene(*runtime_, assets_.get());
-    runtime_->LoadSceneNow(kGameSceneName);
-    // The screens' glyphs are rasterised into the atlas now, with the shaders, rather than in frame 1.
-    if (graphics_->renderer && !options_.headless) {
+    // A window of another size than asked for (a high-density screen) is laid out again.
+    if (window && laidOut != glm::ivec2(runtime_->ScreenWidth(), runtime_->ScreenHeight())) {
         ui_->BuildDrawList();
     }
+    OpenAudio(options_);
+    AddGameSounds(*assets, assets_->sounds.get());
+    AttachSceneSounds(*assets);
     // As a phone's game services sign in when the game starts, so every run's score is on the board.
     engine::GameServices::Current().Init();
 

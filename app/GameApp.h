@@ -15,7 +15,7 @@ enum class GameExit {
     EndProcess,
 };
 struct Graphics;
-struct GameSceneAssets;
+struct GameSceneAssetsLoad;
 struct FrameReport;
 class AutoPlayer;
 class GameLoop;
@@ -64,7 +64,7 @@ private:
     unsigned long long seed_ = 0;
     int exitCode_ = 0;
     bool storeOpen_ = false;
-    std::future<std::shared_ptr<const GameSceneAssets>> assets_;
+    std::unique_ptr<GameSceneAssetsLoad> assets_;
     std::unique_ptr<engine::FolderLock> lock_;
     std::unique_ptr<engine::SettingsStore> store_;
     std::unique_ptr<engine::LocalGameRecords> records_;

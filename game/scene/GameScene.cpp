@@ -175,22 +175,26 @@ void ComposePhysics() {
     }
 }
 
+void GiveSounds(Quillo::SoundManager& sound, const GameSceneAssets& assets) {
+    sound.background.clip = assets.background;
+    sound.button.clip = assets.button;
+    sound.coin.clip = assets.coin;
+    sound.jump.clip = assets.jump;
+    sound.gameOver.clip = assets.gameOver;
+    sound.tick.clip = assets.tick;
+    sound.rewarded.clip = assets.rewarded;
+    sound.unlock.clip = assets.unlock;
+    sound.addBaseScore.clip = assets.addBaseScore;
+    sound.addBonusScore.clip = assets.addBonusScore;
+}
+
 // Persistent managers: each on its own object, so a duplicate removes only itself.
 void ComposeManagers(Runtime& runtime, const GameSceneAssets& assets) {
     AddManager<Quillo::ScoreManager>(runtime, "ScoreManager");
     AddManager<Quillo::CoinManager>(runtime, "CoinManager");
     auto* sound = AddManager<Quillo::SoundManager>(runtime, "SoundManager");
     sound->GetGameObject().AddComponent<engine::AudioSource>();
-    sound->background.clip = assets.background;
-    sound->button.clip = assets.button;
-    sound->coin.clip = assets.coin;
-    sound->jump.clip = assets.jump;
-    sound->gameOver.clip = assets.gameOver;
-    sound->tick.clip = assets.tick;
-    sound->rewarded.clip = assets.rewarded;
-    sound->unlock.clip = assets.unlock;
-    sound->addBaseScore.clip = assets.addBaseScore;
-    sound->addBonusScore.clip = assets.addBonusScore;
+    GiveSounds(*sound, assets);
     auto* characters = AddManager<CharacterManager>(runtime, "CharacterManager");
     for (std::size_t i = 0; i < assets.characters.size(); ++i) {
         characters->characters.emplace_back(
@@ -281,6 +285,12 @@ void ComposeGameScene(Runtime& runtime, const GameSceneAssets& assets) {
 }
 
 }  // namespace
+
+void AttachSceneSounds(const GameSceneAssets& assets) {
+    if (Quillo::SoundManager* sound = Quillo::SoundManager::Instance()) {
+        GiveSounds(*sound, assets);
+    }
+}
 
 void RegisterGameScene(Runtime& runtime, std::shared_ptr<const GameSceneAssets> assets) {
     engine::Layers::Define(kCharacterSelectionLayer, "CharacterSelectionUI");

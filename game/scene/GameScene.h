@@ -36,3 +36,6 @@ inline constexpr int kSliderLayer = 9;
 
 /// Registers the game scene (and the execution orders it needs) with the runtime.
 void RegisterGameScene(engine::Runtime& runtime, std::shared_ptr<const GameSceneAssets> assets);
+/// Hands the sounds of `assets` to the running scene's sound manager, one made before they were ready
+/// (before its first frame, whose start prepares them for the device).
+void AttachSceneSounds(const GameSceneAssets& assets);

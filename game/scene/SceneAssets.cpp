@@ -140,7 +140,10 @@ std::string DefaultAssetsFolder() {
     return engine::FileSystem::IsDirectory(installed) ? installed : beside + "/assets";
 }
 
-std::shared_ptr<const GameSceneAssets> LoadGameSceneAssets(const std::string& assetsFolder) {
+namespace {
+
+// The characters and fonts; the sound clips are left empty.
+std::shared_ptr<GameSceneAssets> LoadSceneModels(const std::string& assetsFolder) {
     auto assets = std::make_shared<GameSceneAssets>();
     // Copied from the font packages by the build; a missing file is logged and its labels stay blank.
     engine::Fonts::Load(screen::fonts::kDisplay, assetsFolder + "/" + screen::fonts::kDisplayFile);
@@ -150,23 +153,35 @@ std::shared_ptr<const GameSceneAssets> LoadGameSceneAssets(const std::string& as
         std::fprintf(stderr, "characters: no character could be loaded; playing as a plain block\n");
         assets->characters.push_back(StandInCharacter());
     }
-    const GameSoundClips sounds = SynthesizeGameSounds();
-    assets->background = sounds.background;
-    assets->button = sounds.button;
-    assets->coin = sounds.coin;
-    assets->jump = sounds.jump;
-    assets->gameOver = sounds.gameOver;
-    assets->tick = sounds.tick;
-    assets->rewarded = sounds.rewarded;
-    assets->unlock = sounds.unlock;
-    assets->addBaseScore = sounds.addBaseScore;
-    assets->addBonusScore = sounds.addBonusScore;
     return assets;
 }
 
-std::future<std::shared_ptr<const GameSceneAssets>> LoadGameSceneAssetsInBackground(
-    std::string assetsFolder) {
-    // Without threads the load runs when the caller first waits for it, before the scene is made.
-    return std::async(engine::HasThreads() ? std::launch::async : std::launch::deferred,
-                      [folder = std::move(assetsFolder)] { return LoadGameSceneAssets(folder); });
+}  // namespace
+
+void AddGameSounds(GameSceneAssets& assets, const GameSoundClips& sounds) {
+    assets.background = sounds.background;
+    assets.button = sounds.button;
+    assets.coin = sounds.coin;
+    assets.jump = sounds.jump;
+    assets.gameOver = sounds.gameOver;
+    assets.tick = sounds.tick;
+    assets.rewarded = sounds.rewarded;
+    assets.unlock = sounds.unlock;
+    assets.addBaseScore = sounds.addBaseScore;
+    assets.addBonusScore = sounds.addBonusScore;
+}
+
+std::shared_ptr<const GameSceneAssets> LoadGameSceneAssets(const std::string& assetsFolder) {
+    std::shared_ptr<GameSceneAssets> assets = LoadSceneModels(assetsFolder);
+    AddGameSounds(*assets, SynthesizeGameSounds());
+    return assets;
+}
+
+GameSceneAssetsLoad LoadGameSceneAssetsInBackground(std::string assetsFolder) {
+    // Without threads each part is made when the caller first waits for it.
+    const std::launch policy = engine::HasThreads() ? std::launch::async : std::launch::deferred;
+    GameSceneAssetsLoad load;
+    load.models = std::async(policy, [folder = std::move(assetsFolder)] { return LoadSceneModels(folder); });
+    load.sounds = std::async(policy, SynthesizeGameSounds);
+    return load;
 }

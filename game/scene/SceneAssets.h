@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/scene/GameScene.h"
+#include "game/scene/GameSounds.h"
 
 /// One line of the character catalogue ("characters/catalogue.txt"): the model's file in the same
 /// folder, the character's name, price and whether it is free.
@@ -40,6 +41,15 @@ std::string DefaultAssetsFolder();
 /// stands in so the game still plays.
 std::shared_ptr<const GameSceneAssets> LoadGameSceneAssets(const std::string& assetsFolder);
 
-/// LoadGameSceneAssets on a worker thread, so the store and the window can open meanwhile; without
-/// threads (`engine::HasThreads()`) on the calling thread, inside the future's first wait.
-std::future<std::shared_ptr<const GameSceneAssets>> LoadGameSceneAssetsInBackground(std::string assetsFolder);
+/// LoadGameSceneAssets in two parts on worker threads, so that the store, the window and the scene can
+/// be made meanwhile: the characters and fonts (`models`, its sound clips empty) and the sounds, which
+/// take longer (AddGameSounds puts them in). Without threads (`engine::HasThreads()`) each part is made
+/// on the calling thread, inside its future's first wait.
+struct GameSceneAssetsLoad {
+    std::future<std::shared_ptr<GameSceneAssets>> models;
+    std::future<GameSoundClips> sounds;
+};
+GameSceneAssetsLoad LoadGameSceneAssetsInBackground(std::string assetsFolder);
+
+/// Puts `sounds` into `assets`.
+void AddGameSounds(GameSceneAssets& assets, const GameSoundClips& sounds);

@@ -24,8 +24,11 @@ protected:
 TEST_F(NoThreadsStartTest, AssetsAndSoundsAreMadeOnTheMainThreadAndEqualTheThreadedOnes) {
     const int startsBefore = ThreadStartsSoFar();
     auto loading = LoadGameSceneAssetsInBackground(BLOCKHOP_TEST_ASSETS);
-    EXPECT_EQ(loading.wait_for(std::chrono::seconds(0)), std::future_status::deferred);
-    const std::shared_ptr<const GameSceneAssets> assets = loading.get();
+    EXPECT_EQ(loading.models.wait_for(std::chrono::seconds(0)), std::future_status::deferred);
+    EXPECT_EQ(loading.sounds.wait_for(std::chrono::seconds(0)), std::future_status::deferred);
+    const std::shared_ptr<GameSceneAssets> assets = loading.models.get();
+    EXPECT_EQ(assets->background, nullptr) << "the sounds come apart";
+    AddGameSounds(*assets, loading.sounds.get());
     EXPECT_EQ(ThreadStartsSoFar(), startsBefore);
 
     const std::shared_ptr<const GameSceneAssets> threaded = Assets();
@@ -43,10 +46,18 @@ TEST_F(NoThreadsStartTest, AssetsAndSoundsAreMadeOnTheMainThreadAndEqualTheThrea
     EXPECT_EQ(assets->characters.size(), threaded->characters.size());
 }
 
+// As the game starts: the scene is made before the sounds are ready, which join it before its first frame.
 TEST_F(NoThreadsStartTest, TheFirstRunStartsWithItsMusicPlaying) {
     auto loading = LoadGameSceneAssetsInBackground(BLOCKHOP_TEST_ASSETS);
-    RegisterGameScene(*runtime, loading.get());
-    LoadScene();
+    const std::shared_ptr<GameSceneAssets> assets = loading.models.get();
+    RegisterGameScene(*runtime, assets);
+    runtime->LoadSceneNow(kGameSceneName);
+    AddGameSounds(*assets, loading.sounds.get());
+    AttachSceneSounds(*assets);
+    RunFrames(1);
+    ASSERT_NE(Quillo::SoundManager::Instance(), nullptr);
+    EXPECT_EQ(Quillo::SoundManager::Instance()->background.clip, assets->background);
+    EXPECT_EQ(Quillo::SoundManager::Instance()->jump.clip, assets->jump);
     StartRun();
     RunFrames(2);
     ASSERT_NE(Quillo::SoundManager::Instance(), nullptr);
