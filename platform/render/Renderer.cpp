@@ -186,9 +186,10 @@ void Renderer::WarmPass(Pass pass, glm::ivec2 size) {
     const bool pictureWanted = std::exchange(pictureWanted_, false);
     switch (pass) {
         case Pass::FirstFrame:
+            // In a frame's order: the overlays over the cameras in the same target, then the present.
             DrawFrame(WarmFrame(pass), warmTarget_, false);
-            copy_.Present(warmTarget_);
             WarmOverlays(RenderOverlay::Stage::FirstFrame);
+            copy_.Present(warmTarget_);
             break;
         case Pass::ScaledRead: {
             // The clip recorder's and the game-over picture's: a scaled copy read through a pixel
