@@ -208,9 +208,14 @@ bool GameApp::OpenWorld() {
     if (graphics_->renderer) {
         ui_->AttachRenderer(*graphics_->renderer);
         // A player's frames must not build shaders: what the first frame draws is warmed now, the rest in
-        // the waits between frames (GameLoop). A headless run draws only the pictures it writes.
+        // the waits between frames (GameLoop); the browser drives the frames itself and leaves no wait
+        // to the game, so there all is warmed now. A headless run draws only the pictures it writes.
         if (window) {
+#ifdef __EMSCRIPTEN__
+            graphics_->renderer->WarmUp(graphics_->window->Size());
+#else
             graphics_->renderer->WarmUpFirstFrame(graphics_->window->Size());
+#endif
         }
     }
     // A window of another size than asked for (a high-density screen) is laid out again.
