@@ -216,6 +216,12 @@ int main(int argc, char** argv) {
         rows.push_back({"session frames over 4 ms of CPU (listed below)",
                         session.slowFrames < 0 ? "n/a" : count, "0", session.slowFrames == 0});
     }
+    {
+        char count[32];
+        std::snprintf(count, sizeof(count), "%d", session.coldPasses);
+        rows.push_back({"session kinds of pass a frame built (warmed too late)",
+                        session.coldPasses < 0 ? "n/a" : count, "0", session.coldPasses == 0});
+    }
     for (const char* height : {"0", "50", "100"}) {
         const double allocations =
             counter(std::string("BM_AllocationsPerSteadyFrame/") + height + "/iterations:20", "allocations");

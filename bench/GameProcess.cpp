@@ -46,6 +46,11 @@ void ReadFrameStats(GameProcess& run, double started, double ended) {
             run.slowest = run.output.substr(list + 2, end - list - 2);
         }
     }
+    const std::size_t warmUp = run.output.find("frame-stats: warm-up between frames: ");
+    const std::size_t cold = warmUp == std::string::npos ? warmUp : run.output.find("; ", warmUp);
+    if (cold != std::string::npos) {
+        run.coldPasses = static_cast<int>(std::strtol(run.output.c_str() + cold + 2, nullptr, 10));
+    }
     const std::size_t clock = run.output.find("frame-stats: first frame done at ");
     double first = 0.0;
     double last = 0.0;

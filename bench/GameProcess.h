@@ -18,6 +18,8 @@ struct GameProcess {
     std::string worst;
     /// Frames over 4 ms of CPU time, and the line naming the slowest of them.
     long long slowFrames = -1;
+    /// Kinds of pass a frame drew before the warm-up between frames had drawn them; -1 when not printed.
+    int coldPasses = -1;
     std::string slowest;
     std::string output;
 };
