@@ -1,8 +1,11 @@
 #include "platform/render/Window.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <future>
+#include <string>
+#include <thread>
 
 #include <SDL.h>
 
@@ -59,10 +62,20 @@ std::shared_future<bool>& DriverLoad() {
 
 }  // namespace
 
+void Window::LimitRasterizerThreads() {
+#if defined(__linux__) && !defined(__ANDROID__) && !defined(__EMSCRIPTEN__)
+    // Six draw a 540 x 960 frame well within 1/60 s; each pass then wakes six threads, not one per core.
+    constexpr unsigned kThreads = 6;
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    setenv("LP_NUM_THREADS", std::to_string(std::min(cores, kThreads)).c_str(), 0);
+#endif
+}
+
 void Window::PrepareInBackground() {
 #if defined(__linux__) && !defined(__ANDROID__) && !defined(__EMSCRIPTEN__)
     std::shared_future<bool>& load = DriverLoad();
     if (!load.valid()) {
+        LimitRasterizerThreads();
         load = std::async(std::launch::async, [] {
                    const bool kept = KeepVideoAndDriver();
                    // SDL keeps per-thread data (its error text) that only its own threads free.
@@ -76,6 +89,7 @@ void Window::PrepareInBackground() {
 std::unique_ptr<Window> Window::Create(const WindowSettings& settings) {
     std::shared_future<bool>& load = DriverLoad();
     if (!load.valid()) {
+        LimitRasterizerThreads();
         load = std::async(std::launch::deferred, KeepVideoAndDriver).share();
     }
     // A failure shows again, and is reported, below.

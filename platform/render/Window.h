@@ -33,6 +33,11 @@ public:
     /// window opened soon after; Create waits for it. Until then nothing else may call into SDL. Where
     /// video must start on the main thread, Create does it all.
     static void PrepareInBackground();
+    /// Sets how many threads the software renderer (Mesa's llvmpipe) rasterises with, unless the user
+    /// chose (`LP_NUM_THREADS`): it wakes every one of them for each pass of a frame, and with one per
+    /// core that cost the game's thread more than the passes. Before the driver loads, while no other
+    /// thread runs (it sets an environment variable); PrepareInBackground and Create call it.
+    static void LimitRasterizerThreads();
 
     ~Window();
     Window(const Window&) = delete;

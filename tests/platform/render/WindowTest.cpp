@@ -1,3 +1,7 @@
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include <SDL.h>
@@ -126,6 +130,38 @@ TEST_F(WindowTest, QuitRequestEndsPollingWithAQuitEvent) {
     EXPECT_FALSE(window->PollEvents(events));
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].type, WindowEvent::Quit);
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+TEST(WindowThreadsTest, TheSoftwareRendererGetsAFewThreadsUnlessTheUserChose) {
+    const char* before = std::getenv("LP_NUM_THREADS");
+    const std::string kept = before != nullptr ? before : "";
+    const std::string fewest =
+        std::to_string(std::min(std::max(1u, std::thread::hardware_concurrency()), 6u));
+    const struct {
+        const char* set;
+        std::string expected;
+    } cases[] = {{nullptr, fewest}, {"3", "3"}, {"12", "12"}};
+    for (const auto& c : cases) {
+        if (c.set == nullptr) {
+            unsetenv("LP_NUM_THREADS");
+        } else {
+            setenv("LP_NUM_THREADS", c.set, 1);
+        }
+        Window::LimitRasterizerThreads();
+        const char* now = std::getenv("LP_NUM_THREADS");
+        EXPECT_EQ(now != nullptr ? now : "", c.expected) << (c.set != nullptr ? c.set : "unset");
+    }
+    if (before != nullptr) {
+        setenv("LP_NUM_THREADS", kept.c_str(), 1);
+    } else {
+        unsetenv("LP_NUM_THREADS");
+    }
 }
 
 }  // namespace
