@@ -98,6 +98,10 @@ public:
     /// Takes that picture, opaque, top row first, into `into` (reusing its storage); false when none is
     /// waiting. Waits for the copy if the frame is still being drawn.
     bool TakeMainCameraPicture(Image& into);
+    /// The read-back the clip recorder takes its frames through. The renderer keeps it, so the recorder
+    /// of each run (a reloaded scene makes a new one) reads through the same target and pixel buffer
+    /// instead of making them in its first frames. One recorder records at a time.
+    AsyncReadback& ClipReadback() { return clipRead_; }
 
     /// Called once per `Render`, right after the main camera (and its blur) has drawn. The hook may read
     /// pixels (`ReadTarget`) but must not render.
@@ -155,6 +159,7 @@ private:
     std::function<void(Renderer&)> afterMainCamera_;
     std::vector<RenderOverlay*> overlays_;
     AsyncReadback pictureRead_;
+    AsyncReadback clipRead_;
     glm::ivec2 pictureSize_{0};
     bool pictureWanted_ = false;
     // What the warm-up draws into: small, and never shown or read by the game.

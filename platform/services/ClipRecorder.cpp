@@ -65,15 +65,19 @@ void ClipRecorder::StartRecording(ClipFrames reuse) {
     takeThisFrame_ = false;
     recording_ = true;
     if (RenderSystem* system = FindRenderSystem()) {
-        if (!readback_) {
-            readback_ = std::make_unique<AsyncReadback>();
-        }
+        readback_ = &system->GetRenderer().ClipReadback();
         readback_->Finish(spare_);
         system->GetRenderer().SetAfterMainCamera([this](Renderer&) { AfterMainCamera(); });
         hooked_ = true;
         // Fresh memory for a whole clip (33 MB at 320 x 569) would take its page faults in the frames
         // that read into it; made in the waits between frames, one frame's memory at a time.
         runtime.Idle().Cancel(this);
+        runtime.Idle().Add(this, [this] {
+            if (recording_ && readback_ != nullptr && !readback_->Pending()) {
+                readback_->Prepare(clipWidth_, clipHeight_);
+            }
+            return false;
+        });
         runtime.Idle().Add(this, [this] { return MakeFrameMemory(); });
     }
 }

@@ -29,7 +29,8 @@ public:
     void Setup(bool autoHeight, int width, int height, int frameRate, int lengthSeconds);
     /// Starts a new recording (an earlier one is dropped). The frames of `reuse` (an earlier clip's,
     /// see `RecordedClip::Reclaim`) are read into before any new memory is taken; with a renderer, the
-    /// memory the clip still lacks is made in the runtime's idle work.
+    /// read-back's target at the clip size and the memory the clip still lacks are made in the
+    /// runtime's idle work.
     void StartRecording(ClipFrames reuse = {});
     /// Ends the recording and hands its frames, oldest first, to the returned clip, which owns
     /// them from then on; null when no frame was taken.
@@ -72,7 +73,8 @@ private:
     double startTime_ = 0.0;
     long long nextFrame_ = 0;
     bool takeThisFrame_ = false;
-    std::unique_ptr<AsyncReadback> readback_;
+    // The renderer's (`Renderer::ClipReadback`), while a renderer is there.
+    AsyncReadback* readback_ = nullptr;
     /// Ring of frames; `oldest_` is where the oldest of `count_` frames is.
     std::vector<Image> ring_;
     /// The frame being read back; holds the memory of the frame it will replace.

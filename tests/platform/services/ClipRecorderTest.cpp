@@ -73,7 +73,8 @@ TEST_F(ClipRecorderTest, TheClipsMemoryIsMadeInIdleWorkAndTheFramesAreReadIntoIt
     while (runtime->Idle().RunStep()) {
         ++steps;
     }
-    EXPECT_EQ(steps, 46) << "a frame's memory a step: the clip's 45 and the one being read";
+    EXPECT_EQ(steps, 1 + 46) << "the read-back's target, then a frame's memory a step: the clip's 45 and "
+                                "the one being read";
     EXPECT_EQ(recorder->BufferBytes(), 46 * frameBytes);
     for (int i = 0; i < 240; ++i) {
         driver->RunFrame();
@@ -86,12 +87,27 @@ TEST_F(ClipRecorderTest, TheClipsMemoryIsMadeInIdleWorkAndTheFramesAreReadIntoIt
 
     // A recording that reuses a clip's memory needs none made.
     recorder->StartRecording(clip->Reclaim());
-    EXPECT_TRUE(runtime->Idle().RunStep()) << "one look";
+    EXPECT_TRUE(runtime->Idle().RunStep()) << "the read-back's target, of the size already";
+    EXPECT_TRUE(runtime->Idle().RunStep()) << "one look at the memory";
     EXPECT_FALSE(runtime->Idle().RunStep());
     EXPECT_EQ(recorder->BufferBytes(), 46 * frameBytes);
     // A recorder that goes leaves no work behind.
     runtime->DestroyImmediate(recorder);
     EXPECT_TRUE(runtime->Idle().Empty());
+}
+
+TEST_F(ClipRecorderTest, EveryRunsRecorderReadsThroughTheRenderersReadBack) {
+    // A reloaded scene brings a new recorder; the target and buffer it reads through stay.
+    for (int run = 0; run < 2; ++run) {
+        ClipRecorder* recorder = AddRecorder();
+        recorder->StartRecording();
+        EXPECT_FALSE(renderer->ClipReadback().Pending()) << run;
+        driver->RunSeconds(0.1);
+        EXPECT_TRUE(renderer->ClipReadback().Pending()) << run << ": the frame being read";
+        EXPECT_NE(recorder->StopRecording(), nullptr);
+        EXPECT_FALSE(renderer->ClipReadback().Pending()) << run << ": taken into the clip";
+        runtime->DestroyImmediate(recorder);
+    }
 }
 
 TEST_F(ClipRecorderTest, FramesAreOpaqueWhateverAlphaTheFrameHas) {
