@@ -10,7 +10,9 @@
 #include "platform/render/VoxelModel.h"
 #include "platform/system/FileSystem.h"
 #include "platform/system/Threads.h"
+#include "platform/ui/Font.h"
 #include "platform/ui/Fonts.h"
+#include "platform/ui/GlyphPrefill.h"
 
 namespace {
 
@@ -148,6 +150,13 @@ std::shared_ptr<GameSceneAssets> LoadSceneModels(const std::string& assetsFolder
     // Copied from the font packages by the build; a missing file is logged and its labels stay blank.
     engine::Fonts::Load(screen::fonts::kDisplay, assetsFolder + "/" + screen::fonts::kDisplayFile);
     engine::Fonts::Load(screen::fonts::kIcons, assetsFolder + "/" + screen::fonts::kIconsFile);
+    // Letters and digits are rendered here, on the loading thread, rather than in the frames (the first
+    // frame's texts alone had a dozen new ones, about 0.1 ms each); a browser without threads renders
+    // them as they are shown rather than all before its first frame.
+    engine::Font* display = engine::Fonts::Find(screen::fonts::kDisplay);
+    if (display != nullptr && engine::HasThreads()) {
+        engine::GlyphPrefill::RenderAscii(*display);
+    }
     assets->characters = LoadCharacters(assetsFolder);
     if (assets->characters.empty()) {
         std::fprintf(stderr, "characters: no character could be loaded; playing as a plain block\n");

@@ -53,6 +53,14 @@ void GlyphPrefill::List(Runtime& runtime) {
     }
 }
 
+void GlyphPrefill::RenderAscii(Font& font) {
+    for (char32_t codepoint = U'!'; codepoint <= U'~'; ++codepoint) {
+        if (font.Has(codepoint)) {
+            font.Find(codepoint);
+        }
+    }
+}
+
 bool GlyphPrefill::Step() {
     for (int rendered = 0; rendered < kGlyphsPerStep && next_ < todo_.size(); ++next_) {
         const auto& [font, codepoint] = todo_[next_];

@@ -7,6 +7,7 @@
 
 namespace engine {
 
+class Font;
 class Runtime;
 
 /// Idle work that renders glyphs before a label first shows them: a glyph costs about 0.1 ms
@@ -22,6 +23,10 @@ public:
     bool Step();
     /// Glyphs of the list not rendered yet.
     std::size_t Pending() const { return todo_.size() - next_; }
+
+    /// Renders now the printable ASCII glyphs `font` has (about 10 ms for a text font): for a thread
+    /// that loads the fonts, before any frame needs them.
+    static void RenderAscii(Font& font);
 
 private:
     std::vector<std::string> fonts_;
