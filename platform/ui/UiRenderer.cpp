@@ -126,8 +126,18 @@ unsigned int UiRenderer::PictureFor(const std::shared_ptr<const Image>& image, s
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image->width, image->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 opaque ? image->rgba.data() : scratch_.data());
+    const std::uint8_t* pixels = opaque ? image->rgba.data() : scratch_.data();
+    if (entry.width == image->width && entry.height == image->height) {
+        // A picture drawn again in its own memory (the game-over picture, 2 MB, at every death) is
+        // written into the storage it has: making new storage would take its page faults in the frame.
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, image->width, image->height, GL_RGBA, GL_UNSIGNED_BYTE,
+                        pixels);
+    } else {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image->width, image->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     pixels);
+        entry.width = image->width;
+        entry.height = image->height;
+    }
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     return entry.texture;
 }

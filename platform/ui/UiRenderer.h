@@ -41,6 +41,9 @@ private:
         std::weak_ptr<const Image> image;
         std::uint64_t version = 0;
         unsigned int texture = 0;
+        // The size its storage was made at.
+        int width = 0;
+        int height = 0;
     };
 
     UiRenderer() = default;

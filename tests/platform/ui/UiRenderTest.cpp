@@ -211,6 +211,37 @@ TEST_F(UiRenderTest, PicturesBlendTheirStraightAlphaOverWhatIsBehind) {
     }
 }
 
+TEST_F(UiRenderTest, APictureRedrawnInItsOwnMemoryShowsItsNewPixelsAtItsSizeOrANewOne) {
+    // The game-over picture: one picture, overwritten at each death (a new size after a resize).
+    auto picture = std::make_shared<Image>();
+    GameObject* object = Box("Picture", {0.5f, 0.5f}, {0, 0}, {300, 300});
+    auto* image = object->AddComponent<UiImage>();
+    const struct {
+        int width;
+        int height;
+        std::uint8_t r, g, b;
+    } pictures[] = {{3, 5, 250, 0, 0}, {3, 5, 0, 0, 250}, {6, 4, 0, 250, 0}, {6, 4, 250, 250, 0}};
+    for (const auto& p : pictures) {
+        picture->width = p.width;
+        picture->height = p.height;
+        picture->rgba.clear();
+        for (int i = 0; i < p.width * p.height; ++i) {
+            picture->rgba.insert(picture->rgba.end(), {p.r, p.g, p.b, 255});
+        }
+        if (image->Picture() == nullptr) {
+            image->SetPicture(picture);
+        } else {
+            image->MarkPictureChanged();
+        }
+        const Image drawn = Draw(540, 960);
+        const glm::vec4 seen = At(drawn, CentreOf(object));
+        EXPECT_NEAR(seen.r, p.r, 2.0f) << p.width << "x" << p.height;
+        EXPECT_NEAR(seen.g, p.g, 2.0f) << p.width << "x" << p.height;
+        EXPECT_NEAR(seen.b, p.b, 2.0f) << p.width << "x" << p.height;
+        EXPECT_EQ(ui.PictureTextures(), 1u);
+    }
+}
+
 TEST_F(UiRenderTest, TexturesOfPicturesThatAreGoneAreFreedAFewAFrame) {
     // A played clip: one picture after another, all of them released together at the end.
     auto frames = std::make_shared<std::vector<Image>>(12);
