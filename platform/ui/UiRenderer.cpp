@@ -53,6 +53,9 @@ UiRenderer::~UiRenderer() {
     for (auto& [key, picture] : pictures_) {
         glDeleteTextures(1, &picture.texture);
     }
+    for (PictureTexture& spare : spares_) {
+        glDeleteTextures(1, &spare.texture);
+    }
     glDeleteTextures(1, &atlas_);
     glDeleteBuffers(1, &instanceBuffer_);
     glDeleteVertexArrays(1, &vertexArray_);
@@ -97,7 +100,15 @@ unsigned int UiRenderer::PictureFor(const std::shared_ptr<const Image>& image, s
     PictureTexture& entry = pictures_[image.get()];
     const bool reused = entry.texture != 0 && !entry.image.expired() && entry.image.lock() == image;
     if (entry.texture == 0) {
-        glGenTextures(1, &entry.texture);
+        const auto spare = std::find_if(spares_.begin(), spares_.end(), [&](const PictureTexture& s) {
+            return s.width == image->width && s.height == image->height;
+        });
+        if (spare != spares_.end()) {
+            entry = *spare;
+            spares_.erase(spare);
+        } else {
+            glGenTextures(1, &entry.texture);
+        }
     }
     glBindTexture(GL_TEXTURE_2D, entry.texture);
     if (reused && entry.version == version) {
@@ -147,13 +158,17 @@ void UiRenderer::DropExpiredPictures() {
     // a few a frame keeps that frame (a restart's) from paying for tens of megabytes.
     int dropped = 0;
     for (auto it = pictures_.begin(); it != pictures_.end() && dropped < kTexturesFreedPerFrame;) {
-        if (it->second.image.expired()) {
-            glDeleteTextures(1, &it->second.texture);
-            it = pictures_.erase(it);
-            ++dropped;
-        } else {
+        if (!it->second.image.expired()) {
             ++it;
+            continue;
         }
+        if (spares_.size() < kSparePictureTextures) {
+            spares_.push_back(it->second);
+        } else {
+            glDeleteTextures(1, &it->second.texture);
+            ++dropped;
+        }
+        it = pictures_.erase(it);
     }
 }
 

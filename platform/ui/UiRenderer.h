@@ -33,8 +33,13 @@ public:
     int ColdDraws() const { return coldDraws_; }
     /// GL draw calls issued by the last Draw (for tests and benchmarks).
     int LastDrawCalls() const { return drawCalls_; }
-    /// Picture textures held: one per picture drawn, freed a few a frame once the picture is gone.
-    std::size_t PictureTextures() const { return pictures_.size(); }
+    /// Textures of pictures that are gone kept for new pictures of their size: the next run's clip
+    /// (45 frames of one size) is then drawn into the last one's textures, with no storage made in its
+    /// frames and none freed at the restart.
+    static constexpr std::size_t kSparePictureTextures = 48;
+    /// Picture textures held: one per picture drawn, and the spares; beyond those, freed a few a frame
+    /// once the picture is gone.
+    std::size_t PictureTextures() const { return pictures_.size() + spares_.size(); }
 
 private:
     struct PictureTexture {
@@ -66,6 +71,7 @@ private:
     unsigned int atlas_ = 0;
     std::uint64_t atlasVersion_ = 0;
     std::map<const Image*, PictureTexture> pictures_;
+    std::vector<PictureTexture> spares_;
     std::vector<std::uint8_t> scratch_;
     int drawCalls_ = 0;
     unsigned warm_ = 0;

@@ -5,6 +5,7 @@
 #include "platform/render/ImageWriter.h"
 #include "platform/ui/UiBlocker.h"
 #include "platform/ui/UiDrawList.h"
+#include "platform/ui/UiRenderer.h"
 #include "tests/platform/ui/UiFixture.h"
 #include "tests/support/HiddenRenderer.h"
 
@@ -243,8 +244,10 @@ TEST_F(UiRenderTest, APictureRedrawnInItsOwnMemoryShowsItsNewPixelsAtItsSizeOrAN
 }
 
 TEST_F(UiRenderTest, TexturesOfPicturesThatAreGoneAreFreedAFewAFrame) {
-    // A played clip: one picture after another, all of them released together at the end.
-    auto frames = std::make_shared<std::vector<Image>>(12);
+    // A played clip: one picture after another, all of them released together at the end; beyond the
+    // spares kept for pictures of their size, their textures are freed.
+    constexpr std::size_t kSpares = UiRenderer::kSparePictureTextures;
+    auto frames = std::make_shared<std::vector<Image>>(kSpares + 12);
     for (Image& frame : *frames) {
         frame.width = 3;
         frame.height = 5;
@@ -256,7 +259,7 @@ TEST_F(UiRenderTest, TexturesOfPicturesThatAreGoneAreFreedAFewAFrame) {
         image->SetPicture(std::shared_ptr<const Image>(frames, &(*frames)[i]));
         Draw(64, 64);
     }
-    EXPECT_EQ(ui.PictureTextures(), 12u) << "one texture per picture drawn";
+    EXPECT_EQ(ui.PictureTextures(), kSpares + 12) << "one texture per picture drawn";
     image->SetPicture(nullptr);
     frames.reset();
     std::size_t held = ui.PictureTextures();
@@ -266,7 +269,39 @@ TEST_F(UiRenderTest, TexturesOfPicturesThatAreGoneAreFreedAFewAFrame) {
         EXPECT_LT(ui.PictureTextures(), held) << "but some, in frame " << frame;
         held = ui.PictureTextures();
     }
-    EXPECT_EQ(held, 0u);
+    EXPECT_EQ(held, kSpares);
+}
+
+TEST_F(UiRenderTest, ANewClipIsDrawnIntoTheTexturesTheLastOneLeft) {
+    // Two runs' clips of one size, then a picture of another size.
+    const auto clip = [](std::uint8_t red, int width) {
+        auto frames = std::make_shared<std::vector<Image>>(12);
+        for (Image& frame : *frames) {
+            frame.width = width;
+            frame.height = 5;
+            for (int i = 0; i < width * 5; ++i) {
+                frame.rgba.insert(frame.rgba.end(), {red, 40, 40, 255});
+            }
+        }
+        return frames;
+    };
+    GameObject* object = Box("Clip", {0.5f, 0.5f}, {0, 0}, {300, 300});
+    auto* image = object->AddComponent<UiImage>();
+    const auto play = [&](const std::shared_ptr<std::vector<Image>>& frames) {
+        for (std::size_t i = 0; i < frames->size(); ++i) {
+            image->SetPicture(std::shared_ptr<const Image>(frames, &(*frames)[i]));
+            const Image drawn = Draw(64, 64);
+            EXPECT_NEAR(At(drawn, CentreOf(object)).r, (*frames)[i].rgba[0], 2.0f) << i;
+        }
+        image->SetPicture(nullptr);
+        Draw(64, 64);
+    };
+    play(clip(250, 3));
+    EXPECT_EQ(ui.PictureTextures(), 12u);
+    play(clip(120, 3));
+    EXPECT_EQ(ui.PictureTextures(), 12u) << "the second clip took the first one's textures";
+    play(clip(60, 4));
+    EXPECT_EQ(ui.PictureTextures(), 24u) << "pictures of another size get textures of their own";
 }
 
 TEST_F(UiRenderTest, ClippedChildrenDrawAndTakePressesOnlyInsideTheirParent) {
