@@ -183,6 +183,8 @@ struct ScreenWorld {
         ui.reset();
         runtime.RemoveSystem(&animation);
         engine::Settings::Use(nullptr);
+        // Each world loads the fonts again; their glyphs would pile up in the one atlas until it is full.
+        engine::Fonts::Clear();
         engine::StaticState::ResetAll();
     }
 
