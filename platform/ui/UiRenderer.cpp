@@ -16,6 +16,15 @@ namespace {
 constexpr int kAttributes = 7;
 constexpr std::size_t kInitialCapacity = 1024;
 constexpr int kTexturesFreedPerFrame = 2;
+
+// Glyphs and pictures are scaled smoothly and never repeat at their edges.
+void SetLinearClampSampling() {
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
+
 }  // namespace
 
 std::unique_ptr<UiRenderer> UiRenderer::Create() {
@@ -66,10 +75,7 @@ unsigned int UiRenderer::AtlasTexture() {
     if (atlas_ == 0) {
         glGenTextures(1, &atlas_);
         glBindTexture(GL_TEXTURE_2D, atlas_);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        SetLinearClampSampling();
         glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas.Width(), atlas.Height(), 0, GL_RED, GL_UNSIGNED_BYTE,
                      nullptr);
         atlasVersion_ = 0;
@@ -132,10 +138,7 @@ unsigned int UiRenderer::PictureFor(const std::shared_ptr<const Image>& image, s
             scratch_[i + 3] = static_cast<std::uint8_t>(a);
         }
     }
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    SetLinearClampSampling();
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     const std::uint8_t* pixels = opaque ? image->rgba.data() : scratch_.data();
     if (entry.width == image->width && entry.height == image->height) {
@@ -280,10 +283,7 @@ void UiRenderer::WarmUp(glm::ivec2 size, RenderOverlay::Stage stage) {
         warm_ |= kPictureDraw;
         glGenTextures(1, &picture);
         glBindTexture(GL_TEXTURE_2D, picture);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        SetLinearClampSampling();
         const std::uint8_t pixels[3 * 5 * 4] = {};
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 3, 5, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
