@@ -1,8 +1,7 @@
 #include "platform/render/AsyncReadback.h"
 
-#include <cstring>
-
 #include "platform/render/Gl.h"
+#include "platform/render/PackBufferCopy.h"
 #include "platform/render/Renderer.h"
 
 namespace engine {
@@ -55,31 +54,8 @@ bool AsyncReadback::Take(Image& out) {
         return false;
     }
     pending_ = false;
-    const std::size_t row = static_cast<std::size_t>(width_) * 4;
     glBindBuffer(GL_PIXEL_PACK_BUFFER, buffer_);
-#ifdef __EMSCRIPTEN__
-    copy_.resize(row * height_);
-    glGetBufferSubData(GL_PIXEL_PACK_BUFFER, 0, static_cast<GLsizeiptr>(copy_.size()), copy_.data());
-    const std::uint8_t* bottomUp = copy_.data();
-#else
-    const auto* bottomUp = static_cast<const std::uint8_t*>(
-        glMapBufferRange(GL_PIXEL_PACK_BUFFER, 0, static_cast<GLsizeiptr>(row * height_), GL_MAP_READ_BIT));
-#endif
-    if (bottomUp == nullptr) {
-        glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
-        return false;
-    }
-    out.width = width_;
-    out.height = height_;
-    out.rgba.resize(row * height_);
-    for (int y = 0; y < height_; ++y) {
-        std::memcpy(out.rgba.data() + row * y, bottomUp + row * (height_ - 1 - y), row);
-    }
-#ifndef __EMSCRIPTEN__
-    glUnmapBuffer(GL_PIXEL_PACK_BUFFER);
-#endif
-    glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
-    return true;
+    return CopyPackBufferTopRowFirst(width_, height_, copy_, out);
 }
 
 }  // namespace engine

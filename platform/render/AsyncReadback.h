@@ -39,10 +39,8 @@ private:
     int width_ = 0;
     int height_ = 0;
     bool pending_ = false;
-#ifdef __EMSCRIPTEN__
     // Where the browser build copies the buffer, which it cannot map.
     std::vector<std::uint8_t> copy_;
-#endif
 };
 
 }  // namespace engine

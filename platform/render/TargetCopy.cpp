@@ -1,8 +1,7 @@
 #include "platform/render/TargetCopy.h"
 
-#include <cstring>
-
 #include "platform/render/Gl.h"
+#include "platform/render/PackBufferCopy.h"
 #include "platform/render/ShaderSources.h"
 
 namespace engine {
@@ -58,31 +57,7 @@ bool TargetCopy::Read(const RenderTarget& source, Image& out) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, source.Framebuffer());
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, size.x, size.y, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-#ifdef __EMSCRIPTEN__
-    copy_.resize(bytes);
-    glGetBufferSubData(GL_PIXEL_PACK_BUFFER, 0, static_cast<GLsizeiptr>(bytes), copy_.data());
-    const std::uint8_t* bottomUp = copy_.data();
-#else
-    const auto* bottomUp = static_cast<const std::uint8_t*>(
-        glMapBufferRange(GL_PIXEL_PACK_BUFFER, 0, static_cast<GLsizeiptr>(bytes), GL_MAP_READ_BIT));
-#endif
-    if (bottomUp == nullptr) {
-        glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
-        return false;
-    }
-    out.width = size.x;
-    out.height = size.y;
-    out.rgba.resize(bytes);
-    // The one copy out of the buffer takes the rows in the order the picture wants them.
-    for (int y = 0; y < size.y; ++y) {
-        std::memcpy(out.rgba.data() + row * static_cast<std::size_t>(y),
-                    bottomUp + row * static_cast<std::size_t>(size.y - 1 - y), row);
-    }
-#ifndef __EMSCRIPTEN__
-    glUnmapBuffer(GL_PIXEL_PACK_BUFFER);
-#endif
-    glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
-    return true;
+    return CopyPackBufferTopRowFirst(size.x, size.y, copy_, out);
 }
 
 }  // namespace engine

@@ -36,10 +36,8 @@ private:
     unsigned int vertexArray_ = 0;
     unsigned int buffer_ = 0;
     std::size_t bufferBytes_ = 0;
-#ifdef __EMSCRIPTEN__
     // Where the browser build copies the buffer, which it cannot map.
     std::vector<std::uint8_t> copy_;
-#endif
 };
 
 }  // namespace engine
