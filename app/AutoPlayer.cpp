@@ -9,7 +9,7 @@
 #include "game/player/PlayerController.h"
 #include "game/player/PlayerTrigger.h"
 #include "game/progress/ScoreManager.h"
-#include "game/scene/SceneTuning.h"
+#include "game/tuning/SceneTuning.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Runtime.h"
 #include "platform/physics/PhysicsWorld.h"

@@ -6,11 +6,11 @@
 #include <thread>
 
 #include "game/sharing/ScreenshotSharer.h"
+#include "platform/capture/GifExporter.h"
+#include "platform/capture/RecordedClip.h"
 #include "platform/core/FixedClockDriver.h"
 #include "platform/core/Runtime.h"
 #include "platform/render/ImageWriter.h"
-#include "platform/services/GifExporter.h"
-#include "platform/services/RecordedClip.h"
 
 namespace {
 

@@ -19,13 +19,12 @@
 #include "platform/core/Animator.h"
 #include "platform/core/Random.h"
 #include "platform/core/Runtime.h"
+#include "platform/net/GiphyUploader.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Window.h"
-#include "platform/services/BackgroundJobs.h"
 #include "platform/services/DesktopGameServices.h"
 #include "platform/services/DesktopRewardedAds.h"
 #include "platform/services/GameServices.h"
-#include "platform/services/GiphyUploader.h"
 #include "platform/services/LocalGameRecords.h"
 #include "platform/services/ShareFolder.h"
 #include "platform/store/DataFolder.h"
@@ -36,6 +35,7 @@
 #include "platform/system/QuitSignals.h"
 #include "platform/system/SdlUrlOpener.h"
 #include "platform/system/System.h"
+#include "platform/tasks/BackgroundJobs.h"
 #include "platform/ui/UiSystem.h"
 
 namespace {

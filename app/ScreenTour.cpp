@@ -1,7 +1,7 @@
 #include "app/ScreenTour.h"
 
+#include "game/frontend/SceneLayout.h"
 #include "game/progress/DailyRewardController.h"
-#include "game/scene/SceneLayout.h"
 #include "game/screens/UIManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Runtime.h"

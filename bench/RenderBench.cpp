@@ -8,7 +8,7 @@
 #include <benchmark/benchmark.h>
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "game/scene/SceneColors.h"
+#include "game/look/SceneColors.h"
 #include "platform/render/Gl.h"
 #include "platform/render/ImageWriter.h"
 #include "platform/render/MeshFactory.h"

@@ -1,6 +1,6 @@
 #include <benchmark/benchmark.h>
 
-#include "game/scene/GameSounds.h"
+#include "game/sounds/GameSounds.h"
 
 namespace {
 

@@ -11,7 +11,11 @@ blockhop_layer(platform_audio PUBLIC platform_core PRIVATE platform_system)
 blockhop_layer(platform_physics PUBLIC platform_core)
 blockhop_layer(platform_render PUBLIC platform_core PRIVATE platform_system)
 blockhop_layer(platform_ui PUBLIC platform_core platform_render PRIVATE platform_system)
-blockhop_layer(platform_services PUBLIC platform_core platform_render platform_system platform_ui PRIVATE platform_store)
+blockhop_layer(platform_tasks PRIVATE platform_core platform_system)
+blockhop_layer(platform_capture PUBLIC platform_core platform_render platform_tasks PRIVATE platform_system)
+blockhop_layer(platform_net PRIVATE platform_core platform_system platform_tasks)
+blockhop_layer(platform_services PUBLIC platform_core platform_render platform_system platform_ui
+               PRIVATE platform_capture platform_store platform_tasks)
 
 # game/: one module per subsystem; it never includes app/. Game flow, player and course are the
 # rules of play and call each other; the progress and service libraries never call into them,
@@ -26,18 +30,28 @@ blockhop_layer(game_flow PUBLIC platform_core PRIVATE game_course game_player ga
 blockhop_layer(game_course PUBLIC game_flow platform_core PRIVATE game_player game_progress platform_physics)
 blockhop_layer(game_player PUBLIC game_course game_flow platform_core
                PRIVATE game_characters game_progress platform_physics platform_render)
-blockhop_layer(game_sharing PUBLIC game_flow platform_core platform_render platform_services platform_ui
-               PRIVATE game_player game_progress game_services platform_store platform_system)
+blockhop_layer(game_sharing PUBLIC game_flow platform_core platform_render platform_services platform_tasks platform_ui
+               PRIVATE game_player game_progress game_services platform_capture platform_net platform_store
+                       platform_system)
 blockhop_layer(game_screens PUBLIC game_flow platform_core platform_ui
                PRIVATE game_characters game_course game_player game_progress game_services game_sharing
                        platform_audio platform_render platform_services platform_store platform_system)
+# The tuning, the sounds and the look are what the scene is made of besides the rules; the front end
+# builds the screens from the screens' components.
+blockhop_layer(game_tuning PUBLIC platform_core)
+blockhop_layer(game_sounds PUBLIC platform_audio PRIVATE platform_system)
+blockhop_layer(game_look PUBLIC platform_core platform_render PRIVATE game_player game_tuning)
+blockhop_layer(game_frontend PUBLIC platform_core platform_ui
+               PRIVATE game_characters game_look game_progress game_screens game_sharing game_tuning platform_services)
 # The scene composes every subsystem.
-blockhop_layer(game_scene PUBLIC platform_audio platform_core platform_render platform_ui
-               PRIVATE game_characters game_course game_flow game_player game_progress game_screens game_services
-                       game_sharing platform_physics platform_services platform_store platform_system)
+blockhop_layer(game_scene PUBLIC game_sounds platform_audio platform_core platform_render platform_ui
+               PRIVATE game_characters game_course game_flow game_frontend game_look game_player game_progress
+                       game_screens game_services game_sharing game_tuning platform_physics platform_services
+                       platform_store platform_system)
 
 # app/: main, the command line and the loops, over everything.
 blockhop_layer(app PUBLIC platform_core platform_render
-               PRIVATE game_characters game_course game_flow game_player game_progress game_scene game_screens
-                       game_services game_sharing platform_audio platform_physics platform_services platform_store
-                       platform_system platform_ui)
+               PRIVATE game_characters game_course game_flow game_frontend game_look game_player game_progress
+                       game_scene game_screens game_services game_sharing game_sounds game_tuning platform_audio
+                       platform_capture platform_net platform_physics platform_services platform_store
+                       platform_system platform_tasks platform_ui)

@@ -25,7 +25,7 @@
 
 #include <stb/stb_image.h>
 
-#include "platform/services/GifEncoder.h"
+#include "platform/capture/GifEncoder.h"
 
 extern char** environ;
 

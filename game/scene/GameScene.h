@@ -28,12 +28,6 @@ struct GameSceneAssets {
 
 /// Name under which the game scene is registered.
 inline constexpr const char* kGameSceneName = "Game";
-/// Layer of the character-selection display, which only its own camera draws.
-inline constexpr int kCharacterSelectionLayer = 8;
-
-/// Layer of the sliders' bodies: sliders pass through each other.
-inline constexpr int kSliderLayer = 9;
-
 /// Registers the game scene (and the execution orders it needs) with the runtime.
 void RegisterGameScene(engine::Runtime& runtime, std::shared_ptr<const GameSceneAssets> assets);
 /// Hands the sounds of `assets` to the running scene's sound manager, one made before they were ready

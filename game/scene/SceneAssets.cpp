@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <sstream>
 
-#include "game/scene/GameSounds.h"
-#include "game/scene/SceneLayout.h"
+#include "game/frontend/SceneLayout.h"
+#include "game/sounds/GameSounds.h"
 #include "platform/render/MeshFactory.h"
 #include "platform/render/VoxelMesher.h"
 #include "platform/render/VoxelModel.h"

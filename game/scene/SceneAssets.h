@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "game/scene/GameScene.h"
-#include "game/scene/GameSounds.h"
+#include "game/sounds/GameSounds.h"
 
 /// One line of the character catalogue ("characters/catalogue.txt"): the model's file in the same
 /// folder, the character's name, price and whether it is free.

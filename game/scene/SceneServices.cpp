@@ -3,7 +3,6 @@
 #include <string>
 
 #include "game/progress/DailyRewardController.h"
-#include "game/scene/SceneTuning.h"
 #include "game/services/AchievementUnlocker.h"
 #include "game/services/AdDisplayer.h"
 #include "game/services/AppInfo.h"
@@ -11,6 +10,7 @@
 #include "game/services/RatingRequester.h"
 #include "game/services/ScoreReporter.h"
 #include "game/sharing/ScreenshotSharer.h"
+#include "game/tuning/SceneTuning.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Runtime.h"
 #include "platform/services/DesktopGameServices.h"

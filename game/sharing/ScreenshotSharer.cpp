@@ -5,12 +5,12 @@
 #include "game/flow/GameManager.h"
 #include "game/player/PlayerController.h"
 #include "game/services/PremiumFeaturesManager.h"
+#include "platform/capture/ClipRecorder.h"
+#include "platform/capture/RecordedClip.h"
+#include "platform/capture/StillCapture.h"
 #include "platform/core/Camera.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Runtime.h"
-#include "platform/services/ClipRecorder.h"
-#include "platform/services/RecordedClip.h"
-#include "platform/services/StillCapture.h"
 
 namespace Quillo {
 

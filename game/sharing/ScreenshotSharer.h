@@ -8,7 +8,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/SingleInstance.h"
 #include "platform/render/Image.h"
-#include "platform/services/ThreadPriority.h"
+#include "platform/tasks/ThreadPriority.h"
 
 namespace engine {
 class ClipRecorder;

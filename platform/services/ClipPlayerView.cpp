@@ -2,9 +2,9 @@
 
 #include <cmath>
 
+#include "platform/capture/RecordedClip.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Runtime.h"
-#include "platform/services/RecordedClip.h"
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiRect.h"
 

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "platform/core/StaticState.h"
-#include "platform/services/MainThreadQueue.h"
+#include "platform/tasks/MainThreadQueue.h"
 
 namespace engine {
 namespace {

@@ -6,10 +6,10 @@
 #include <cstdio>
 
 #include "platform/render/ImageWriter.h"
-#include "platform/services/FrameSlices.h"
 #include "platform/services/ShareFolder.h"
 #include "platform/system/FileSystem.h"
 #include "platform/system/System.h"
+#include "platform/tasks/FrameSlices.h"
 
 // The page's side, kept in Module.blockhopShares by id: `state` 0 waiting, 1 shared, 2 dismissed,
 // 3 not possible here (no Web Share, no file sharing, or refused without a recent tap); `copy` 0

@@ -14,7 +14,7 @@
 #include "platform/core/StaticState.h"
 #include "platform/services/LocalGameRecords.h"
 #include "platform/store/SettingsStore.h"
-#include "tests/platform/services/GifTestSupport.h"
+#include "tests/platform/capture/GifTestSupport.h"
 #include "tests/support/GameFixture.h"
 
 namespace {

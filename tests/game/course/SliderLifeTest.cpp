@@ -4,7 +4,7 @@
 #include "game/course/SliderSpawner.h"
 #include "game/flow/GameManager.h"
 #include "game/player/PlayerController.h"
-#include "game/scene/SceneTuning.h"
+#include "game/tuning/SceneTuning.h"
 #include "platform/core/Animator.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/Collider.h"

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "game/progress/SoundManager.h"
-#include "game/scene/GameSounds.h"
 #include "game/scene/SceneAssets.h"
+#include "game/sounds/GameSounds.h"
 #include "platform/core/StaticState.h"
 #include "platform/system/Threads.h"
 #include "tests/support/GameFixture.h"

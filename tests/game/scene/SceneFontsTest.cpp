@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "game/frontend/SceneLayout.h"
 #include "game/scene/SceneAssets.h"
-#include "game/scene/SceneLayout.h"
 #include "platform/core/StaticState.h"
 #include "platform/system/Threads.h"
 #include "platform/ui/Font.h"

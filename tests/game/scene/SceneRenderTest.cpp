@@ -1,8 +1,9 @@
 
 #include "game/flow/GameManager.h"
+#include "game/look/SceneVisuals.h"
 #include "game/player/CameraController.h"
 #include "game/player/PlayerController.h"
-#include "game/scene/SceneVisuals.h"
+#include "game/tuning/SceneTuning.h"
 #include "platform/core/Camera.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/MeshFactory.h"

@@ -1,4 +1,4 @@
-#include "game/scene/SceneTuning.h"
+#include "game/tuning/SceneTuning.h"
 
 #include <functional>
 

@@ -2,10 +2,10 @@
 #include <string>
 #include <vector>
 
+#include "game/frontend/SceneLayout.h"
 #include "game/progress/CoinManager.h"
 #include "game/progress/ScoreManager.h"
 #include "game/progress/SoundManager.h"
-#include "game/scene/SceneLayout.h"
 #include "game/screens/UIManager.h"
 #include "game/services/AppInfo.h"
 #include "game/sharing/ScreenshotSharer.h"

@@ -4,11 +4,11 @@
 #include "game/flow/GameManager.h"
 #include "game/services/PremiumFeaturesManager.h"
 #include "game/sharing/ScreenshotSharer.h"
+#include "platform/capture/ClipRecorder.h"
+#include "platform/capture/RecordedClip.h"
 #include "platform/core/Camera.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/RenderSystem.h"
-#include "platform/services/ClipRecorder.h"
-#include "platform/services/RecordedClip.h"
 #include "tests/support/DrawnGameFixture.h"
 
 namespace {

@@ -1,0 +1,117 @@
+#include "game/frontend/SceneLayout.h"
+#include "game/frontend/ScreenParts.h"
+#include "game/frontend/ScreenWidgets.h"
+#include "game/screens/OfferLook.h"
+#include "game/screens/TapHint.h"
+#include "game/screens/UIManager.h"
+#include "platform/core/GameObject.h"
+#include "platform/ui/UiImage.h"
+#include "platform/ui/UiLabel.h"
+#include "platform/ui/UiRect.h"
+
+using engine::GameObject;
+using engine::UiLabel;
+namespace palette = screen::palette;
+namespace fonts = screen::fonts;
+namespace icons = screen::icons;
+namespace layout = screen::main;
+namespace menu = screen::menu;
+
+namespace {
+
+using Action = void (UIManager::*)();
+
+GameObject* MenuButton(GameObject& parent, const std::string& name, const screen::Box& box, const char* icon,
+                       engine::Color iconColor, const ManagerCall& call, Action action) {
+    return RoundButton(parent, name, box, palette::kMenu, icon, iconColor, [call, action] { call(action); });
+}
+
+}  // namespace
+
+MainCanvasParts ComposeMainCanvas(GameObject& canvas, const ManagerCall& call) {
+    MainCanvasParts parts;
+    parts.canvas = &canvas;
+    GameObject* column = UiColumn(canvas);
+    parts.column = column;
+
+    parts.header = HeaderStrip(canvas, "Header");
+    parts.bestScore = CounterPill(*parts.header, "Best", screen::header::kBest, false);
+    parts.coinText = CounterPill(*RightCorner(*parts.header), "Coins", screen::header::kCoins, true);
+
+    parts.title = UiNode(*column, "Title", layout::kTitle);
+    AddText(*parts.title, "Text", screen::text::kTitle, fonts::kDisplay, layout::kTitleSize, palette::kWhite,
+            true);
+
+    GameObject* score = UiNode(*column, "Score", layout::kScore);
+    parts.score = score->AddComponent<UiLabel>();
+    parts.score->font = fonts::kDisplay;
+    parts.score->fontSize = layout::kScoreSize;
+    parts.score->outlineColor = palette::kOutline;
+    parts.score->outlineWidth = screen::shape::kTextOutline * 2.0f;
+    parts.score->shadowColor = palette::kTextShadow;
+    parts.score->shadowOffset = {0.0f, 12.0f};
+    parts.score->SetText("0");
+    AddNewScorePop(*score);
+
+    parts.newBestScore = UiNode(*column, "NewBest", layout::kNewBest);
+    auto* badge = AddPanel(*parts.newBestScore, palette::kBadge, layout::kNewBest.size.y / 2.0f, true);
+    badge->borderWidth = screen::shape::kBorder * 0.6f;
+    badge->borderColor = palette::kWhite;
+    AddText(*parts.newBestScore, "Text", screen::text::kNewBest, fonts::kDisplay, layout::kNewBestSize,
+            palette::kWhite, false);
+    AddWobble(*parts.newBestScore);
+
+    parts.dailyRewardBtn = PillButton(
+        *column, "DailyRewardButton", layout::kDailyReward, palette::kReward, icons::kGift, "",
+        [call] { call(&UIManager::GrabDailyReward); }, &parts.dailyRewardBtnText);
+    AddOfferPulse(*parts.dailyRewardBtn);
+    auto* look = parts.dailyRewardBtn->AddComponent<OfferLook>();
+    look->activeColor = palette::kReward;
+    look->waitingColor = palette::kRewardWaiting;
+    parts.watchRewardedAdBtn = PillButton(
+        *column, "WatchAdButton", layout::kWatchAd, palette::kAd, icons::kFilm, screen::text::kWatchAd,
+        [call] { call(&UIManager::WatchRewardedAd); }, &parts.watchRewardedAdText);
+    AddOfferPulse(*parts.watchRewardedAdBtn);
+
+    const auto bigButton = [&](const char* name, const char* icon, Action action) {
+        GameObject* button = RoundButton(*column, name, layout::kPlay, palette::kPlay, icon, palette::kWhite,
+                                         [call, action] { call(action); });
+        auto* image = button->GetComponent<engine::UiImage>();
+        image->borderWidth = layout::kPlayBorder;
+        image->borderColor = palette::kPlayBorder;
+        button->GetComponentInChildren<UiLabel>(true)->fontSize = layout::kPlayIconSize;
+        return button;
+    };
+    parts.playBtn = bigButton("PlayButton", icons::kPlay, &UIManager::StartGame);
+    parts.restartBtn = bigButton("RestartButton", icons::kRestart, &UIManager::RestartGame);
+
+    GameObject* hint = UiNode(*column, "TapHint", layout::kTapHint);
+    AddText(*hint, "Text", screen::text::kTapHint, fonts::kDisplay, layout::kTapHintSize, palette::kWhite,
+            true);
+    AddBlink(*hint);
+    hint->SetActive(false);
+    column->AddComponent<TapHint>()->hint = hint;
+
+    parts.menuButtons = UiFill(*column, "MenuButtons");
+    GameObject& m = *parts.menuButtons;
+    MenuButton(m, screen::names::kCharactersButton, menu::kCharacters, icons::kCharacters, palette::kMenuIcon,
+               call, &UIManager::ShowCharacterSelectionScene);
+    parts.leaderboardBtn =
+        MenuButton(m, screen::names::kLeaderboardButton, menu::kLeaderboard, icons::kLeaderboard,
+                   palette::kMenuIcon, call, &UIManager::ShowLeaderboardUI);
+    MenuButton(m, screen::names::kAchievementsButton, menu::kAchievements, icons::kTrophy, palette::kGoldEdge,
+               call, &UIManager::ShowAchievementsUI);
+    MenuButton(m, screen::names::kSettingsButton, menu::kSettings, icons::kSettings, palette::kInk, call,
+               &UIManager::ShowSettingsUI);
+    MenuButton(m, screen::names::kRateButton, menu::kRate, icons::kStar, palette::kRate, call,
+               &UIManager::RateApp);
+    MenuButton(m, screen::names::kTwitterButton, menu::kTwitter, icons::kTwitter, palette::kTwitter, call,
+               &UIManager::OpenTwitterPage);
+    MenuButton(m, screen::names::kFacebookButton, menu::kFacebook, icons::kFacebook, palette::kFacebook, call,
+               &UIManager::OpenFacebookPage);
+    // After every button of the screen, so that its modal is above them all.
+    parts.shareUI = UiNode(*column, "ShareUI", layout::kShare);
+    // Hidden until a game over, so the share screen's first showing finds its widgets wired.
+    parts.shareUI->SetActive(false);
+    return parts;
+}

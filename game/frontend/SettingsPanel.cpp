@@ -1,0 +1,66 @@
+#include "game/frontend/SceneLayout.h"
+#include "game/frontend/ScreenParts.h"
+#include "game/frontend/ScreenWidgets.h"
+#include "game/screens/UIManager.h"
+#include "platform/core/GameObject.h"
+#include "platform/ui/UiBlocker.h"
+#include "platform/ui/UiImage.h"
+#include "platform/ui/UiLabel.h"
+#include "platform/ui/UiRect.h"
+
+using engine::GameObject;
+namespace palette = screen::palette;
+namespace fonts = screen::fonts;
+namespace layout = screen::settings;
+
+namespace {
+
+// One face of a toggle: a pill with an icon and ON or OFF.
+GameObject* ToggleFace(GameObject& card, const std::string& name, const screen::Box& box, bool on,
+                       const char* icon, const ManagerCall& call, void (UIManager::*action)()) {
+    return PillButton(card, name, box, on ? palette::kOn : palette::kOff, icon,
+                      on ? screen::text::kOn : screen::text::kOff, [call, action] { call(action); });
+}
+
+void RowLabel(GameObject& card, const std::string& name, const screen::Box& box, const char* text) {
+    GameObject* row = UiNode(card, name, box);
+    engine::UiLabel* label =
+        AddText(*row, "Text", text, fonts::kDisplay, layout::kRowTextSize, palette::kInk, false);
+    label->align = engine::TextAlign::Left;
+}
+
+}  // namespace
+
+SettingsParts ComposeSettingsPanel(GameObject& canvas, const ManagerCall& call) {
+    SettingsParts parts;
+    parts.root = UiFill(canvas, "SettingsUI");
+    AddPanel(*parts.root, palette::kDim, 0.0f, false);
+    parts.root->AddComponent<engine::UiBlocker>();
+
+    GameObject* column = UiColumn(*parts.root);
+    GameObject* card = UiNode(*column, "Card", layout::kCard);
+    AddPanel(*card, palette::kCard, screen::shape::kCardRadius, true);
+
+    GameObject* title = UiNode(*card, "Title", layout::kTitle);
+    AddText(*title, "Text", screen::text::kSettings, fonts::kDisplay, layout::kTitleSize, palette::kInk,
+            false);
+    RoundButton(*card, screen::names::kSettingsClose, layout::kClose, palette::kReward, screen::icons::kClose,
+                palette::kWhite, [call] { call(&UIManager::HideSettingsUI); });
+
+    RowLabel(*card, "SoundLabel", layout::kSoundLabel, screen::text::kSound);
+    parts.soundOnBtn = ToggleFace(*card, "SoundOnButton", layout::kSoundToggle, true, screen::icons::kSoundOn,
+                                  call, &UIManager::ToggleSound);
+    parts.soundOffBtn = ToggleFace(*card, "SoundOffButton", layout::kSoundToggle, false,
+                                   screen::icons::kSoundOff, call, &UIManager::ToggleSound);
+    RowLabel(*card, "MusicLabel", layout::kMusicLabel, screen::text::kMusic);
+    parts.musicOnBtn = ToggleFace(*card, "MusicOnButton", layout::kMusicToggle, true, screen::icons::kMusic,
+                                  call, &UIManager::ToggleMusic);
+    parts.musicOffBtn = ToggleFace(*card, "MusicOffButton", layout::kMusicToggle, false,
+                                   screen::icons::kMusic, call, &UIManager::ToggleMusic);
+
+    GameObject* version = UiNode(*card, "Version", layout::kVersion);
+    AddText(*version, "Text", screen::text::kVersion, fonts::kDisplay, layout::kVersionSize, palette::kOff,
+            false);
+    parts.root->SetActive(false);
+    return parts;
+}

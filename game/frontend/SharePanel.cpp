@@ -1,0 +1,119 @@
+#include "game/frontend/SceneLayout.h"
+#include "game/frontend/ScreenParts.h"
+#include "game/frontend/ScreenWidgets.h"
+#include "game/screens/BusyShade.h"
+#include "platform/core/GameObject.h"
+#include "platform/ui/UiBlocker.h"
+#include "platform/ui/UiButton.h"
+#include "platform/ui/UiImage.h"
+#include "platform/ui/UiLabel.h"
+#include "platform/ui/UiRect.h"
+
+using engine::GameObject;
+using engine::UiLabel;
+namespace palette = screen::palette;
+namespace fonts = screen::fonts;
+namespace layout = screen::share;
+
+namespace {
+
+// Centred on its parent, so it stays centred when the parent is resized to the capture's shape.
+GameObject* Centered(GameObject& parent, const std::string& name, engine::Vector2 size) {
+    GameObject* object = GameObject::Create(name, &parent);
+    object->AddComponent<engine::UiRect>()->Place({0.5f, 0.5f}, {0.0f, 0.0f}, size);
+    return object;
+}
+
+GameObject* NoPreviewMessage(GameObject& container, const std::string& name, const char* text) {
+    GameObject* message = Centered(container, name, layout::kNoPreview.size);
+    AddText(*message, "Text", text, fonts::kDisplay, layout::kNoPreviewSize, palette::kOff, false)->wrap =
+        true;
+    message->SetActive(false);
+    return message;
+}
+
+// A format chip: an icon and a caption on a rounded face the share screen tints.
+engine::UiButton* FormatButton(GameObject& toolbar, const std::string& name, const screen::Box& box,
+                               const char* icon, const char* text) {
+    GameObject* object = UiNode(toolbar, name, box);
+    AddPanel(*object, palette::kFormatOff, layout::kFormatRadius, false);
+    const float h = box.size.y;
+    GameObject* iconBox = UiNode(*object, "IconBox", {{h * 0.45f, h / 2.0f}, {h * 0.5f, h}});
+    AddText(*iconBox, "Icon", icon, fonts::kIcons, layout::kFormatIconSize, palette::kWhite, false);
+    GameObject* textBox = UiNode(*object, "CaptionBox",
+                                 {{(box.size.x + h * 0.6f) / 2.0f, h / 2.0f}, {box.size.x - h * 0.7f, h}});
+    AddText(*textBox, "Caption", text, fonts::kDisplay, layout::kFormatTextSize, palette::kWhite, false);
+    return object->AddComponent<engine::UiButton>();
+}
+
+}  // namespace
+
+SharePanelParts ComposeSharePanel(GameObject& shareUI) {
+    SharePanelParts parts;
+    // Every window edge is within this reach of the card.
+    const float reach = screen::kReference.y * 2.0f;
+    GameObject* shade = UiFill(shareUI, "Shade");
+    shade->GetComponent<engine::UiRect>()->Fill(-reach, -reach, -reach, -reach);
+    AddPanel(*shade, palette::kBusy, 0.0f, false);
+    shade->SetActive(false);
+
+    GameObject* card = UiFill(shareUI, "Card");
+    AddPanel(*card, palette::kCard, screen::shape::kCardRadius, true);
+
+    // Square until the capture's shape is known; the share screen fits it to the capture.
+    const float m = layout::kPreviewMax;
+    parts.container = UiNode(shareUI, "Container", {layout::kPreviewCenter, {m, m}});
+    GameObject* frame = UiFill(*parts.container, "Frame");
+    frame->GetComponent<engine::UiRect>()->Fill(-layout::kFrameMargin, -layout::kFrameMargin,
+                                                -layout::kFrameMargin, -layout::kFrameMargin);
+    AddPanel(*frame, palette::kPhotoFrame, layout::kFrameRadius, false);
+    parts.staticImage = Centered(*parts.container, "StaticImage", {m, m})->AddComponent<engine::UiImage>();
+    parts.clipPlayer = Centered(*parts.container, "ClipPlayer", {m, m});
+    parts.noImageMsg = NoPreviewMessage(*parts.container, "NoImageMsg", screen::text::kNoPicture);
+    parts.noClipMsg = NoPreviewMessage(*parts.container, "NoClipMsg", screen::text::kNoClip);
+
+    parts.toolbar = UiFill(shareUI, "Toolbar");
+    GameObject* caption = UiNode(*parts.toolbar, "Caption", layout::kCaption);
+    AddText(*caption, "Text", screen::text::kShareCaption, fonts::kDisplay, layout::kCaptionSize,
+            palette::kInk, false);
+    parts.gifButton = FormatButton(*parts.toolbar, screen::names::kGifButton, layout::kGif,
+                                   screen::icons::kFilm, screen::text::kGif);
+    parts.pngButton = FormatButton(*parts.toolbar, screen::names::kPngButton, layout::kPng,
+                                   screen::icons::kPicture, screen::text::kPng);
+    GameObject* share = PillButton(*parts.toolbar, screen::names::kShareButton, layout::kShareButton,
+                                   palette::kShare, screen::icons::kShare, screen::text::kShare, nullptr);
+    parts.shareButton = share->GetComponent<engine::UiButton>();
+
+    // While a clip is exported or uploaded nothing takes a press, the card's buttons included.
+    parts.modal = UiFill(shareUI, "Modal");
+    parts.modal->AddComponent<engine::UiBlocker>();
+    auto* busy = shareUI.AddComponent<BusyShade>();
+    busy->blocker = parts.modal;
+    busy->shade = shade;
+
+    // In the toolbar's place while it is hidden: the progress of the step under way.
+    parts.statusbar = UiFill(shareUI, "Statusbar");
+    GameObject* status = UiNode(*parts.statusbar, "Status", layout::kStatus);
+    parts.statusText =
+        AddText(*status, "Text", "", fonts::kDisplay, layout::kStatusSize, palette::kInk, false);
+    GameObject* track = UiNode(*parts.statusbar, "Track", layout::kTrack);
+    AddPanel(*track, palette::kTrack, layout::kTrack.size.y / 2.0f, false);
+    GameObject* bar = UiFill(*track, "Progress");
+    parts.progressBar = AddPanel(*bar, palette::kShare, layout::kTrack.size.y / 2.0f, false);
+    parts.progressBar->fillMethod = engine::UiImage::FillMethod::Horizontal;
+    parts.progressBar->fillAmount = 0.0f;
+
+    // No Giphy artwork here: its name in the display font beside a film icon, as a plain mark.
+    parts.giphyLogo = UiNode(shareUI, "GiphyLogo", layout::kGiphyLogo);
+    AddPanel(*parts.giphyLogo, palette::kGiphy, layout::kGiphyLogo.size.y / 2.0f, false);
+    const float h = layout::kGiphyLogo.size.y;
+    GameObject* film = UiNode(*parts.giphyLogo, "IconBox", {{h * 0.7f, h / 2.0f}, {h, h}});
+    AddText(*film, "Icon", screen::icons::kFilm, fonts::kIcons, layout::kGiphyIconSize, palette::kWhite,
+            false);
+    GameObject* name = UiNode(
+        *parts.giphyLogo, "NameBox",
+        {{(layout::kGiphyLogo.size.x + h) / 2.0f, h / 2.0f}, {layout::kGiphyLogo.size.x - h * 1.4f, h}});
+    AddText(*name, "Name", screen::text::kGiphy, fonts::kDisplay, layout::kGiphyTextSize, palette::kWhite,
+            false);
+    return parts;
+}
