@@ -50,10 +50,11 @@ bool CheckFolder(const char* what, const std::string& folder, std::string& error
 
 bool PrepareOutputPaths(const Options& options, std::string& error) {
     if (!CheckFile("screenshot", options.screenshot, error) ||
-        !CheckFile("recording", options.audioOut, error)) {
+        !CheckFile("recording", options.audioOut, error) || !CheckFile("GIF", options.exportGif, error)) {
         return false;
     }
     return (options.screenshotEvery == 0 || CheckFolder("frames", options.screenshotDir, error)) &&
            (options.captureScreensDir.empty() ||
-            CheckFolder("the screens", options.captureScreensDir, error));
+            CheckFolder("the screens", options.captureScreensDir, error)) &&
+           (options.clipFrames.empty() || CheckFolder("the clip's frames", options.clipFrames, error));
 }

@@ -23,7 +23,7 @@ bool Encoded(bool ok, const std::string& path, const std::string& reason) {
 }
 
 bool Write(const std::vector<std::uint8_t>& gif, const std::string& path, std::string& reason) {
-    if (!FileSystem::WriteFileAtomic(path, std::string(gif.begin(), gif.end()))) {
+    if (!FileSystem::WriteFile(path, std::string(gif.begin(), gif.end()))) {
         reason = FileSystem::LastError();
         std::fprintf(stderr, "gif: %s\n", reason.c_str());
         return false;

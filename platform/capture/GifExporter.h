@@ -31,8 +31,9 @@ struct GifExportCallbacks {
 
 /// Exports recorded clips to GIF files in the background: on a worker thread, or where there are
 /// none (`HasThreads()`) on the main thread a slice per frame (`FrameSlices`), with the same bytes
-/// and callbacks. The file appears under its name only once complete (written beside it, flushed,
-/// renamed), readable by all like any other file.
+/// and callbacks. A file appears under its name only once complete (written beside it, flushed,
+/// renamed), readable by all like any other file; a device or a pipe there is written where it is
+/// (`FileSystem::WriteFile`).
 class GifExporter {
 public:
     /// Starts exporting `clip` to `path` and returns at once. Call on the main thread of a running

@@ -1,6 +1,7 @@
 #include "platform/system/FileSystem.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -144,17 +145,39 @@ bool FileSystem::WriteFileAtomic(const std::string& path, const std::string& dat
 }
 
 bool FileSystem::WriteFile(const std::string& path, const std::string& data, Durability durability) {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode)) {
+    struct stat link {};
+    if (::lstat(path.c_str(), &link) != 0 || S_ISREG(link.st_mode)) {
         return WriteFileAtomic(path, data, durability);
+    }
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        lastError = "cannot write " + path + ": it is a link to nothing";
+        return false;
     }
     if (S_ISDIR(info.st_mode)) {
         return Fail("cannot write " + path, EISDIR);
     }
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    if (S_ISLNK(link.st_mode) && S_ISREG(info.st_mode)) {
+        // The file the link names is replaced, never the link itself.
+        char* target = ::realpath(path.c_str(), nullptr);
+        if (target == nullptr) {
+            return Fail("cannot write " + path, errno);
+        }
+        const std::string resolved = target;
+        std::free(target);
+        return WriteFileAtomic(resolved, data, durability);
+    }
+    // A device or a pipe is written where it is. Opening a pipe nobody reads would wait for ever, so it
+    // is opened without waiting and refused then.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
+        if (errno == ENXIO) {
+            lastError = "cannot write " + path + ": no program reads this pipe";
+            return false;
+        }
         return Fail("cannot open " + path, errno);
     }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     const bool written = WriteAll(fd, data);
     const int error = errno;
     if (::close(fd) != 0 || !written) {

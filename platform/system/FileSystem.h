@@ -28,8 +28,10 @@ public:
     /// writes a temporary file beside it, flushes it to disk (when Flushed), renames it over `path`.
     static bool WriteFileAtomic(const std::string& path, const std::string& data,
                                 Durability durability = Durability::Flushed);
-    /// Writes `data` to `path`: a regular file (or nothing yet) there is replaced as WriteFileAtomic does;
-    /// anything else (a device, a pipe) is written to directly. Every write and the close are checked.
+    /// Writes `data` to `path`: a regular file (or nothing yet) there is replaced as WriteFileAtomic does,
+    /// and so is the regular file a link names (the link stays); anything else (a device, a pipe) is
+    /// written to where it is, never replaced. A pipe nobody reads, a folder and a link to nothing are
+    /// refused. Every write and the close are checked.
     static bool WriteFile(const std::string& path, const std::string& data,
                           Durability durability = Durability::Flushed);
     /// Creates the folder and its missing parents; true if it exists afterwards.

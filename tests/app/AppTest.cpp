@@ -338,12 +338,14 @@ TEST_F(AppTest, TheLastRunsClipIsExportedAsAGifAndAsFrames) {
     EXPECT_EQ(total, (static_cast<int>(decoded.frames.size()) * 100 + 14) / 15);
 }
 
-TEST_F(AppTest, AnExportThatCannotBeWrittenFailsTheRun) {
+TEST_F(AppTest, AnExportThatCannotBeWrittenIsRefusedBeforeTheRun) {
     int code = -1;
-    Run({"--headless", "--autoplay", "--seed", "3", "--stop-at", "1", "--window", "90x160", "--data-dir",
-         folder.Path() + "/d", "--export-gif", folder.Path() + "/no/such/folder/run.gif"},
-        &code);
-    EXPECT_EQ(code, 1);
+    const std::string out =
+        Run({"--headless", "--autoplay", "--seed", "3", "--stop-at", "1", "--window", "90x160", "--data-dir",
+             folder.Path() + "/d", "--export-gif", folder.Path() + "/no/such/folder/run.gif"},
+            &code);
+    EXPECT_EQ(code, 2);
+    EXPECT_EQ(out, "") << "no run was played";
 }
 
 }  // namespace

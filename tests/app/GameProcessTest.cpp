@@ -1,5 +1,7 @@
+#include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -348,6 +350,71 @@ TEST_F(GameProcessTest, PicturesAndRecordingsTheDiskRefusesAreReportedAndExitNon
         << run.err;
     ExpectWavMatchesItsHeader(wav);
     EXPECT_LE(std::filesystem::file_size(wav), 64u * 1024u);
+}
+
+// Whatever stands at the export's path stays what it was: a device, a pipe and a link are written
+// through, never replaced by a file renamed over them.
+TEST_F(GameProcessTest, AGifExportWritesThroughDevicesPipesAndLinksAndNeverReplacesThem) {
+    const std::string real = Dir("real.gif");
+    std::ofstream(real) << "old";
+    const std::string link = Dir("link.gif");
+    std::filesystem::create_symlink(real, link);
+    const std::string dangling = Dir("dangling.gif");
+    std::filesystem::create_symlink(Dir("nothing/here.gif"), dangling);
+    const std::string readPipe = Dir("read.pipe");
+    const std::string deafPipe = Dir("deaf.pipe");
+    ASSERT_EQ(::mkfifo(readPipe.c_str(), 0644), 0);
+    ASSERT_EQ(::mkfifo(deafPipe.c_str(), 0644), 0);
+    // The pipe's reader: opened before the game starts, so the game finds it there.
+    const int reader = ::open(readPipe.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    // A full disk's device of our own (the system's /dev/full where none can be made), so that a fault
+    // here never replaces the machine's.
+    const std::string full = Dir("full");
+    const std::string device = ::mknod(full.c_str(), S_IFCHR | 0666, makedev(1, 7)) == 0 ? full : "/dev/full";
+    std::string piped;
+    const struct {
+        std::string target;
+        int code;
+        std::string message;
+        std::filesystem::file_type type;
+    } cases[] = {
+        {device, 1, "gif: cannot write " + device + ": No space left on device",
+         std::filesystem::file_type::character},
+        {readPipe, 0, "", std::filesystem::file_type::fifo},
+        {deafPipe, 1, "gif: cannot write " + deafPipe + ": no program reads this pipe\n",
+         std::filesystem::file_type::fifo},
+        {link, 0, "", std::filesystem::file_type::symlink},
+        {dangling, 2, "cannot write the GIF to " + dangling, std::filesystem::file_type::symlink},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target);
+        GameProcessSettings quiet;
+        quiet.discardOutput = true;
+        GameProcess game({"--headless", "--autoplay", "--seed", "3", "--stop-at", "1", "--window", "90x160",
+                          "--data-dir", Dir("d"), "--export-gif", c.target},
+                         quiet);
+        for (int i = 0; c.target == readPipe && i < 2000; ++i) {
+            char buffer[65536];
+            const ssize_t n = ::read(reader, buffer, sizeof buffer);
+            if (n > 0) {
+                piped.append(buffer, static_cast<std::size_t>(n));
+            } else if (n == 0 && !piped.empty()) {
+                break;  // the game has closed its end
+            } else {
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        }
+        EXPECT_EQ(game.WaitBounded(), c.code) << game.Errors();
+        if (!c.message.empty()) {
+            EXPECT_EQ(CountOf(game.Errors(), c.message), 1) << game.Errors();
+        }
+        EXPECT_EQ(std::filesystem::symlink_status(c.target).type(), c.type);
+    }
+    ::close(reader);
+    EXPECT_EQ(piped.substr(0, 6), "GIF89a");
+    EXPECT_EQ(ReadAll(real).substr(0, 6), "GIF89a") << "the file the link names is the one written";
+    EXPECT_EQ(std::filesystem::read_symlink(link), real);
 }
 
 // A tmpfs of `kilobytes` at `path` while it lives; Mounted() is false where the machine cannot make one.
