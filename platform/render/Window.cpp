@@ -5,9 +5,10 @@
 #include <cstdlib>
 #include <future>
 #include <string>
-#include <thread>
 
 #include <SDL.h>
+
+#include "platform/system/Threads.h"
 
 namespace engine {
 
@@ -66,7 +67,7 @@ void Window::LimitRasterizerThreads() {
 #if defined(__linux__) && !defined(__ANDROID__) && !defined(__EMSCRIPTEN__)
     // Six draw a 540 x 960 frame well within 1/60 s; each pass then wakes six threads, not one per core.
     constexpr unsigned kThreads = 6;
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const unsigned cores = static_cast<unsigned>(UsableCores());
     setenv("LP_NUM_THREADS", std::to_string(std::min(cores, kThreads)).c_str(), 0);
 #endif
 }

@@ -1,6 +1,12 @@
 #include "platform/system/Threads.h"
 
+#include <algorithm>
 #include <atomic>
+#include <thread>
+
+#if defined(__linux__)
+#include <sched.h>
+#endif
 
 #include "platform/core/StaticState.h"
 
@@ -26,6 +32,17 @@ const bool resettable = [] {
 
 bool HasThreads() {
     return kBuildHasThreads && !forcedOff;
+}
+
+int UsableCores() {
+#if defined(__linux__)
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (::sched_getaffinity(0, sizeof allowed, &allowed) == 0) {
+        return std::max(1, CPU_COUNT(&allowed));
+    }
+#endif
+    return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
 }
 
 void ForceNoThreads(bool noThreads) {

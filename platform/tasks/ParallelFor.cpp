@@ -43,7 +43,7 @@ int WorkerCount(int requested) {
     if (requested > 0) {
         return requested;
     }
-    return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+    return UsableCores();
 }
 
 }  // namespace engine

@@ -10,7 +10,8 @@ namespace engine {
 /// threads (`HasThreads()`) every index runs in order on the calling thread as worker 0.
 void ParallelFor(int count, int workers, const std::function<void(int index, int worker)>& task);
 
-/// Worker threads for `requested` (0 or less: one per core); 1 without threads.
+/// Worker threads for `requested` (0 or less: one per CPU the process may use, `UsableCores`); 1
+/// without threads.
 int WorkerCount(int requested);
 
 }  // namespace engine

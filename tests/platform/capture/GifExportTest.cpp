@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include <sched.h>
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
@@ -389,6 +390,45 @@ TEST(GifEncoderDeterminism, TheSameClipGivesTheSameBytesWhateverTheThreads) {
         ASSERT_TRUE(GifEncoder::Encode(frames, 15, settings, gif, error)) << error;
         EXPECT_EQ(gif, reference) << threads << " threads";
     }
+}
+
+// Threads this encode started with the calling thread allowed only `cpus` of its CPUs (all: 0).
+int ThreadStartsOfAnEncode(const ClipFrames& frames, int threads, int cpus) {
+    cpu_set_t before;
+    CPU_ZERO(&before);
+    EXPECT_EQ(::sched_getaffinity(0, sizeof before, &before), 0);
+    if (cpus > 0) {
+        cpu_set_t pinned;
+        CPU_ZERO(&pinned);
+        for (int cpu = 0, kept = 0; cpu < CPU_SETSIZE && kept < cpus; ++cpu) {
+            if (CPU_ISSET(cpu, &before)) {
+                CPU_SET(cpu, &pinned);
+                ++kept;
+            }
+        }
+        EXPECT_EQ(::sched_setaffinity(0, sizeof pinned, &pinned), 0);
+    }
+    GifEncodeSettings settings;
+    settings.threads = threads;
+    std::vector<std::uint8_t> gif;
+    std::string error;
+    const int startsBefore = ThreadStartsSoFar();
+    EXPECT_TRUE(GifEncoder::Encode(frames, 15, settings, gif, error)) << error;
+    const int started = ThreadStartsSoFar() - startsBefore;
+    EXPECT_EQ(::sched_setaffinity(0, sizeof before, &before), 0);
+    return started;
+}
+
+TEST(GifEncoderWorkers, APinnedProcessEncodesWithAWorkerPerCpuItMayUse) {
+    if (UsableCores() < 3) {
+        GTEST_SKIP() << "needs three CPUs to tell two from all";
+    }
+    const ClipFrames frames = MakeSlidingClip(30, 96, 144);
+    EXPECT_EQ(ThreadStartsOfAnEncode(frames, 0, 1), 0) << "one CPU: the calling thread alone";
+    const int two = ThreadStartsOfAnEncode(frames, 2, 0);
+    EXPECT_GT(two, 0);
+    EXPECT_EQ(ThreadStartsOfAnEncode(frames, 0, 2), two) << "two CPUs: two workers";
+    EXPECT_GT(ThreadStartsOfAnEncode(frames, 0, 0), two) << "unpinned: one per CPU";
 }
 
 }  // namespace
