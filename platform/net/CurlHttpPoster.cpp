@@ -1,5 +1,6 @@
 #include "platform/net/CurlHttpPoster.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include <curl/curl.h>
@@ -114,6 +115,12 @@ bool Prepare(Transfer& transfer, std::string& error) {
     api.easy_setopt(curl, CURLOPT_HTTPHEADER, transfer.headers);
     api.easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     api.easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, transfer.request.connectTimeoutMs);
+    // Both end the transfer with CURLE_OPERATION_TIMEDOUT, reported as a timeout like a stall.
+    api.easy_setopt(curl, CURLOPT_TIMEOUT_MS, transfer.request.totalTimeoutMs);
+    if (transfer.request.minBytesPerSecond > 0) {
+        api.easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, transfer.request.minBytesPerSecond);
+        api.easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, std::max(1L, transfer.request.minSpeedSeconds));
+    }
     api.easy_setopt(curl, CURLOPT_WRITEFUNCTION, CollectReply);
     api.easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
     api.easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);

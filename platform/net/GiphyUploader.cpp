@@ -141,6 +141,9 @@ HttpPostRequest FormOf(const UploadJob& upload) {
     request.url = upload.url;
     request.connectTimeoutMs = upload.settings.connectTimeoutMs;
     request.stallTimeoutMs = upload.settings.stallTimeoutMs;
+    request.totalTimeoutMs = upload.settings.totalTimeoutMs;
+    request.minBytesPerSecond = upload.settings.minBytesPerSecond;
+    request.minSpeedSeconds = upload.settings.minSpeedSeconds;
     request.maxReplyBytes = kMaxReplyBytes;
     FormPart file;
     file.name = "file";

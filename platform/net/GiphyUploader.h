@@ -36,6 +36,12 @@ struct GiphyUploadSettings {
     long connectTimeoutMs = 10000;
     /// Giving up when no byte has moved either way for this long (a stalled upload or reply).
     long stallTimeoutMs = 20000;
+    /// Giving up when the whole upload has not ended within this long, however it moves.
+    long totalTimeoutMs = 120000;
+    /// Giving up when fewer bytes a second than this have moved, on average, over `minSpeedSeconds`
+    /// seconds (0: no minimum). Each of these limits ends the upload as "the upload timed out".
+    long minBytesPerSecond = 2048;
+    long minSpeedSeconds = 15;
 };
 
 /// Uploads GIFs to Giphy as a multipart form through `HttpPoster` (libcurl on the desktop, the

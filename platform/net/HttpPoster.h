@@ -25,6 +25,12 @@ struct HttpPostRequest {
     long connectTimeoutMs = 10000;
     /// Giving up when no byte has moved either way for this long.
     long stallTimeoutMs = 20000;
+    /// Giving up when the whole post (connection, request, reply) has not ended within this long.
+    long totalTimeoutMs = 120000;
+    /// Giving up when fewer than this many bytes a second, on average, have moved either way for
+    /// `minSpeedSeconds` seconds (a server answering a byte at a time never stalls); 0: no minimum.
+    long minBytesPerSecond = 2048;
+    long minSpeedSeconds = 15;
     /// A longer reply fails the post.
     std::size_t maxReplyBytes = 1 << 20;
 };

@@ -16,10 +16,13 @@
 // file name, type]; the one file's bytes are copied out of the heap at once.
 // clang-format off
 EM_JS(void, BlockhopPostStart, (int id, const char* url, const char* parts, const std::uint8_t* data, int size,
-                                int connectMs, int stallMs, int maxReply), {
+                                int connectMs, int stallMs, int maxReply, int totalMs, int minBytesPerSecond,
+                                int minSpeedMs), {
     var posts = Module["blockhopPosts"] || (Module["blockhopPosts"] = {});
     var post = {state: 0, sent: 0, status: 0, body: "", error: "", started: performance.now(), last: -1,
-                connectMs: connectMs, stallMs: stallMs, xhr: null};
+                connectMs: connectMs, stallMs: stallMs, totalMs: totalMs, minBytesPerSecond: minBytesPerSecond,
+                minSpeedMs: minSpeedMs, up: 0, down: 0, windowStart: performance.now(), windowBytes: 0,
+                xhr: null};
     posts[id] = post;
     var moved = function() { post.last = performance.now(); };
     var fail = function(error) {
@@ -44,6 +47,7 @@ EM_JS(void, BlockhopPostStart, (int id, const char* url, const char* parts, cons
         xhr.open("POST", UTF8ToString(url));
         xhr.upload.onprogress = function(e) {
             moved();
+            post.up = Math.max(post.up, e.loaded);
             if (e.lengthComputable && e.total > 0) {
                 post.sent = Math.max(post.sent, e.loaded / e.total);
             }
@@ -55,6 +59,7 @@ EM_JS(void, BlockhopPostStart, (int id, const char* url, const char* parts, cons
         xhr.onreadystatechange = moved;
         xhr.onprogress = function(e) {
             moved();
+            post.down = Math.max(post.down, e.loaded);
             if (e.loaded > maxReply) {
                 fail("the reply is too long");
                 xhr.abort();
@@ -80,8 +85,17 @@ EM_JS(int, BlockhopPostPoll, (int id, float* sent), {
         return 2;
     }
     if (post.state === 0) {
-        var waited = performance.now() - (post.last < 0 ? post.started : post.last);
-        if (waited > (post.last < 0 ? post.connectMs : post.stallMs)) {
+        var now = performance.now();
+        var waited = now - (post.last < 0 ? post.started : post.last);
+        var late = waited > (post.last < 0 ? post.connectMs : post.stallMs) || now - post.started > post.totalMs;
+        // The average speed over each window of minSpeedMs, as libcurl's low-speed limit measures it.
+        if (post.minBytesPerSecond > 0 && now - post.windowStart >= post.minSpeedMs) {
+            var bytes = post.up + post.down;
+            late = late || (bytes - post.windowBytes) * 1000 / (now - post.windowStart) < post.minBytesPerSecond;
+            post.windowStart = now;
+            post.windowBytes = bytes;
+        }
+        if (late) {
             post.state = 3;
             if (post.xhr) {
                 post.xhr.abort();
@@ -174,7 +188,9 @@ int WebHttpPoster::Post(HttpPostRequest request, HttpPostCallbacks callbacks) {
     BlockhopPostStart(id, request.url.c_str(), parts.dump().c_str(),
                       reinterpret_cast<const std::uint8_t*>(file.data()), static_cast<int>(file.size()),
                       static_cast<int>(request.connectTimeoutMs), static_cast<int>(request.stallTimeoutMs),
-                      static_cast<int>(request.maxReplyBytes));
+                      static_cast<int>(request.maxReplyBytes), static_cast<int>(request.totalTimeoutMs),
+                      static_cast<int>(request.minBytesPerSecond),
+                      static_cast<int>(request.minSpeedSeconds * 1000));
     auto reported = std::make_shared<float>(-1.0f);
     FrameSlices::Start(
         [id, shared, reported] {

@@ -93,6 +93,19 @@ private:
             std::unique_lock lock(mutex_);
             released_changed_.wait_for(lock, std::chrono::seconds(20), [this] { return released_; });
             response.set_content("{}", "application/json");
+        } else if (path.rfind("/trickle", 0) == 0) {
+            // A byte every 50 ms until the client gives up or the test ends: never a stall.
+            response.set_chunked_content_provider(
+                "application/json", [this](std::size_t, httplib::DataSink& sink) {
+                    std::unique_lock lock(mutex_);
+                    if (released_changed_.wait_for(lock, std::chrono::milliseconds(50),
+                                                   [this] { return released_; })) {
+                        sink.done();
+                        return true;
+                    }
+                    lock.unlock();
+                    return sink.write(" ", 1);
+                });
         } else {
             response.status = 404;
         }
@@ -155,8 +168,12 @@ protected:
                    GiphyUploadParameters parameters, bool withCredentials = true) {
         GiphyUploadSettings settings;
         settings.uploadUrl = service.Url(path);
-        // Short only where a stall is the point: a busy machine must not turn answers into stalls.
+        // Short only where a stall, the deadline or the speed is the point: a busy machine must not turn
+        // answers into timeouts.
         settings.stallTimeoutMs = path == "/stall" ? 200 : 20000;
+        settings.totalTimeoutMs = path == "/trickle-past-the-deadline" ? 600 : 60000;
+        settings.minBytesPerSecond = path == "/trickle-too-slowly" ? 1000 : 0;
+        settings.minSpeedSeconds = 1;
         GiphyUploader::Configure(settings);
         Outcome outcome;
         const std::thread::id main = std::this_thread::get_id();
@@ -258,9 +275,14 @@ TEST_P(GiphyUploadTest, EveryFailureEndsInExactlyOneCallback) {
         const char* error;
     };
     const Case cases[] = {
-        {"/forbidden", "HTTP 403: Forbidden ***"},   {"/missing", "HTTP 404"},
-        {"/garbage", "the reply could not be read"}, {"/no-id", "the reply has no GIF id"},
-        {"/bad-id", "the reply has no GIF id"},      {"/stall", "the upload timed out"},
+        {"/forbidden", "HTTP 403: Forbidden ***"},
+        {"/missing", "HTTP 404"},
+        {"/garbage", "the reply could not be read"},
+        {"/no-id", "the reply has no GIF id"},
+        {"/bad-id", "the reply has no GIF id"},
+        {"/stall", "the upload timed out"},
+        {"/trickle-past-the-deadline", "the upload timed out"},
+        {"/trickle-too-slowly", "the upload timed out"},
     };
     for (const Case& c : cases) {
         const Outcome outcome = Upload(c.path, "quillo", kApiKey, Parameters());
