@@ -14,6 +14,7 @@
 #include "platform/core/Transform.h"
 #include "platform/services/DesktopAlerts.h"
 #include "platform/services/DesktopShareSheet.h"
+#include "platform/system/QuitSignals.h"
 #include "platform/ui/UiButton.h"
 
 namespace {
@@ -151,7 +152,7 @@ bool RunShare(engine::Runtime& runtime, const std::string& format, std::ostream&
     ShareRunner runner(runtime, format);
     engine::FixedClockDriver driver(runtime);
     bool running = true;
-    for (int frame = 0; frame < kMaxFrames && running; ++frame) {
+    for (int frame = 0; frame < kMaxFrames && running && engine::QuitSignals::Received() == 0; ++frame) {
         driver.RunFrame();
         running = runner.Step();
         if (running) {
@@ -159,7 +160,7 @@ bool RunShare(engine::Runtime& runtime, const std::string& format, std::ostream&
         }
     }
     if (running) {
-        runner.Fail("no outcome came");
+        runner.Fail(engine::QuitSignals::Received() != 0 ? "the game was asked to quit" : "no outcome came");
     }
     out << runner.Line() << std::endl;
     return runner.Ok();

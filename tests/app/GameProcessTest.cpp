@@ -250,6 +250,27 @@ TEST_F(GameProcessTest, ALockedStoreKeepsValuesPendingAndSavesThemOnceReleased) 
     EXPECT_EQ(StoredInt(dir, "HIGHSCORE"), std::max(Field(first, "best"), MaxBest(second)));
 }
 
+// While the first signal is honoured (here the exit's save waits a second on a store another program
+// holds), a second one ends the game at once, the default way.
+TEST_F(GameProcessTest, ASecondQuitSignalEndsTheGameAtOnce) {
+    for (const int signal : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE("signal " + std::to_string(signal));
+        const std::string dir = Dir("twice" + std::to_string(signal));
+        ASSERT_EQ(RunGameProcess({"prefs", "set", "HIGHSCORE", "0", "--data-dir", dir}).code, 0);
+        StoreWriter other(dir);
+        ASSERT_TRUE(other.Locked());
+        GameProcessSettings quiet;
+        quiet.discardOutput = true;
+        GameProcess game({"--headless", "--autoplay", "--runs", "100000", "--data-dir", dir}, quiet);
+        ASSERT_TRUE(game.WaitUntilCatching(signal)) << game.Errors();
+        game.Signal(signal);
+        EXPECT_TRUE(game.WaitUntilNoLongerCatching(signal)) << "the first signal leaves the second to end it";
+        game.Signal(signal);
+        EXPECT_EQ(game.WaitBounded(), 128 + signal) << game.Errors();
+        EXPECT_TRUE(game.EndedBySignal()) << game.Errors();
+    }
+}
+
 TEST_F(GameProcessTest, AStoreLockedToTheEndIsReportedValueByValueAndExitsNonZero) {
     const std::string dir = Dir("locked");
     ASSERT_EQ(RunGameProcess({"prefs", "set", "HIGHSCORE", "0", "--data-dir", dir}).code, 0);

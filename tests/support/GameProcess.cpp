@@ -85,26 +85,46 @@ void GameProcess::Signal(int signal) const {
     ::kill(pid_, signal);
 }
 
+namespace {
+
+// Whether the process's handler for `signal` is installed, from /proc; false when it cannot be read.
+bool Catches(int pid, int signal) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("SigCgt:", 0) == 0) {
+            return ((std::stoull(line.substr(7), nullptr, 16) >> (signal - 1)) & 1) != 0;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
 bool GameProcess::WaitUntilCatching(int signal) const {
-    const std::string status = "/proc/" + std::to_string(pid_) + "/status";
     const std::string exe = "/proc/" + std::to_string(pid_) + "/exe";
     for (int attempt = 0; attempt < 2000; ++attempt) {
         // Until it runs the game, the child still has the test's own handlers.
         std::error_code error;
-        if (!std::filesystem::equivalent(exe, BLOCKHOP_EXECUTABLE, error)) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-            continue;
-        }
-        std::ifstream in(status);
-        for (std::string line; std::getline(in, line);) {
-            if (line.rfind("SigCgt:", 0) == 0 &&
-                ((std::stoull(line.substr(7), nullptr, 16) >> (signal - 1)) & 1) != 0) {
-                return true;
-            }
+        if (std::filesystem::equivalent(exe, BLOCKHOP_EXECUTABLE, error) && Catches(pid_, signal)) {
+            return true;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     return false;
+}
+
+bool GameProcess::WaitUntilNoLongerCatching(int signal) const {
+    for (int attempt = 0; attempt < 2000; ++attempt) {
+        if (!Catches(pid_, signal)) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return false;
+}
+
+bool GameProcess::EndedBySignal() const {
+    return waited_ && WIFSIGNALED(status_);
 }
 
 int GameProcess::Wait() {

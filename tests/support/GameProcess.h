@@ -29,11 +29,16 @@ public:
     void Signal(int signal) const;
     /// True once the process catches `signal` (its handler is installed); polls a bounded number of times.
     bool WaitUntilCatching(int signal) const;
+    /// True once the process, having caught `signal`, catches it no more (a handler that resets itself
+    /// has run); polls a bounded number of times.
+    bool WaitUntilNoLongerCatching(int signal) const;
     /// Waits for the end, keeping what it still prints for RestOfOutput(): the exit status, or 128 + the
     /// signal that killed it.
     int Wait();
     /// Wait() for at most about ten seconds, polling; -1 (after killing it) when it had not ended by then.
     int WaitBounded();
+    /// True once waited for, if a signal ended the process (rather than its own exit with 128 + it).
+    bool EndedBySignal() const;
     /// Everything written to standard error (complete after Wait()).
     std::string Errors() const;
     /// The rest of standard output.
