@@ -55,3 +55,15 @@ blockhop_layer(app PUBLIC platform_core platform_render
                        game_scene game_screens game_services game_sharing game_sounds game_tuning platform_audio
                        platform_capture platform_net platform_physics platform_services platform_store
                        platform_system platform_tasks platform_ui)
+
+# server/: blockhop-server, the online services. It verifies runs with the game's own simulation
+# (game_replay, in its worker processes) and never includes the renderer, audio or UI.
+blockhop_layer(server_json)
+blockhop_layer(server_store)
+blockhop_layer(server_auth PUBLIC server_store)
+blockhop_layer(server_http)
+blockhop_layer(server_verify PRIVATE server_json)
+blockhop_layer(server_web PUBLIC server_http)
+blockhop_layer(server_api PUBLIC server_http server_store server_verify PRIVATE server_auth server_json server_web)
+blockhop_layer(server_worker PRIVATE game_progress game_replay platform_core)
+blockhop_layer(server_app PRIVATE server_api server_auth server_http server_store server_verify server_web server_worker)

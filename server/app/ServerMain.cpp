@@ -1,0 +1,288 @@
+#include "server/app/ServerMain.h"
+
+#include <unistd.h>
+
+#include <charconv>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+#include <random>
+#include <string>
+#include <thread>
+
+#include "server/api/Api.h"
+#include "server/api/Periods.h"
+#include "server/auth/Secrets.h"
+#include "server/http/HttpServer.h"
+#include "server/store/SqliteStorage.h"
+#include "server/verify/VerifyPool.h"
+#include "server/web/StaticSite.h"
+#if BLOCKHOP_SERVER_WORKER
+#include "server/worker/VerifyWorker.h"
+#endif
+
+namespace server {
+
+namespace {
+
+constexpr int kMaxReplayLine = 8 * 1024;
+
+const char* kUsage = R"(usage:
+  blockhop-server --data-dir DIR [--listen 127.0.0.1:8080] [--web DIR] [--tls-cert F --tls-key F]
+                  [--threads N] [--verifiers N] [--queue N] [--verify-timeout-ms N]
+                  [--session-seconds N] [--rate-player R] [--rate-address R] [--log-requests]
+  blockhop-server verify-worker
+  blockhop-server seed --data-dir DIR --players N
+)";
+
+struct Options {
+    std::string dataDir;
+    std::string listen = "127.0.0.1:8080";
+    std::string web;
+    std::string tlsCert;
+    std::string tlsKey;
+    int threads = 0;
+    int verifiers = 0;
+    int queue = 0;
+    int verifyTimeoutMs = 10000;
+    int64_t players = 0;
+    ApiSettings api;
+};
+
+bool ParseNumber(const char* text, double& value) {
+    char* end = nullptr;
+    value = std::strtod(text, &end);
+    return end && *end == '\0' && end != text && value >= 0;
+}
+
+bool ParseArgs(int argc, char** argv, int first, Options& options, std::string& error) {
+    for (int i = first; i < argc; ++i) {
+        std::string arg = argv[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= argc) {
+                error = arg + " needs a value";
+                return false;
+            }
+            out = argv[++i];
+            return true;
+        };
+        auto number = [&](double& out) {
+            std::string text;
+            if (!value(text)) {
+                return false;
+            }
+            if (!ParseNumber(text.c_str(), out)) {
+                error = arg + " needs a number, not " + text;
+                return false;
+            }
+            return true;
+        };
+        double n = 0;
+        if (arg == "--data-dir") {
+            if (!value(options.dataDir))
+                return false;
+        } else if (arg == "--listen") {
+            if (!value(options.listen))
+                return false;
+        } else if (arg == "--web") {
+            if (!value(options.web))
+                return false;
+        } else if (arg == "--tls-cert") {
+            if (!value(options.tlsCert))
+                return false;
+        } else if (arg == "--tls-key") {
+            if (!value(options.tlsKey))
+                return false;
+        } else if (arg == "--threads") {
+            if (!number(n))
+                return false;
+            options.threads = int(n);
+        } else if (arg == "--verifiers") {
+            if (!number(n))
+                return false;
+            options.verifiers = int(n);
+        } else if (arg == "--queue") {
+            if (!number(n))
+                return false;
+            options.queue = int(n);
+        } else if (arg == "--verify-timeout-ms") {
+            if (!number(n))
+                return false;
+            options.verifyTimeoutMs = int(n);
+        } else if (arg == "--session-seconds") {
+            if (!number(n))
+                return false;
+            options.api.sessionSeconds = int64_t(n);
+        } else if (arg == "--rate-player") {
+            if (!number(options.api.playerRunsPerSecond))
+                return false;
+        } else if (arg == "--rate-address") {
+            if (!number(options.api.addressPerSecond))
+                return false;
+        } else if (arg == "--clock-offset") {
+            // For tests of the day and week boards: the server's clock, moved.
+            std::string text;
+            if (!value(text))
+                return false;
+            options.api.clockOffsetSeconds = std::atoll(text.c_str());
+        } else if (arg == "--log-requests") {
+            options.api.logRequests = true;
+        } else if (arg == "--players") {
+            if (!number(n))
+                return false;
+            options.players = int64_t(n);
+        } else {
+            error = "unknown option " + arg;
+            return false;
+        }
+    }
+    if (options.dataDir.empty()) {
+        error = "--data-dir is required";
+        return false;
+    }
+    if (options.tlsCert.empty() != options.tlsKey.empty()) {
+        error = "--tls-cert and --tls-key go together";
+        return false;
+    }
+    return true;
+}
+
+bool SplitListen(const std::string& listen, HttpServerSettings& http, std::string& error) {
+    size_t colon = listen.rfind(':');
+    if (colon == std::string::npos) {
+        error = "--listen takes ADDRESS:PORT, not " + listen;
+        return false;
+    }
+    std::string address = listen.substr(0, colon);
+    if (address.size() > 2 && address.front() == '[' && address.back() == ']') {
+        address = address.substr(1, address.size() - 2);
+    }
+    unsigned port = 0;
+    auto text = std::string_view(listen).substr(colon + 1);
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), port);
+    if (ec != std::errc() || end != text.data() + text.size() || port > 65535) {
+        error = "bad port in --listen " + listen;
+        return false;
+    }
+    http.address = address;
+    http.port = uint16_t(port);
+    return true;
+}
+
+std::string SelfPath(const char* argv0) {
+    std::error_code ec;
+    auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string(argv0) : self.string();
+}
+
+int Seed(const Options& options) {
+    std::string error;
+    auto storage = SqliteStorage::Open(options.dataDir, error);
+    if (!storage) {
+        std::cerr << "blockhop-server: " << error << "\n";
+        return 1;
+    }
+    int64_t now =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
+    std::vector<BoardKey> boards = {{"leaderboard_score", Span::Day, DayPeriod(now)},
+                                    {"leaderboard_score", Span::Week, WeekPeriod(now)},
+                                    {"leaderboard_score", Span::All, "all"}};
+    std::mt19937_64 random(12345);
+    const int64_t batch = 50000;
+    for (int64_t done = 0; done < options.players; done += batch) {
+        std::vector<PlayerInfo> players;
+        std::vector<int> scores;
+        for (int64_t i = done; i < std::min(options.players, done + batch); ++i) {
+            PlayerInfo player;
+            player.id = NewId();
+            player.name = "seed" + std::to_string(i);
+            players.push_back(player);
+            // Scores spread like a real board's: many low, few high.
+            scores.push_back(
+                int(std::min<uint64_t>(500, random() % 60 + (random() % 100 == 0 ? random() % 400 : 0))));
+        }
+        storage->SeedPlayers(players, scores, boards, now);
+    }
+    std::cout << "blockhop-server: seeded " << options.players << " players in " << options.dataDir << "\n";
+    return 0;
+}
+
+int Serve(const Options& options, const char* argv0) {
+    std::string error;
+    HttpServerSettings http;
+    if (!SplitListen(options.listen, http, error)) {
+        std::cerr << "blockhop-server: " << error << "\n";
+        return 2;
+    }
+    int cores = int(std::max(1u, std::thread::hardware_concurrency()));
+    http.threads = options.threads > 0 ? options.threads : cores;
+    http.tlsCertFile = options.tlsCert;
+    http.tlsKeyFile = options.tlsKey;
+
+    auto storage = SqliteStorage::Open(options.dataDir, error);
+    if (!storage) {
+        std::cerr << "blockhop-server: " << error << "\n";
+        return 1;
+    }
+    std::unique_ptr<StaticSite> site;
+    if (!options.web.empty()) {
+        site = StaticSite::Open(options.web, error);
+        if (!site) {
+            std::cerr << "blockhop-server: --web: " << error << "\n";
+            return 1;
+        }
+    }
+    VerifyPoolSettings pool;
+    pool.command = {SelfPath(argv0), "verify-worker"};
+    pool.workers = options.verifiers > 0 ? options.verifiers : cores;
+    pool.queueCapacity = options.queue > 0 ? size_t(options.queue) : size_t(pool.workers) * 32;
+    pool.jobTimeout = std::chrono::milliseconds(options.verifyTimeoutMs);
+    VerifyPool verifier(pool);
+
+    Api api(options.api, *storage, verifier, site.get());
+    api.WarmBoards();
+    auto server = HttpServer::Start(http, api, error);
+    if (!server) {
+        std::cerr << "blockhop-server: " << error << "\n";
+        return 1;
+    }
+    std::printf("blockhop-server: listening on %s://%s:%u\n", options.tlsCert.empty() ? "http" : "https",
+                http.address.c_str(), unsigned(server->Port()));
+    std::fflush(stdout);
+    server->RunUntilStopped();
+    std::printf("blockhop-server: stopped\n");
+    return 0;
+}
+
+}  // namespace
+
+int ServerMain(int argc, char** argv) {
+    if (argc >= 2 && std::strcmp(argv[1], "verify-worker") == 0) {
+#if BLOCKHOP_SERVER_WORKER
+        return RunVerifyWorker(kMaxReplayLine);
+#else
+        return 1;
+#endif
+    }
+    if (!InitSecrets()) {
+        std::cerr << "blockhop-server: libsodium could not start\n";
+        return 1;
+    }
+    if (argc >= 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::cout << kUsage;
+        return 0;
+    }
+    bool seed = argc >= 2 && std::strcmp(argv[1], "seed") == 0;
+    Options options;
+    std::string error;
+    if (!ParseArgs(argc, argv, seed ? 2 : 1, options, error)) {
+        std::cerr << "blockhop-server: " << error << "\n" << kUsage;
+        return 2;
+    }
+    return seed ? Seed(options) : Serve(options, argv[0]);
+}
+
+}  // namespace server
