@@ -118,9 +118,11 @@ bool ParseArgs(int argc, char** argv, int first, Options& options, std::string& 
         } else if (arg == "--rate-player") {
             if (!number(options.api.playerRunsPerSecond))
                 return false;
+            options.api.playerRunBurst = std::max(1.0, 30 * options.api.playerRunsPerSecond);
         } else if (arg == "--rate-address") {
             if (!number(options.api.addressPerSecond))
                 return false;
+            options.api.addressBurst = std::max(1.0, 3 * options.api.addressPerSecond);
         } else if (arg == "--clock-offset") {
             // For tests of the day and week boards: the server's clock, moved.
             std::string text;

@@ -1,0 +1,105 @@
+#include "tests/support/ServerProcess.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+std::string ServerExecutable() {
+#ifdef BLOCKHOP_SERVER_EXECUTABLE
+    return BLOCKHOP_SERVER_EXECUTABLE;
+#else
+    return "blockhop-server";
+#endif
+}
+
+ServerProcess::ServerProcess(const std::string& dataDir, const std::vector<std::string>& extraArgs) {
+    errorsPath_ = dataDir + ".stderr";
+    std::vector<std::string> args = {ServerExecutable(), "--data-dir", dataDir, "--listen", "127.0.0.1:0"};
+    args.insert(args.end(), extraArgs.begin(), extraArgs.end());
+    std::vector<char*> argv;
+    for (auto& arg : args) {
+        argv.push_back(arg.data());
+    }
+    argv.push_back(nullptr);
+    int out[2];
+    if (pipe2(out, O_CLOEXEC) != 0) {
+        return;
+    }
+    pid_ = fork();
+    if (pid_ == 0) {
+        dup2(out[1], 1);
+        int err = open(errorsPath_.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+        dup2(err, 2);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    close(out[1]);
+    // The first line names the port: "blockhop-server: listening on http://127.0.0.1:PORT".
+    std::string line;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (line.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+        pollfd p{out[0], POLLIN, 0};
+        if (poll(&p, 1, 100) <= 0) {
+            continue;
+        }
+        char c[256];
+        ssize_t n = read(out[0], c, sizeof c);
+        if (n <= 0) {
+            break;
+        }
+        line.append(c, size_t(n));
+    }
+    // Later output is not read: it goes to a pipe nobody drains, but the server prints nothing more
+    // than its stop line, far under a pipe's buffer.
+    size_t colon = line.rfind(':', line.find('\n'));
+    if (line.find("listening on") != std::string::npos && colon != std::string::npos) {
+        port_ = std::atoi(line.c_str() + colon + 1);
+    }
+}
+
+ServerProcess::~ServerProcess() {
+    if (pid_ > 0) {
+        Stop();
+    }
+}
+
+void ServerProcess::Kill() {
+    if (pid_ <= 0) {
+        return;
+    }
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+}
+
+int ServerProcess::Stop() {
+    if (pid_ <= 0) {
+        return -1;
+    }
+    kill(pid_, SIGTERM);
+    for (int i = 0; i < 100; ++i) {
+        int status = 0;
+        if (waitpid(pid_, &status, WNOHANG) == pid_) {
+            pid_ = -1;
+            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    Kill();
+    return -1;
+}
+
+std::string ServerProcess::Errors() const {
+    std::ifstream in(errorsPath_);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
