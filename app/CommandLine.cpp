@@ -5,7 +5,7 @@
 
 namespace {
 
-// Which command a flag belongs to.
+// Which command a flag belongs to: the game, `prefs`, or every command.
 enum class Scope { Game, Prefs, Both };
 
 // Hands a flag its values, one at a time; every value must be present and non-empty.
@@ -156,6 +156,10 @@ const std::vector<Flag>& Flags() {
          Text(&Options::clipFrames, "--clip-frames")},
         {"--share", "png|gif", "after the last run, the bot shares the picture or the clip", Scope::Game,
          ReadShare},
+        {"--replay-out", "FILE", "write the replay of each run, one a line", Scope::Game,
+         Text(&Options::replayOut, "--replay-out")},
+        {"--challenge", "CODE", "play a friend's course against their score", Scope::Game,
+         Text(&Options::challenge, "--challenge")},
         {"--frame-stats", "", "print frame time figures at exit", Scope::Game, Switch(&Options::frameStats)},
         {"--assets", "DIR", "where the data files are", Scope::Game, Text(&Options::assetsDir, "--assets")},
         {"--string", "", "store the value as a string", Scope::Prefs, Switch(&Options::prefsForceString)},
@@ -164,10 +168,12 @@ const std::vector<Flag>& Flags() {
     return flags;
 }
 
-const Flag* FindFlag(const std::string& name, bool prefs) {
+// `replays` takes only the flags every command takes.
+const Flag* FindFlag(const std::string& name, const Options& options) {
     for (const Flag& flag : Flags()) {
         if ((name == flag.name || (name == "-h" && std::string_view(flag.name) == "--help")) &&
-            (flag.scope == Scope::Both || (flag.scope == Scope::Prefs) == prefs)) {
+            (flag.scope == Scope::Both ||
+             (!options.replays && (flag.scope == Scope::Prefs) == options.prefs))) {
             return &flag;
         }
     }
@@ -205,6 +211,15 @@ bool CheckPrefsVerb(const Options& options, std::string& error) {
     return ok;
 }
 
+bool CheckReplaysVerb(const Options& options, std::string& error) {
+    const std::vector<std::string>& args = options.replaysArgs;
+    const bool ok = (args.size() == 1 && args[0] == "list") || (args.size() == 2 && args[0] == "export");
+    if (!ok) {
+        error = "replays needs one of: list | export best|last|ID";
+    }
+    return ok;
+}
+
 }  // namespace
 
 bool ParseCanonicalInteger(const std::string& text, long long min, long long max, long long& out) {
@@ -236,13 +251,17 @@ bool ParseCanonicalInteger(const std::string& text, long long min, long long max
 std::string UsageText() {
     return Usage(Scope::Game, "usage: blockhop") +
            "       blockhop prefs list | get KEY | set KEY VALUE | delete KEY [--string] [--data-dir DIR] "
-           "[--]\n";
+           "[--]\n"
+           "       blockhop replays list | export best|last|ID [--data-dir DIR]\n";
 }
 
 bool ParseCommandLine(const std::vector<std::string>& args, Options& options, std::string& error) {
     ArgReader reader(args, error);
     if (!reader.Done() && args[0] == "prefs") {
         options.prefs = true;
+        reader.Take();
+    } else if (!reader.Done() && args[0] == "replays") {
+        options.replays = true;
         reader.Take();
     }
     bool optionsEnded = false;
@@ -257,14 +276,25 @@ bool ParseCommandLine(const std::vector<std::string>& args, Options& options, st
             options.prefsArgs.push_back(arg);
             continue;
         }
-        const Flag* flag = FindFlag(arg, options.prefs);
+        if (options.replays && !looksLikeFlag) {
+            options.replaysArgs.push_back(arg);
+            continue;
+        }
+        const Flag* flag = FindFlag(arg, options);
         if (flag == nullptr) {
-            error = std::string(options.prefs ? "unknown option for prefs: " : "unknown argument: ") + arg;
+            error = std::string(options.prefs     ? "unknown option for prefs: "
+                                : options.replays ? "unknown option for replays: "
+                                                  : "unknown argument: ") +
+                    arg;
             return false;
         }
         if (!flag->read(reader, options)) {
             return false;
         }
     }
-    return options.help || !options.prefs || CheckPrefsVerb(options, error);
+    if (options.help) {
+        return true;
+    }
+    return options.prefs ? CheckPrefsVerb(options, error)
+                         : !options.replays || CheckReplaysVerb(options, error);
 }

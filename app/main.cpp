@@ -5,6 +5,7 @@
 #include "app/CommandLine.h"
 #include "app/GameApp.h"
 #include "app/PrefsCommand.h"
+#include "app/ReplaysCommand.h"
 
 namespace {
 
@@ -31,6 +32,9 @@ int main(int argc, char** argv) {
     }
     if (options.prefs) {
         return RunPrefsCommand(options, std::cout, std::cerr);
+    }
+    if (options.replays) {
+        return RunReplaysCommand(options, std::cout, std::cerr);
     }
     return RunGame(options, std::cout, kExit);
 }

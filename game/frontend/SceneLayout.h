@@ -280,6 +280,8 @@ constexpr const char* kShare = "SHARE";
 constexpr const char* kNoPicture = "NO PICTURE";
 constexpr const char* kNoClip = "NO CLIP";
 constexpr const char* kGiphy = "GIPHY";
+/// Under the score on a shared picture, beside the QR code of the challenge.
+constexpr const char* kDare = "CAN YOU BEAT IT?";
 }  // namespace text
 
 // ---- Object names of the widgets the bot and the tests look for (the rest are fields of UIManager);

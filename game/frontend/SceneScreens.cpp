@@ -74,6 +74,13 @@ void WireShare(ShareUIController& share, const SharePanelParts& parts, bool port
         portrait ? ShareUIController::ScaleMode::AutoWidth : ShareUIController::ScaleMode::AutoHeight;
     share.buttonEnableColor = screen::palette::kFormatOn;
     share.buttonDisableColor = screen::palette::kFormatOff;
+    share.cardStyle.font = screen::fonts::kDisplay;
+    share.cardStyle.band = screen::palette::kInk;
+    share.cardStyle.accent = screen::palette::kGold;
+    share.cardStyle.text = screen::palette::kWhite;
+    share.cardStyle.outline = screen::palette::kOutline;
+    share.cardStyle.title = screen::text::kTitle;
+    share.cardStyle.dare = screen::text::kDare;
     const engine::Ref<ShareUIController> ref(&share);
     const auto switchFormat = [ref] {
         if (ref) {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "game/progress/DailyRewardController.h"
+#include "game/runs/RunKeeper.h"
 #include "game/services/AchievementUnlocker.h"
 #include "game/services/AdDisplayer.h"
 #include "game/services/AppInfo.h"
@@ -64,4 +65,5 @@ void ComposeServices(engine::Runtime& runtime) {
     }
     DefineGameRecords(*unlocker);
     runtime.CreateObject("ScreenshotSharer")->AddComponent<Quillo::ScreenshotSharer>();
+    runtime.CreateObject("RunKeeper")->AddComponent<RunKeeper>();
 }

@@ -3,10 +3,13 @@
 #include <cstdio>
 
 #include "game/progress/ScoreManager.h"
+#include "game/runs/ChallengeLink.h"
+#include "game/runs/RunKeeper.h"
 #include "game/services/AppInfo.h"
 #include "game/sharing/ScreenshotSharer.h"
 #include "platform/capture/GifExporter.h"
 #include "platform/capture/RecordedClip.h"
+#include "game/sharing/ShareCard.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
 #include "platform/net/GiphyUploader.h"
@@ -184,6 +187,28 @@ void ShareUIController::ScaleContainer(float aspect) {
                                                             : engine::Vector2{size.y * aspect, size.y});
 }
 
+std::string ShareUIController::ChallengeLinkOfLastRun() const {
+    const RunKeeper* keeper = RunKeeper::Instance();
+    return keeper != nullptr && keeper->Last() ? ChallengeLink(keeper->Last()->code) : std::string();
+}
+
+std::string ShareUIController::ChallengeText() const {
+    const std::string link = ChallengeLinkOfLastRun();
+    if (link.empty()) {
+        return "";
+    }
+    const std::string& code = RunKeeper::Instance()->Last()->code;
+    // Without a page to open, a friend plays the code in their own copy of the game.
+    if (link == code) {
+        return "\n" + challengeCaption + " blockhop --challenge " + code;
+    }
+#ifdef __EMSCRIPTEN__
+    return "\n" + challengeCaption + " " + link;
+#else
+    return "\n" + challengeCaption + " " + link + "\n" + challengeCodeCaption + " " + code;
+#endif
+}
+
 std::string ShareUIController::ConstructShareMessage() const {
     std::string message = Sharer().shareMessage;
     const Quillo::ScoreManager* scores = Quillo::ScoreManager::Instance();
@@ -206,7 +231,11 @@ void ShareUIController::SharePNG() {
         LogInfo("SharePNG failed: no captured screenshot.");
         return;
     }
-    engine::ShareSheet::Current().ShareImage(*ImgTex, Sharer().pngFilename, ConstructShareMessage(), "");
+    const Quillo::ScoreManager* scores = Quillo::ScoreManager::Instance();
+    const engine::Image card = ComposeShareCard(*ImgTex, scores != nullptr ? scores->Score() : 0,
+                                                ChallengeLinkOfLastRun(), cardStyle);
+    engine::ShareSheet::Current().ShareImage(card, Sharer().pngFilename,
+                                             ConstructShareMessage() + ChallengeText(), "");
 }
 
 void ShareUIController::ShareGIF() {

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "game/sharing/ShareCard.h"
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
 #include "platform/render/Image.h"
@@ -47,6 +48,10 @@ public:
     engine::Color buttonDisableColor{0.5f, 0.5f, 0.5f, 1.0f};
     std::string gifExportingText = "GENERATING GIF";
     std::string gifUploadingText = "UPLOADING TO GIPHY";
+    /// The band of the shared picture, and the lines that dare a friend under the message.
+    ShareCardStyle cardStyle;
+    std::string challengeCaption = "Beat me on my course:";
+    std::string challengeCodeCaption = "Challenge code:";
     /// Seconds before the clip preview starts playing.
     float clipStartDelay = 0.5f;
 
@@ -73,6 +78,11 @@ public:
     void UploadGIFToGiphy(const std::string& path);
     void ShareURL(const std::string& url);
     std::string ConstructShareMessage() const;
+    /// The challenge link of the run just played (the bare code without a page URL); empty when no run
+    /// of the player's own was kept in this launch.
+    std::string ChallengeLinkOfLastRun() const;
+    /// The lines added to a shared picture's message: the challenge link, and on the desktop the code.
+    std::string ChallengeText() const;
     void ShowGifExportingProgress(float progress);
     void ShowGifUploadingProgress(float progress);
     void ShowToolbar();

@@ -42,7 +42,9 @@ std::unique_ptr<ReplayArchive> ReplayArchive::OpenInMemory() {
     return archive;
 }
 
-ReplayArchive::~ReplayArchive() { sqlite3_close(db_); }
+ReplayArchive::~ReplayArchive() {
+    sqlite3_close(db_);
+}
 
 bool ReplayArchive::Connect(const std::string& path, bool write, std::string& reason) {
     path_ = path;
@@ -134,7 +136,9 @@ std::vector<ReplayArchive::Entry> ReplayArchive::Select(const char* rest) const 
     return entries;
 }
 
-std::vector<ReplayArchive::Entry> ReplayArchive::List() const { return Select("ORDER BY id"); }
+std::vector<ReplayArchive::Entry> ReplayArchive::List() const {
+    return Select("ORDER BY id");
+}
 
 std::optional<ReplayArchive::Entry> ReplayArchive::Best() const {
     std::vector<Entry> best = Select("ORDER BY score DESC, id LIMIT 1");

@@ -15,8 +15,9 @@ constexpr std::int64_t kDay = 86400;
 constexpr std::int64_t kNewYear = 1798761600;
 
 ReplayArchive::Entry Played(int score, std::int64_t playedAt, const std::string& kind = "run") {
-    return ReplayArchive::Entry{0, "code-" + std::to_string(score) + "-" + std::to_string(playedAt), score,
-                                static_cast<std::uint64_t>(playedAt) * 7, playedAt, kind};
+    return ReplayArchive::Entry{0,        "code-" + std::to_string(score) + "-" + std::to_string(playedAt),
+                                score,    static_cast<std::uint64_t>(playedAt) * 7,
+                                playedAt, kind};
 }
 
 std::set<std::string> Codes(const ReplayArchive& archive) {
@@ -52,8 +53,9 @@ TEST_F(ReplayArchiveTest, KeepsTheLastFiftyTheBestEverAndTheBestOfEachDay) {
                                      Played(30, kNewYear + 2 * kDay + 30).code}) {
         EXPECT_EQ(codes.count(stays), 1u) << stays;
     }
-    for (const std::string& goes : {Played(40, kNewYear + 30).code, Played(12, kNewYear + 20).code,
-                                    Played(24, kNewYear + 2 * kDay - 1).code, Played(0, kNewYear + 2 * kDay).code}) {
+    for (const std::string& goes :
+         {Played(40, kNewYear + 30).code, Played(12, kNewYear + 20).code,
+          Played(24, kNewYear + 2 * kDay - 1).code, Played(0, kNewYear + 2 * kDay).code}) {
         EXPECT_EQ(codes.count(goes), 0u) << goes;
     }
     // The latest fifty, oldest first, each with what it was kept with.

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "game/flow/GameState.h"
+#include "game/runs/RunKind.h"
+#include "platform/core/Component.h"
+#include "platform/core/Event.h"
+#include "platform/core/SingleInstance.h"
+#include "platform/core/StaticState.h"
+
+namespace engine {
+class ReplayArchive;
+}  // namespace engine
+
+/// One finished run of the player's own, as it is kept.
+struct KeptRun {
+    /// The replay's text form.
+    std::string code;
+    int score = 0;
+    std::uint64_t seed = 0;
+    RunKind kind = RunKind::Free;
+};
+
+/// Keeps the replay of every run the player plays (never of one watched): in the store's replay archive,
+/// as the last run (the one the share card challenges with), and, for a daily run, today's best. The
+/// kind of the next run (daily, a challenge) is set before it starts and holds for that run only. A
+/// persistent single instance.
+class RunKeeper : public engine::ComponentOf<RunKeeper> {
+public:
+    static RunKeeper* Instance() { return instance.Get(); }
+    /// Raised once for each run kept, after it is stored (the app writes --replay-out from it).
+    static inline engine::Event<const KeptRun&> RunKept;
+    /// Where kept runs are stored (not owned); null keeps them for this launch only.
+    static void UseArchive(engine::ReplayArchive* archive) { archive_ = archive; }
+    static engine::ReplayArchive* Archive() { return archive_; }
+
+    /// The next run started plays this kind of course (its seed is set by whoever sets the kind).
+    void SetNextRunKind(RunKind kind) { nextKind_ = kind; }
+    /// The kind of the run being played or just ended.
+    RunKind CurrentRunKind() const { return currentKind_; }
+    /// Keeps a finished run of the player's own.
+    void Keep(const KeptRun& run);
+    /// The latest run kept in this launch.
+    const std::optional<KeptRun>& Last() const { return last_; }
+
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    void GameManager_GameStateChanged(GameState newState, GameState oldState);
+
+    static inline engine::InstanceSlot<RunKeeper> instance;
+    static inline engine::Static<engine::ReplayArchive*> archive_{nullptr};
+    RunKind nextKind_ = RunKind::Free;
+    RunKind currentKind_ = RunKind::Free;
+    std::optional<KeptRun> last_;
+};
