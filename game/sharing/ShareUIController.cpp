@@ -7,9 +7,9 @@
 #include "game/runs/RunKeeper.h"
 #include "game/services/AppInfo.h"
 #include "game/sharing/ScreenshotSharer.h"
+#include "game/sharing/SharedPicture.h"
 #include "platform/capture/GifExporter.h"
 #include "platform/capture/RecordedClip.h"
-#include "game/sharing/ShareCard.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
 #include "platform/net/GiphyUploader.h"
@@ -232,8 +232,8 @@ void ShareUIController::SharePNG() {
         return;
     }
     const Quillo::ScoreManager* scores = Quillo::ScoreManager::Instance();
-    const engine::Image card = ComposeShareCard(*ImgTex, scores != nullptr ? scores->Score() : 0,
-                                                ChallengeLinkOfLastRun(), cardStyle);
+    const engine::Image card = ComposeSharedPicture(*ImgTex, scores != nullptr ? scores->Score() : 0,
+                                                    ChallengeLinkOfLastRun(), cardStyle);
     engine::ShareSheet::Current().ShareImage(card, Sharer().pngFilename,
                                              ConstructShareMessage() + ChallengeText(), "");
 }

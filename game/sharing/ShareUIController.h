@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "game/sharing/ShareCard.h"
+#include "game/sharing/SharedPicture.h"
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
 #include "platform/render/Image.h"
@@ -49,7 +49,7 @@ public:
     std::string gifExportingText = "GENERATING GIF";
     std::string gifUploadingText = "UPLOADING TO GIPHY";
     /// The band of the shared picture, and the lines that dare a friend under the message.
-    ShareCardStyle cardStyle;
+    SharedPictureStyle cardStyle;
     std::string challengeCaption = "Beat me on my course:";
     std::string challengeCodeCaption = "Challenge code:";
     /// Seconds before the clip preview starts playing.

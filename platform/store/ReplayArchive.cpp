@@ -6,6 +6,7 @@
 
 #include "platform/store/SqliteStatements.h"
 #include "platform/store/StoreCommits.h"
+#include "platform/system/FileSystem.h"
 
 namespace engine {
 namespace {
@@ -26,6 +27,10 @@ constexpr const char* kColumns = "SELECT id, code, score, seed, played_at, kind 
 }  // namespace
 
 std::unique_ptr<ReplayArchive> ReplayArchive::Open(const std::string& path, std::string& reason) {
+    if (!FileSystem::CreateDirectories(FileSystem::ParentPath(path))) {
+        reason = FileSystem::LastError();
+        return nullptr;
+    }
     std::unique_ptr<ReplayArchive> archive(new ReplayArchive);
     return archive->Connect(path, true, reason) ? std::move(archive) : nullptr;
 }

@@ -63,6 +63,13 @@ TEST(CommandLineTest, RejectsBadInputWithAReason) {
         {"--seed", "4294967296"},
         {"prefs", "list", "--data-dir", ""},
         {"prefs", "set", "K", "--frames"},
+        {"replays"},
+        {"replays", "show"},
+        {"replays", "export"},
+        {"replays", "list", "extra"},
+        {"replays", "export", "best", "last"},
+        {"replays", "list", "--headless"},
+        {"replays", "list", "--string"},
     };
     for (const auto& args : bad) {
         Options o;
@@ -79,6 +86,16 @@ TEST(CommandLineTest, ReadsThePrefsSubcommand) {
     EXPECT_TRUE(o.prefs);
     EXPECT_TRUE(o.prefsForceString);
     EXPECT_EQ(o.prefsArgs, (std::vector<std::string>{"set", "NAME", "007"}));
+    EXPECT_EQ(o.dataDir, "d");
+}
+
+TEST(CommandLineTest, ReadsTheReplaysSubcommand) {
+    Options o;
+    std::string error;
+    ASSERT_TRUE(Parse({"replays", "export", "12", "--data-dir", "d"}, o, error)) << error;
+    EXPECT_TRUE(o.replays);
+    EXPECT_FALSE(o.prefs);
+    EXPECT_EQ(o.replaysArgs, (std::vector<std::string>{"export", "12"}));
     EXPECT_EQ(o.dataDir, "d");
 }
 

@@ -6,7 +6,7 @@
 #include "platform/ui/Color.h"
 
 /// The look of the shared picture's band; the scene sets it from the game's palette and fonts.
-struct ShareCardStyle {
+struct SharedPictureStyle {
     /// A font registered with `Fonts`.
     std::string font = "display";
     engine::Color band{0.13f, 0.19f, 0.31f, 1.0f};
@@ -21,5 +21,5 @@ struct ShareCardStyle {
 /// The picture a run is shared as: `still` (the run's last frame) above a band with the game's name, the
 /// score and a QR code of `link` (the challenge link, or the bare code); no QR code when `link` is
 /// empty or too long for one. Made on the CPU, so it needs no renderer.
-engine::Image ComposeShareCard(const engine::Image& still, int score, const std::string& link,
-                               const ShareCardStyle& style);
+engine::Image ComposeSharedPicture(const engine::Image& still, int score, const std::string& link,
+                                   const SharedPictureStyle& style);

@@ -1,4 +1,4 @@
-#include "game/sharing/ShareCard.h"
+#include "game/sharing/SharedPicture.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -63,7 +63,7 @@ int CountNear(const engine::Image& card, float x0, float y0, float x1, float y1,
     return count;
 }
 
-class ShareCardTest : public ::testing::Test {
+class SharedPictureTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(
@@ -76,8 +76,8 @@ protected:
     std::filesystem::path folder = UniqueTempFolder("blockhop_card_");
 };
 
-TEST_F(ShareCardTest, TheBandCarriesTheScoreTheNameAndAReadableCodeOfTheLink) {
-    const ShareCardStyle style;
+TEST_F(SharedPictureTest, TheBandCarriesTheScoreTheNameAndAReadableCodeOfTheLink) {
+    const SharedPictureStyle style;
     const struct {
         const char* name;
         std::string link;
@@ -88,7 +88,7 @@ TEST_F(ShareCardTest, TheBandCarriesTheScoreTheNameAndAReadableCodeOfTheLink) {
          "AQIDBAUGBwgJCgsMDQ4PEBESExQVFhcYGRobHB0eHyAhIiMkJSYnKCkqKywtLi8wMTIzNDU2Nzg5Ojs8PT4_"},
     };
     for (const auto& c : cases) {
-        const engine::Image card = ComposeShareCard(Still(), 45, c.link, style);
+        const engine::Image card = ComposeSharedPicture(Still(), 45, c.link, style);
         ASSERT_EQ(card.width, kWidth) << c.name;
         ASSERT_GT(card.height, kHeight + kWidth / 3) << c.name;
         // The run's picture stays as it was above the band.
@@ -103,10 +103,10 @@ TEST_F(ShareCardTest, TheBandCarriesTheScoreTheNameAndAReadableCodeOfTheLink) {
     }
 }
 
-TEST_F(ShareCardTest, WithoutALinkOrWithOneTooLongTheBandHasNoCode) {
-    const ShareCardStyle style;
+TEST_F(SharedPictureTest, WithoutALinkOrWithOneTooLongTheBandHasNoCode) {
+    const SharedPictureStyle style;
     for (const std::string& link : {std::string(), std::string(5000, 'A')}) {
-        const engine::Image card = ComposeShareCard(Still(), 7, link, style);
+        const engine::Image card = ComposeSharedPicture(Still(), 7, link, style);
         EXPECT_EQ(CountNear(card, 0.6f, 0.05f, 0.95f, 0.37f, {1.0f, 1.0f, 1.0f, 1.0f}), 0) << link.size();
         EXPECT_GT(CountNear(card, 0.05f, 0.14f, 0.5f, 0.30f, style.accent), 100) << link.size();
     }

@@ -1,4 +1,4 @@
-#include "game/sharing/ShareCard.h"
+#include "game/sharing/SharedPicture.h"
 
 #include <algorithm>
 #include <cmath>
@@ -51,8 +51,8 @@ void DrawQrCode(engine::Image& image, const engine::QrCode& code, int x, int y, 
 
 }  // namespace
 
-engine::Image ComposeShareCard(const engine::Image& still, int score, const std::string& link,
-                               const ShareCardStyle& style) {
+engine::Image ComposeSharedPicture(const engine::Image& still, int score, const std::string& link,
+                                   const SharedPictureStyle& style) {
     const int width = std::max(still.width, 360);
     const float w = static_cast<float>(width);
     const int band = static_cast<int>(std::lround(w * kBandHeight));

@@ -1,0 +1,81 @@
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/store/ReplayArchive.h"
+#include "tests/support/GameFixture.h"
+#include "tests/support/GameProcess.h"
+
+namespace {
+
+// 2027-01-01 00:00 UTC.
+constexpr std::int64_t kNewYear = 1798761600;
+
+// The game's data folder with three kept runs, written as the game keeps them.
+class ReplaysCommandTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string reason;
+        auto archive = engine::ReplayArchive::Open(dir + "/settings.db", reason);
+        ASSERT_NE(archive, nullptr) << reason;
+        archive->Add({0, "CODE-ONE", 12, 41, kNewYear + 5, "run"});
+        archive->Add({0, "CODE-TWO", 30, 42, kNewYear + 3600, "daily"});
+        archive->Add({0, "CODE-THREE", 7, 43, kNewYear + 7200, "challenge"});
+    }
+
+    TempFolder folder;
+    const std::string dir = folder.Path() + "/data";
+};
+
+TEST_F(ReplaysCommandTest, ListsTheKeptRunsAndMarksTheBestAndTheLast) {
+    const GameRun run = RunGameProcess({"replays", "list", "--data-dir", dir});
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.out,
+              "ID  PLAYED (UTC)         SCORE  KIND       SEED\n"
+              "1   2027-01-01 00:00:05     12  run        41\n"
+              "2   2027-01-01 01:00:00     30  daily      42  best\n"
+              "3   2027-01-01 02:00:00      7  challenge  43  last\n");
+}
+
+TEST_F(ReplaysCommandTest, ExportsOneRunsCodeOnALineOfItsOwn) {
+    const struct {
+        const char* which;
+        int code;
+        const char* out;
+    } cases[] = {
+        {"best", 0, "CODE-TWO\n"},
+        {"last", 0, "CODE-THREE\n"},
+        {"1", 0, "CODE-ONE\n"},
+        {"4", 1, ""},
+        {"0", 1, ""},
+        {"01", 1, ""},
+        {"first", 1, ""},
+    };
+    for (const auto& c : cases) {
+        const GameRun run = RunGameProcess({"replays", "export", c.which, "--data-dir", dir});
+        EXPECT_EQ(run.code, c.code) << c.which << ": " << run.err;
+        EXPECT_EQ(run.out, c.out) << c.which;
+        if (c.code != 0) {
+            EXPECT_NE(run.err.find("replays list"), std::string::npos) << run.err;
+        }
+    }
+}
+
+TEST(ReplaysCommandWithoutRuns, SaysSoAndAnUnreadableStoreIsAnError) {
+    TempFolder folder;
+    const GameRun none = RunGameProcess({"replays", "list", "--data-dir", folder.Path() + "/nothing"});
+    EXPECT_EQ(none.code, 0);
+    EXPECT_EQ(none.out, "");
+    EXPECT_NE(none.err.find("no runs kept"), std::string::npos) << none.err;
+    EXPECT_EQ(RunGameProcess({"replays", "export", "best", "--data-dir", folder.Path() + "/nothing"}).code,
+              1);
+    // Not a database: refused with the reason, nothing changed.
+    std::ofstream(folder.Path() + "/settings.db") << std::string(4096, 'x');
+    const GameRun garbage = RunGameProcess({"replays", "list", "--data-dir", folder.Path()});
+    EXPECT_EQ(garbage.code, 1);
+    EXPECT_NE(garbage.err.find("cannot read"), std::string::npos) << garbage.err;
+}
+
+}  // namespace
