@@ -1,5 +1,6 @@
 #include "game/screens/AndroidBackButtonHandler.h"
 
+#include "platform/core/BackKeyViews.h"
 #include "platform/core/Input.h"
 #include "platform/services/Alerts.h"
 #include "platform/store/Settings.h"
@@ -9,11 +10,15 @@ void AndroidBackButtonHandler::Update() {
     if (!engine::Input::GetBackKeyUp()) {
         return;
     }
-    const auto alert = engine::Alerts::Current().ShowTwoButtonsAlert(title, message, yesButton, noButton);
-    if (!alert) {
+    // As a phone's back does: an open panel or card closes first, and the prompt is asked once.
+    if (engine::BackKeyViews::CloseNewest() || (prompt_ && prompt_->IsOpen())) {
         return;
     }
-    alert->OnComplete([](int buttonIndex) {
+    prompt_ = engine::Alerts::Current().ShowTwoButtonsAlert(title, message, yesButton, noButton);
+    if (!prompt_) {
+        return;
+    }
+    prompt_->OnComplete([](int buttonIndex) {
         if (buttonIndex != 0) {
             return;
         }

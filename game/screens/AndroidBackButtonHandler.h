@@ -1,11 +1,17 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "platform/core/Component.h"
 
-/// Asks before the game quits: the back key's release (Escape on the desktop) opens a two-button alert
-/// on every screen; the first button quits, the second only closes it.
+namespace engine {
+class AlertHandle;
+}
+
+/// The back key's release (Escape on the desktop): closes the newest open view (see
+/// engine::BackKeyViews) or, with none open, asks before the game quits with a two-button alert, one
+/// at a time; the first button quits, the second only closes it.
 class AndroidBackButtonHandler : public engine::ComponentOf<AndroidBackButtonHandler> {
 public:
     /// Dialog title.
@@ -18,4 +24,7 @@ public:
     std::string noButton = "No";
 
     void Update() override;
+
+private:
+    std::shared_ptr<engine::AlertHandle> prompt_;
 };

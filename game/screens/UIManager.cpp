@@ -17,6 +17,7 @@
 #include "game/sharing/ScreenshotSharer.h"
 #include "game/sharing/ShareUIController.h"
 #include "platform/core/Animator.h"
+#include "platform/core/BackKeyViews.h"
 #include "platform/core/Camera.h"
 #include "platform/core/GameObject.h"
 #include "platform/services/GameServices.h"
@@ -254,6 +255,13 @@ void UIManager::RestartGame() {
 
 void UIManager::ShowSettingsUI() {
     SetShown(settingsUI, true);
+    if (settingsUI) {
+        engine::BackKeyViews::Opened(*settingsUI, [self = engine::Ref<UIManager>(this)] {
+            if (self) {
+                self->HideSettingsUI();
+            }
+        });
+    }
 }
 
 void UIManager::HideSettingsUI() {
@@ -278,6 +286,13 @@ void UIManager::ShowCharacterSelectionScene() {
         camController->EnableBlur();
     }
     SetShown(characterSelectionUI, true);
+    if (characterSelectionUI) {
+        engine::BackKeyViews::Opened(*characterSelectionUI, [self = engine::Ref<UIManager>(this)] {
+            if (self) {
+                self->CloseCharacterSelectionScene();
+            }
+        });
+    }
 }
 
 void UIManager::CloseCharacterSelectionScene() {

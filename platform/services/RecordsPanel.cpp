@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/BackKeyViews.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Runtime.h"
 #include "platform/services/ServiceViewStyle.h"
@@ -129,6 +130,7 @@ void RecordsPanel::Show(const std::string& title, const std::string& subtitle, c
         {kCardWidth, kListTop + listHeight + 48.0f + kButtonHeight + kBottom});
     root_->SetActive(true);
     ServiceWidgets::PlayOpening(*root_);
+    BackKeyViews::Opened(*root_, [this] { Hide(); });
 }
 
 void RecordsPanel::Hide() {

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include "platform/core/BackKeyViews.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Runtime.h"
 #include "platform/services/ServiceViewStyle.h"
@@ -68,6 +69,7 @@ void ShareSheetView::ShowCard(Card card) {
     buttons_[1]->SetActive(static_cast<bool>(open_));
     root_->SetActive(true);
     ServiceWidgets::PlayOpening(*root_);
+    BackKeyViews::Opened(*root_, [this] { Hide(); });
 }
 
 namespace {
