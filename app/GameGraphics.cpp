@@ -75,6 +75,9 @@ bool ToInput(const engine::WindowEvent& event, engine::InputEvent& input) {
         case engine::WindowEvent::Type::BackUp:
             input.type = engine::InputEvent::Type::BackUp;
             break;
+        case engine::WindowEvent::Type::TapKey:
+            input.type = engine::InputEvent::Type::TapKey;
+            break;
         default:
             return false;
     }

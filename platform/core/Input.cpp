@@ -73,6 +73,8 @@ void Input::BeginFrame(const std::vector<InputEvent>& events) {
             case InputEvent::Type::BackUp:
                 state.backUp = true;
                 break;
+            case InputEvent::Type::TapKey:
+                break;
         }
     }
 }

@@ -8,8 +8,9 @@ namespace engine {
 
 /// An input event from the platform, in window pixels with the origin top-left.
 struct InputEvent {
-    /// `Back`: the back key went down; `BackUp`: it was released.
-    enum class Type { PointerDown, PointerUp, PointerMove, Back, BackUp };
+    /// `Back`: the back key went down; `BackUp`: it was released. `TapKey`: a key that stands for a
+    /// tap on the play area went down; the runtime taps the middle of the screen with it (see Runtime).
+    enum class Type { PointerDown, PointerUp, PointerMove, Back, BackUp, TapKey };
     Type type = Type::PointerDown;
     float x = 0.0f;
     float y = 0.0f;

@@ -93,19 +93,27 @@ void Runtime::Step(float unscaledDelta) {
     frameEvents_.clear();
     frameEvents_.swap(inputQueue_);
     Input::BeginFrame(frameEvents_);
-    for (const InputEvent& event : frameEvents_) {
+    for (InputEvent event : frameEvents_) {
         if (event.type == InputEvent::Type::Back || event.type == InputEvent::Type::BackUp) {
             continue;
+        }
+        if (event.type == InputEvent::Type::TapKey) {
+            // A tap key taps the middle of the screen: the same path as a pointer's press there,
+            // except that it presses no button and leaves the pointer's state alone.
+            event.x = static_cast<float>(screenWidth_) * 0.5f;
+            event.y = static_cast<float>(screenHeight_) * 0.5f;
         }
         const std::vector<RuntimeSystem*> systems(systems_);
         bool claimed = false;
         for (RuntimeSystem* system : systems) {
             claimed = system->PointerEvent(*this, event) || claimed;
         }
-        if (event.type != InputEvent::Type::PointerDown) {
+        if (event.type != InputEvent::Type::PointerDown && event.type != InputEvent::Type::TapKey) {
             continue;
         }
-        Input::SetPressClaimed(claimed);
+        if (event.type == InputEvent::Type::PointerDown) {
+            Input::SetPressClaimed(claimed);
+        }
         if (!claimed) {
             for (RuntimeSystem* system : systems) {
                 system->PointerPressed(*this, event.x, event.y);

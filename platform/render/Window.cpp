@@ -61,6 +61,11 @@ std::shared_future<bool>& DriverLoad() {
     return load;
 }
 
+// The keys a desktop player expects to jump with, as a tap on the play area does.
+bool IsTapKey(SDL_Keycode key) {
+    return key == SDLK_SPACE || key == SDLK_RETURN || key == SDLK_KP_ENTER || key == SDLK_UP;
+}
+
 }  // namespace
 
 void Window::LimitRasterizerThreads() {
@@ -165,10 +170,14 @@ bool Window::PollEvents(std::vector<WindowEvent>& events) {
                 break;
             case SDL_KEYDOWN:
             case SDL_KEYUP:
-                if (event.key.repeat == 0 &&
-                    (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_AC_BACK)) {
+                if (event.key.repeat != 0) {
+                    break;
+                }
+                if (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_AC_BACK) {
                     events.push_back(
                         {event.type == SDL_KEYDOWN ? WindowEvent::Back : WindowEvent::BackUp, 0.0f, 0.0f});
+                } else if (event.type == SDL_KEYDOWN && IsTapKey(event.key.keysym.sym)) {
+                    events.push_back({WindowEvent::TapKey, 0.0f, 0.0f});
                 }
                 break;
             case SDL_WINDOWEVENT:

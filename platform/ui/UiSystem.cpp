@@ -445,6 +445,11 @@ bool UiSystem::PointerEvent(Runtime& runtime, const InputEvent& event) {
                 }
             }
             return false;
+        case InputEvent::Type::TapKey:
+            // A key's tap presses no button, but what would take a press there (a modal, a button)
+            // keeps it from the play area as it would a pointer's.
+            Layout();
+            return FindTarget(pixel) != nullptr;
         case InputEvent::Type::Back:
         case InputEvent::Type::BackUp:
             return false;

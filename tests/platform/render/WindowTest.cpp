@@ -102,10 +102,24 @@ TEST_F(WindowTest, EscapeAndTheAndroidBackKeyAreBackButRepeatsAreNot) {
     Push(Key(SDLK_ESCAPE));
     Push(Key(SDLK_AC_BACK));
     Push(Key(SDLK_ESCAPE, 1));
-    Push(Key(SDLK_SPACE));
+    Push(Key(SDLK_a));
     std::vector<WindowEvent> events;
     EXPECT_TRUE(window->PollEvents(events));
     const std::vector<WindowEvent> expected = {{WindowEvent::Back, 0, 0}, {WindowEvent::Back, 0, 0}};
+    EXPECT_EQ(events, expected);
+}
+
+TEST_F(WindowTest, SpaceEnterAndTheUpArrowTapOnceAPressAndNoOtherKeyDoes) {
+    for (const SDL_Keycode key : {SDLK_SPACE, SDLK_RETURN, SDLK_KP_ENTER, SDLK_UP}) {
+        Push(Key(key));
+        Push(Key(key, 1));
+        Push(Key(key, 0, SDL_KEYUP));
+    }
+    Push(Key(SDLK_DOWN));
+    Push(Key(SDLK_a));
+    std::vector<WindowEvent> events;
+    EXPECT_TRUE(window->PollEvents(events));
+    const std::vector<WindowEvent> expected(4, {WindowEvent::TapKey, 0, 0});
     EXPECT_EQ(events, expected);
 }
 
