@@ -174,6 +174,10 @@ void CharacterScroller::Update() {
 }
 
 void CharacterScroller::HandlePointer() {
+    // A press on a button (the chevrons, select) is the button's, not a drag.
+    if (engine::Input::IsPressClaimed()) {
+        return;
+    }
     const float now = static_cast<float>(engine::Time::GameTime());
     if (engine::Input::GetMouseButtonDown()) {
         startPos = engine::Input::MousePosition();
@@ -200,10 +204,43 @@ void CharacterScroller::HandlePointer() {
     if (engine::Input::GetMouseButtonUp() && hasMoved) {
         lastCurrentCharacter = currentCharacter;
         currentCharacter = NearestToCentre();
-        if (currentCharacter) {
-            StartRoutine(Glide(LocalCentre().x - currentCharacter->GetTransform().LocalPosition().x));
-        }
+        GlideToCurrent();
     }
+}
+
+void CharacterScroller::Step(int offset) {
+    if (listCharacter.empty() || !currentCharacter) {
+        return;
+    }
+    const auto at =
+        std::find_if(listCharacter.begin(), listCharacter.end(),
+                     [&](const engine::Ref<GameObject>& copy) { return copy == currentCharacter.Get(); });
+    if (at == listCharacter.end()) {
+        return;
+    }
+    const int last = static_cast<int>(listCharacter.size()) - 1;
+    const int from = static_cast<int>(at - listCharacter.begin());
+    const int to = std::clamp(from + offset, 0, last);
+    if (to == from || !listCharacter[to]) {
+        return;
+    }
+    if (isCurrentCharacterRotating) {
+        StopSpin(true);
+    }
+    lastCurrentCharacter = currentCharacter;
+    currentCharacter = listCharacter[to];
+    GlideToCurrent();
+}
+
+void CharacterScroller::GlideToCurrent() {
+    if (!currentCharacter) {
+        return;
+    }
+    // A new glide takes over from one under way, from where the row is now.
+    if (glideRoutine_ != 0) {
+        StopRoutine(glideRoutine_);
+    }
+    glideRoutine_ = StartRoutine(Glide(LocalCentre().x - currentCharacter->GetTransform().LocalPosition().x));
 }
 
 void CharacterScroller::RefreshDisplay() {
@@ -324,6 +361,7 @@ engine::Routine CharacterScroller::Glide(float distance) {
         moved += step;
         co_await engine::WaitForNextFrame{};
     }
+    glideRoutine_ = 0;
     if (currentCharacter != lastCurrentCharacter.Get() || !isCurrentCharacterRotating) {
         StopSpin(false);
         StartSpin();

@@ -18,7 +18,8 @@ class Character;
 
 /// The character carousel: a row of display copies of the catalogue, the selected one in the middle,
 /// enlarged, brought forward and spinning. A horizontal drag scrolls the row, a release glides the
-/// nearest copy onto the centre; below it the balance, the price and select / unlock / locked buttons.
+/// nearest copy onto the centre, and the chevrons step it one copy at a time; below it the balance, the
+/// price and select / unlock / locked buttons.
 class CharacterScroller : public engine::ComponentOf<CharacterScroller> {
 public:
     /// Scale factor of copies away from the centre.
@@ -86,6 +87,11 @@ public:
     void SelectCharacter();
     /// Unlocks the centred character if the balance covers it, then offers to select it.
     void UnlockCharacter();
+    /// Glides the copy `offset` places along the row from the one in (or gliding to) the centre onto
+    /// it: +1 the next in the catalogue, -1 the previous; clamped to the row's ends.
+    void Step(int offset);
+    /// The copy nearest the centre at this moment, dragged or gliding; null without a row.
+    engine::GameObject* NearestToCentre() const;
 
     void Awake() override;
     void OnEnable() override;
@@ -98,12 +104,12 @@ private:
     engine::Vector3 LocalCentre() const;
     void MoveAndScale(engine::GameObject& copy, const engine::Vector3& move);
     void MoveAndScaleAll(const engine::Vector3& move);
-    engine::GameObject* NearestToCentre() const;
     void Tint(engine::GameObject& copy);
     void HandlePointer();
     void RefreshDisplay();
     void StartSpin();
     void StopSpin(bool reset);
+    void GlideToCurrent();
     Character* Centred() const;
     engine::Routine Glide(float distance);
     engine::Routine Spin(engine::Ref<engine::GameObject> copy);
@@ -111,4 +117,5 @@ private:
 
     static inline engine::InstanceSlot<CharacterScroller> instance;
     std::uint64_t spinRoutine_ = 0;
+    std::uint64_t glideRoutine_ = 0;
 };

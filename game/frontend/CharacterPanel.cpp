@@ -56,11 +56,11 @@ CharacterPanelParts ComposeCharacterPanel(engine::Runtime& runtime, const Manage
     name->AddComponent<CharacterNameLabel>()->label =
         AddText(*name, "Text", "", fonts::kDisplay, layout::kNameSize, palette::kHint, true);
 
-    for (const auto& [box, icon] :
-         {std::pair{layout::kSwipeLeft, icons::kLeft}, {layout::kSwipeRight, icons::kRight}}) {
-        GameObject* hint = UiNode(*column, "SwipeHint", box);
-        AddText(*hint, "Icon", icon, fonts::kIcons, layout::kSwipeSize, palette::kHint, true);
-    }
+    // Round glass buttons that step the row; the carousel binds them.
+    parts.leftChevron = RoundButton(*column, screen::names::kCharactersLeft, layout::kSwipeLeft,
+                                    palette::kPill, icons::kLeft, palette::kWhite, nullptr);
+    parts.rightChevron = RoundButton(*column, screen::names::kCharactersRight, layout::kSwipeRight,
+                                     palette::kPill, icons::kRight, palette::kWhite, nullptr);
 
     GameObject* price = UiNode(*column, "Price", layout::kPrice);
     const float coin = layout::kPrice.size.y * 0.8f;

@@ -221,10 +221,9 @@ constexpr float kCameraYaw = 180.0f;
 constexpr float kCameraFieldOfView = 40.0f;
 /// It sees the carousel and nothing of the course.
 constexpr float kCameraFarPlane = 30.0f;
-/// Chevrons at the sides telling that the row scrolls: the neighbours stand just off screen.
-constexpr Box kSwipeLeft{{70.0f, 900.0f}, {100.0f, 160.0f}};
-constexpr Box kSwipeRight{{1010.0f, 900.0f}, {100.0f, 160.0f}};
-constexpr float kSwipeSize = 90.0f;
+/// Chevron buttons at the sides that step the row; the neighbours stand just off screen.
+constexpr Box kSwipeLeft{{95.0f, 900.0f}, {130.0f, 130.0f}};
+constexpr Box kSwipeRight{{985.0f, 900.0f}, {130.0f, 130.0f}};
 }  // namespace characters
 
 // ---- Reward popup.
@@ -296,6 +295,8 @@ constexpr const char* kRateButton = "Rate";
 constexpr const char* kTwitterButton = "Twitter";
 constexpr const char* kFacebookButton = "Facebook";
 constexpr const char* kCharactersBack = "BackButton";
+constexpr const char* kCharactersLeft = "PreviousCharacterButton";
+constexpr const char* kCharactersRight = "NextCharacterButton";
 constexpr const char* kCollectButton = "CollectButton";
 constexpr const char* kGifButton = "GifButton";
 constexpr const char* kPngButton = "PngButton";

@@ -42,6 +42,15 @@ void WireCarousel(const CharacterPanelParts& parts) {
         }
     });
     Bind(*parts.lockButton->GetComponent<engine::UiButton>(), nullptr);
+    // The copy at the screen's right is the next one in the catalogue.
+    for (const auto& chevron : {std::pair{parts.leftChevron, -1}, {parts.rightChevron, 1}}) {
+        // Its click sound is bound already.
+        chevron.first->GetComponent<engine::UiButton>()->AddListener([ref, offset = chevron.second] {
+            if (ref) {
+                ref->Step(offset);
+            }
+        });
+    }
 }
 
 void WirePopup(const RewardParts& parts) {

@@ -66,6 +66,9 @@ struct CharacterPanelParts {
     engine::GameObject* selectButon = nullptr;
     engine::GameObject* unlockButton = nullptr;
     engine::GameObject* lockButton = nullptr;
+    /// The chevrons at the row's sides, which step it towards their side.
+    engine::GameObject* leftChevron = nullptr;
+    engine::GameObject* rightChevron = nullptr;
 };
 
 /// The share card's widgets, as the share screen's controller names them.

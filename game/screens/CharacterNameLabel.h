@@ -4,7 +4,8 @@
 #include "platform/core/GameObject.h"
 #include "platform/ui/UiLabel.h"
 
-/// Writes the name of the carousel's centred character into `label`, so a player knows whom they pick.
+/// Writes the name of the carousel's centred character into `label`, so a player knows whom they
+/// pick; while the row is dragged, of the one nearest the centre.
 class CharacterNameLabel : public engine::ComponentOf<CharacterNameLabel> {
 public:
     engine::Ref<engine::UiLabel> label;

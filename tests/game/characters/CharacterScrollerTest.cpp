@@ -10,11 +10,13 @@
 #include "game/progress/CoinManager.h"
 #include "game/progress/SoundManager.h"
 #include "game/screens/UIManager.h"
+#include "platform/core/Camera.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Layers.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/store/Settings.h"
 #include "platform/ui/UiLabel.h"
+#include "platform/ui/UiRect.h"
 #include "tests/support/ScreensFixture.h"
 
 namespace {
@@ -189,6 +191,84 @@ TEST_F(CharacterScrollerTest, AReleaseGlidesTheNearestCopyExactlyOntoTheCentreTi
     }
     EXPECT_NEAR(ScaleOf(3).x, 1.5f, 1e-5f);
     EXPECT_TRUE(Row().isCurrentCharacterRotating) << "the glide ends by spinning the new centre";
+}
+
+// The chevrons step the row towards their side, one copy a click, quick clicks and held ones alike,
+// and stop at the row's ends.
+TEST_F(CharacterScrollerTest, TheChevronsStepTheRowTowardsTheirSideToItsEnds) {
+    OpenCarousel(4, 1);
+    GameObject* left = FindUnder(*Screens().characterSelectionUI, "PreviousCharacterButton");
+    GameObject* right = FindUnder(*Screens().characterSelectionUI, "NextCharacterButton");
+    ASSERT_NE(left, nullptr);
+    ASSERT_NE(right, nullptr);
+    GameObject* cameraObject = FindUnder(*Screens().characterSelectionUI, "CharacterSelectionCamera");
+    ASSERT_NE(cameraObject, nullptr);
+    const engine::Camera& camera = *cameraObject->GetComponent<engine::Camera>();
+    // Where a copy stands across the screen, in the carousel camera's view: > 0 right of the centre.
+    const auto across = [&](int i) {
+        return (camera.ViewMatrix() * glm::vec4(Row().listCharacter.at(i)->GetTransform().Position(), 1.0f))
+            .x;
+    };
+
+    // The copy shown right of the centre comes to it with a click on the right chevron.
+    const int onTheRight = across(2) > across(1) ? 2 : 0;
+    Press(*right);
+    RunFrames(30);
+    EXPECT_EQ(IndexOf(Row().currentCharacter), onTheRight);
+    EXPECT_NEAR(At(onTheRight).x, 0.0f, 1e-4f);
+    EXPECT_NEAR(ScaleOf(onTheRight).x, 1.5f, 1e-4f);
+
+    // Two quick clicks on the left: the second takes over the first's glide, from where the row is.
+    const int step = onTheRight == 2 ? -1 : 1;  // towards the left on screen
+    Press(*left);
+    Press(*left);
+    EXPECT_EQ(IndexOf(Row().currentCharacter), onTheRight + 2 * step);
+    RunFrames(30);
+    EXPECT_NEAR(At(onTheRight + 2 * step).x, 0.0f, 1e-4f);
+    EXPECT_EQ(IndexOf(Row().currentCharacter), 1 + step);
+
+    // Held for half a second before the release: one step. Past the end: none.
+    const int end = onTheRight == 2 ? 0 : 3;
+    while (IndexOf(Row().currentCharacter) != end) {
+        const engine::Vector2 at = left->GetComponent<engine::UiRect>()->ScreenCenter();
+        Down(at);
+        RunFrames(30);
+        const int before = IndexOf(Row().currentCharacter);
+        Up(at);
+        ASSERT_EQ(IndexOf(Row().currentCharacter), before + step);
+        RunFrames(30);
+    }
+    const Vector3 resting = At(end);
+    Press(*left);
+    RunFrames(30);
+    EXPECT_EQ(IndexOf(Row().currentCharacter), end);
+    EXPECT_EQ(At(end), resting);
+    EXPECT_TRUE(Row().isCurrentCharacterRotating);
+}
+
+// The name under the title is the one of the copy nearest the centre, while the row is dragged too.
+TEST_F(CharacterScrollerTest, TheNameFollowsTheCopyNearestTheCentreWhileDragging) {
+    OpenCarousel(3, 1);
+    GameObject* nameObject = FindUnder(*Screens().characterSelectionUI, "CharacterName");
+    ASSERT_NE(nameObject, nullptr);
+    const engine::UiLabel& name = *FindUnder(*nameObject, "Text")->GetComponent<engine::UiLabel>();
+    const auto nameOf = [&](int i) {
+        return Row().listCharacter.at(i)->GetComponent<Character>()->characterName;
+    };
+    ASSERT_NE(nameOf(0), nameOf(1));
+    EXPECT_EQ(name.Text(), nameOf(1));
+
+    DragBy(10.0f);
+    // Held, with copy 0 just past half-way to the centre.
+    for (int i = 0; i < 3; ++i) {
+        Place(i, 3.0f * static_cast<float>(i - 1) + 1.6f);
+    }
+    RunFrames(1);
+    EXPECT_EQ(IndexOf(Row().currentCharacter), 1) << "not released yet";
+    EXPECT_EQ(name.Text(), nameOf(0));
+    Up({kDragAt.x + 10.0f, kDragAt.y});
+    RunFrames(30);
+    EXPECT_EQ(name.Text(), nameOf(0));
 }
 
 TEST_F(CharacterScrollerTest, TheSpinTurnsTheCentreAndADragTurnsItBackOverTheAngleValues) {
