@@ -1,17 +1,28 @@
 #include "platform/ui/Font.h"
 
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
 
+#include "platform/system/FileSystem.h"
 #include "platform/ui/GlyphAtlas.h"
 
 namespace engine {
 
+namespace {
+
+// A font family's largest files (CJK sets) stay well under this.
+constexpr std::size_t kMaxFontBytes = 32u << 20;
+
+}  // namespace
+
 struct Font::Face {
+    /// The file's bytes, which FreeType reads from for as long as the face lives.
+    std::string bytes;
     FT_Library library = nullptr;
     FT_Face face = nullptr;
     ~Face() {
@@ -26,11 +37,17 @@ struct Font::Face {
 
 std::unique_ptr<Font> Font::Open(const std::string& path, GlyphAtlas& atlas) {
     auto face = std::make_unique<Face>();
+    // Read as the other data files are: a pipe or a device in its place is refused, never waited on.
+    if (!FileSystem::ReadRegularFile(path, kMaxFontBytes, face->bytes)) {
+        std::fprintf(stderr, "ui: %s\n", FileSystem::LastError().c_str());
+        return nullptr;
+    }
     if (FT_Init_FreeType(&face->library) != 0) {
         std::fprintf(stderr, "ui: FreeType could not start\n");
         return nullptr;
     }
-    if (FT_New_Face(face->library, path.c_str(), 0, &face->face) != 0) {
+    if (FT_New_Memory_Face(face->library, reinterpret_cast<const FT_Byte*>(face->bytes.data()),
+                           static_cast<FT_Long>(face->bytes.size()), 0, &face->face) != 0) {
         std::fprintf(stderr, "ui: cannot open the font %s\n", path.c_str());
         return nullptr;
     }

@@ -30,7 +30,8 @@ public:
     static constexpr int kFieldPixelsPerEm = 64;
     static constexpr int kFieldSpread = 10;
 
-    /// Opens the file; nullptr (and one log line) when it cannot be read as a font.
+    /// Reads the file (a regular file of at most 32 MB: a pipe or a device is refused without a wait)
+    /// and opens it; nullptr (and one log line) when it cannot be read as a font.
     static std::unique_ptr<Font> Open(const std::string& path, GlyphAtlas& atlas);
     ~Font();
     Font(const Font&) = delete;

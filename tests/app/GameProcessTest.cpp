@@ -9,6 +9,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <random>
@@ -436,6 +437,37 @@ TEST_F(GameProcessTest, AGifExportWritesThroughDevicesPipesAndLinksAndNeverRepla
     EXPECT_EQ(piped.substr(0, 6), "GIF89a");
     EXPECT_EQ(ReadAll(real).substr(0, 6), "GIF89a") << "the file the link names is the one written";
     EXPECT_EQ(std::filesystem::read_symlink(link), real);
+}
+
+// A font that is not a plain file is refused as the models are, and the start goes on without it; a
+// quit signal while the game starts ends it.
+TEST_F(GameProcessTest, AFontThatIsNotAPlainFileNeitherHangsTheStartNorKeepsAQuitSignalWaiting) {
+    const std::string built = std::filesystem::path(BLOCKHOP_EXECUTABLE).parent_path() / "assets";
+    const struct {
+        const char* name;
+        std::function<void(const std::string& path)> make;
+    } cases[] = {
+        {"pipe", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }},
+        {"device", [](const std::string& p) { std::filesystem::create_symlink("/dev/zero", p); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string assets = Dir(std::string("assets-") + c.name);
+        std::filesystem::copy(built, assets, std::filesystem::copy_options::recursive);
+        const std::string font = assets + "/fonts/Comfortaa-Bold.ttf";
+        std::filesystem::remove(font);
+        c.make(font);
+        GameProcessSettings quiet;
+        quiet.discardOutput = true;
+        GameProcess game({"--headless", "--autoplay", "--runs", "100000", "--assets", assets, "--data-dir",
+                          Dir(std::string("d-") + c.name)},
+                         quiet);
+        ASSERT_TRUE(game.WaitUntilCatching(SIGTERM)) << game.Errors();
+        game.Signal(SIGTERM);
+        EXPECT_EQ(game.WaitBounded(), 143) << game.Errors();
+        EXPECT_EQ(CountOf(game.Errors(), "ui: cannot read " + font + ": not a regular file\n"), 1)
+            << game.Errors();
+    }
 }
 
 // A tmpfs of `kilobytes` at `path` while it lives; Mounted() is false where the machine cannot make one.
