@@ -392,6 +392,40 @@ TEST(GifEncoderDeterminism, TheSameClipGivesTheSameBytesWhateverTheThreads) {
     }
 }
 
+// A picture of far more than 256 colours fills the palette: the index kept for "unchanged" must still
+// hold no colour of its own, or the pixels given it would show nothing.
+TEST(GifEncoderPalette, AClipOfThousandsOfColoursNeverPaintsWithTheTransparentIndex) {
+    Image image;
+    image.width = 96;
+    image.height = 96;
+    image.rgba.resize(96 * 96 * 4);
+    for (std::size_t i = 0; i < 96 * 96; ++i) {
+        // Scattered colours: no palette of fewer than 256 reaches the quality asked for.
+        const std::uint32_t hash = static_cast<std::uint32_t>(i) * 2654435761u;
+        image.rgba[i * 4] = static_cast<std::uint8_t>(hash >> 24);
+        image.rgba[i * 4 + 1] = static_cast<std::uint8_t>(hash >> 16);
+        image.rgba[i * 4 + 2] = static_cast<std::uint8_t>(hash >> 8);
+        image.rgba[i * 4 + 3] = 255;
+    }
+    std::vector<std::uint8_t> gif;
+    std::string error;
+    ASSERT_TRUE(GifEncoder::Encode({image, image}, 15, GifEncodeSettings{}, gif, error)) << error;
+    char pattern[] = "/tmp/blockhop-gif-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string path = std::string(pattern) + "/colours.gif";
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(gif.data()), gif.size());
+    const DecodedGif decoded = DecodeGif(path);
+    std::filesystem::remove_all(pattern);
+    ASSERT_TRUE(decoded.error.empty()) << decoded.error;
+    ASSERT_EQ(decoded.frames.size(), 2u);
+    // The first frame paints every pixel: none may come out transparent.
+    int unpainted = 0;
+    for (std::size_t at = 3; at < decoded.frames[0].rgba.size(); at += 4) {
+        unpainted += decoded.frames[0].rgba[at] == 0 ? 1 : 0;
+    }
+    EXPECT_EQ(unpainted, 0);
+}
+
 // Threads this encode started with the calling thread allowed only `cpus` of its CPUs (all: 0).
 int ThreadStartsOfAnEncode(const ClipFrames& frames, int threads, int cpus) {
     cpu_set_t before;
