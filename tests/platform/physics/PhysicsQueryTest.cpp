@@ -1,3 +1,5 @@
+#include <ostream>
+
 #include "platform/core/Camera.h"
 #include "platform/core/Layers.h"
 #include "tests/platform/physics/PhysicsTestSupport.h"
@@ -46,6 +48,11 @@ const SweepCase kSweepCases[] = {
     {"trigger, forced", Obstacle::Trigger, engine::kDefaultRaycastLayers, false,
      QueryTriggerInteraction::Collide, 5.0f, true, 0.4f, "Obstacle"},
 };
+
+// The case's name in the test list, not the bytes of the struct (which hold a pointer that moves).
+void PrintTo(const SweepCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class SphereCastTest : public PhysicsTest, public ::testing::WithParamInterface<SweepCase> {};
 
