@@ -52,20 +52,32 @@ unsigned long long ChooseSeed(const Options& options) {
            0xffffffffULL;
 }
 
-// Claims the data folder, then opens its store. False (reported) when another game holds the folder.
+// Claims the data folder, then opens its store. False (reported) when the folder cannot be claimed: another
+// game holds it, or something stands in place of its lock file.
 bool OpenStore(const Options& options, std::unique_ptr<engine::FolderLock>& lock,
                std::unique_ptr<engine::SettingsStore>& store) {
     const std::string folder = engine::DataFolder::Resolve(options.dataDir);
     std::string reason;
-    if (engine::FolderLock::Acquire(folder, lock, reason) == engine::FolderLock::Result::Held) {
-        std::fprintf(stderr, "blockhop: %s; quit it first, or give this one another --data-dir\n",
-                     reason.c_str());
-        return false;
+    switch (engine::FolderLock::Acquire(folder, lock, reason)) {
+        case engine::FolderLock::Result::Held:
+            std::fprintf(stderr, "blockhop: %s; quit it first, or give this one another --data-dir\n",
+                         reason.c_str());
+            return false;
+        case engine::FolderLock::Result::Refused:
+            std::fprintf(stderr,
+                         "blockhop: cannot lock the data folder (%s); move that away, or give another "
+                         "--data-dir\n",
+                         reason.c_str());
+            return false;
+        case engine::FolderLock::Result::Acquired:
+        case engine::FolderLock::Result::Unavailable:
+            break;
     }
-    store = engine::SettingsStore::Open(folder + "/" + engine::DataFolder::kStoreFileName);
+    const std::string path = folder + "/" + engine::DataFolder::kStoreFileName;
+    store = engine::SettingsStore::Open(path);
     if (!store) {
-        std::fprintf(stderr, "store: playing without saved progress\n");
-        store = engine::SettingsStore::OpenInMemory();
+        std::fprintf(stderr, "store: playing from the start; nothing of this game will be saved\n");
+        store = engine::SettingsStore::OpenUnsaved(path);
     }
     return true;
 }
@@ -300,6 +312,9 @@ int GameApp::Finish(GameExit exit) {
     engine::Settings::Use(nullptr);
     engine::DesktopGameServices::Default().UseRecords(nullptr);
     engine::DesktopRewardedAds::Default().SetAvailable(true);
+    if (records_ && !records_->SaveBeforeExit(kExitSaveWaitMilliseconds)) {
+        exitCode_ = 1;
+    }
     records_.reset();
     if (!store_->SaveBeforeExit(kExitSaveWaitMilliseconds)) {
         exitCode_ = 1;

@@ -11,6 +11,7 @@
 #include "app/IdleWarmUp.h"
 #include "platform/core/FixedClockDriver.h"
 #include "platform/core/Runtime.h"
+#include "platform/services/DesktopGameServices.h"
 #include "platform/store/Settings.h"
 #include "platform/system/QuitSignals.h"
 #include "platform/system/System.h"
@@ -169,8 +170,9 @@ bool GameLoop::FinishDumps() {
 }
 
 bool GameLoop::AfterFrame() {
-    // Values a locked or full disk refused are tried again between frames, never waiting.
+    // Values and records a locked or full disk refused are tried again between frames, never waiting.
     engine::Settings::Current().RetryPending();
+    engine::DesktopGameServices::Default().Records().RetryPending();
     if (bot_ != nullptr) {
         bot_->AfterFrame();
         if (bot_->Done()) {

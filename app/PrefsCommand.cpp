@@ -181,8 +181,13 @@ int RunPrefsCommand(const Options& options, std::ostream& out, std::ostream& err
     // A running game would overwrite the change with its own values.
     std::unique_ptr<engine::FolderLock> lock;
     std::string reason;
-    if (engine::FolderLock::Acquire(folder, lock, reason) == engine::FolderLock::Result::Held) {
+    const engine::FolderLock::Result claim = engine::FolderLock::Acquire(folder, lock, reason);
+    if (claim == engine::FolderLock::Result::Held) {
         err << "prefs: " << reason << "; quit the game before changing its settings (nothing was changed)\n";
+        return 1;
+    }
+    if (claim == engine::FolderLock::Result::Refused) {
+        err << "prefs: cannot lock the data folder (" << reason << "); nothing was changed\n";
         return 1;
     }
     auto store = engine::SettingsStore::Open(path);

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 
 #include <sqlite3.h>
 
+#include "platform/store/SqliteGuards.h"
 #include "platform/store/SqliteStatements.h"
 #include "platform/store/StoreCommits.h"
 #include "platform/system/FileSystem.h"
@@ -17,6 +19,12 @@ constexpr const char* kSchema =
     "score INTEGER NOT NULL, reported_at INTEGER NOT NULL);"
     "CREATE TABLE IF NOT EXISTS achievement_unlocks (achievement TEXT PRIMARY KEY NOT NULL, "
     "unlocked_at INTEGER NOT NULL) WITHOUT ROWID;";
+constexpr const char* kTables[] = {"leaderboard_scores", "achievement_unlocks"};
+
+// Opening happens before the first frame and may wait for the settings store; writes never wait.
+constexpr int kOpenWaitMilliseconds = 1000;
+// How long one statement may run beyond its wait for a lock (a record takes microseconds).
+constexpr int kStatementMilliseconds = 250;
 
 }  // namespace
 
@@ -37,6 +45,8 @@ std::unique_ptr<LocalGameRecords> LocalGameRecords::OpenInMemory() {
     return std::unique_ptr<LocalGameRecords>(new LocalGameRecords);
 }
 
+LocalGameRecords::LocalGameRecords() : deadline_(std::make_unique<StatementDeadline>()) {}
+
 LocalGameRecords::~LocalGameRecords() {
     Flush();
     sqlite3_finalize(insertScore_);
@@ -48,12 +58,24 @@ bool LocalGameRecords::Connect(const std::string& path, std::string& reason) {
     path_ = path;
     int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc == SQLITE_OK) {
-        // The settings store shares the file; it never holds it for long.
-        sqlite3_busy_timeout(db_, 100);
+        // The file is data: nothing in it runs, and no statement may hold the game for long.
+        DisarmConnection(db_);
+        deadline_->Attach(db_);
+        deadline_->Allow(std::chrono::milliseconds(kOpenWaitMilliseconds + kStatementMilliseconds));
+        sqlite3_busy_timeout(db_, kOpenWaitMilliseconds);
         sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
-        // Each record is synced as it is committed: a report survives a power cut once the call returns.
-        sqlite3_exec(db_, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+        // A commit is in the system's hands when it returns, so it survives a killed process; the settings
+        // store's checkpoints flush the shared log to the disk, so a record never waits for the disk.
+        sqlite3_exec(db_, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
         rc = sqlite3_exec(db_, kSchema, nullptr, nullptr, nullptr);
+    }
+    for (const char* table : kTables) {
+        if (rc == SQLITE_OK) {
+            reason = UnsafeTableReason(db_, table);
+            if (!reason.empty()) {
+                return false;
+            }
+        }
     }
     if (rc == SQLITE_OK) {
         rc = sqlite3_prepare_v3(db_,
@@ -75,6 +97,29 @@ bool LocalGameRecords::Connect(const std::string& path, std::string& reason) {
     return true;
 }
 
+void LocalGameRecords::RetryPending() {
+    if (!pendingScores_.empty() || !pendingUnlocks_.empty()) {
+        Flush();
+    }
+}
+
+bool LocalGameRecords::SaveBeforeExit(int waitMilliseconds) {
+    if (db_ == nullptr) {
+        return true;
+    }
+    sqlite3_busy_timeout(db_, waitMilliseconds);
+    lockWaitMilliseconds_ = waitMilliseconds;
+    Flush();
+    lockWaitMilliseconds_ = 0;
+    sqlite3_busy_timeout(db_, 0);
+    if (pendingScores_.empty() && pendingUnlocks_.empty()) {
+        return true;
+    }
+    std::fprintf(stderr, "services: not recorded in %s (%s): scores %zu, achievement unlocks %zu\n",
+                 path_.c_str(), lastError_.c_str(), pendingScores_.size(), pendingUnlocks_.size());
+    return false;
+}
+
 bool LocalGameRecords::Load(std::string& reason) {
     const struct {
         const char* sql;
@@ -84,6 +129,7 @@ bool LocalGameRecords::Load(std::string& reason) {
         {"SELECT achievement, unlocked_at FROM achievement_unlocks", false},
     };
     for (const auto& query : queries) {
+        deadline_->Allow(std::chrono::milliseconds(kOpenWaitMilliseconds + kStatementMilliseconds));
         sqlite3_stmt* select = nullptr;
         int rc = sqlite3_prepare_v2(db_, query.sql, -1, &select, nullptr);
         while (rc == SQLITE_OK || rc == SQLITE_ROW) {
@@ -106,6 +152,8 @@ bool LocalGameRecords::Load(std::string& reason) {
             return false;
         }
     }
+    // The records are written in the frames of the reports: a lock they meet is tried again later.
+    sqlite3_busy_timeout(db_, 0);
     return true;
 }
 
@@ -191,19 +239,21 @@ void LocalGameRecords::Flush() {
     bool ok = true;
     for (; scoresDone < pendingScores_.size(); ++scoresDone) {
         const Score& score = pendingScores_[scoresDone];
-        BindBytes(insertScore_, 1, score.leaderboard);
-        sqlite3_bind_int64(insertScore_, 2, score.value);
-        sqlite3_bind_int64(insertScore_, 3, score.reportedAt.Ticks());
-        ok = RunToEnd(insertScore_, lastError_);
+        ok = Write(insertScore_, [&] {
+            BindBytes(insertScore_, 1, score.leaderboard);
+            sqlite3_bind_int64(insertScore_, 2, score.value);
+            sqlite3_bind_int64(insertScore_, 3, score.reportedAt.Ticks());
+        });
         if (!ok) {
             break;
         }
     }
     for (; ok && unlocksDone < pendingUnlocks_.size(); ++unlocksDone) {
         const Unlock& unlock = pendingUnlocks_[unlocksDone];
-        BindBytes(insertUnlock_, 1, unlock.achievement);
-        sqlite3_bind_int64(insertUnlock_, 2, unlock.unlockedAt.Ticks());
-        ok = RunToEnd(insertUnlock_, lastError_);
+        ok = Write(insertUnlock_, [&] {
+            BindBytes(insertUnlock_, 1, unlock.achievement);
+            sqlite3_bind_int64(insertUnlock_, 2, unlock.unlockedAt.Ticks());
+        });
         if (!ok) {
             break;
         }
@@ -217,6 +267,21 @@ void LocalGameRecords::Flush() {
         std::fprintf(stderr, "services: could not record in %s: %s\n", path_.c_str(), lastError_.c_str());
     }
     writeFailing_ = !ok;
+}
+
+bool LocalGameRecords::Write(sqlite3_stmt* statement, const std::function<void()>& bind) {
+    for (int attempt = 0;; ++attempt) {
+        bind();
+        deadline_->Allow(std::chrono::milliseconds(lockWaitMilliseconds_ + kStatementMilliseconds));
+        if (RunToEnd(statement, lastError_)) {
+            return true;
+        }
+        if (attempt > 0 || (sqlite3_errcode(db_) & 0xff) != SQLITE_FULL) {
+            return false;
+        }
+        // On a nearly full disk the shared log may hold the space a record needs: empty it and try again.
+        sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    }
 }
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -14,10 +15,13 @@ struct sqlite3_stmt;
 
 namespace engine {
 
+class StatementDeadline;
+
 /// The desktop game services' leaderboards and achievements, in tables of their own inside the game's
 /// settings file (a second connection to it). Everything is held in memory; every record is written
-/// as its own committed transaction, synced before the call returns. A write the disk refuses stays
-/// in memory, is logged once per streak of failures and is tried again at the next write.
+/// as its own committed transaction before the call returns, never waiting for a lock or the disk (the
+/// settings store's checkpoints make it durable). A write the disk or a lock refuses stays in memory,
+/// is logged once per streak of failures and is tried again at the next write or RetryPending().
 class LocalGameRecords {
 public:
     /// One reported score.
@@ -35,7 +39,8 @@ public:
     };
 
     /// Opens the records in the SQLite file at `path` (normally the settings file), creating the tables
-    /// if needed. Returns nullptr (with one log line) if they cannot be read or made there.
+    /// if needed. Returns nullptr (with one log line) if they cannot be read or made there, or if a table
+    /// could run code when written.
     static std::unique_ptr<LocalGameRecords> Open(const std::string& path);
     /// Records that last for the life of the object only.
     static std::unique_ptr<LocalGameRecords> OpenInMemory();
@@ -62,12 +67,20 @@ public:
     /// Every unlocked achievement, by name.
     std::vector<Unlock> Unlocks() const;
 
+    /// Tries once more, without waiting, to write what earlier writes could not; cheap when nothing is
+    /// pending, so it can run between frames.
+    void RetryPending();
+    /// Writes what is pending, waiting up to `waitMilliseconds` for another process's lock. False after
+    /// one log line when records are still not on disk.
+    bool SaveBeforeExit(int waitMilliseconds);
+
 private:
-    LocalGameRecords() = default;
+    LocalGameRecords();
 
     bool Connect(const std::string& path, std::string& reason);
     bool Load(std::string& reason);
     void Flush();
+    bool Write(sqlite3_stmt* statement, const std::function<void()>& bind);
 
     std::string path_;
     sqlite3* db_ = nullptr;
@@ -80,6 +93,9 @@ private:
     std::vector<Unlock> pendingUnlocks_;
     std::string lastError_;
     bool writeFailing_ = false;
+    // How long the writes of the moment may wait for another process's lock.
+    int lockWaitMilliseconds_ = 0;
+    const std::unique_ptr<StatementDeadline> deadline_;
 };
 
 }  // namespace engine

@@ -13,8 +13,12 @@ public:
         Acquired,
         /// Another process holds the folder.
         Held,
-        /// No lock can be taken (a read-only folder without a lock file): nothing here can be written anyway.
+        /// No lock can be taken where nothing can be written anyway (a read-only folder without a lock
+        /// file, a "folder" that is a file).
         Unavailable,
+        /// No lock can be taken in a folder that can be written (a folder, a dangling link or anything but
+        /// a regular file in place of the lock file): playing there unlocked could lose progress.
+        Refused,
     };
 
     /// File name of the lock inside the folder.

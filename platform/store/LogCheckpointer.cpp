@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include "platform/store/SqliteGuards.h"
 #include "platform/system/Threads.h"
 
 namespace engine {
@@ -46,6 +47,7 @@ sqlite3* LogCheckpointer::Connect() const {
         sqlite3_close(db);
         return nullptr;
     }
+    DisarmConnection(db);
     // Flushes the log to disk before copying it and the file after, so a power cut cannot tear either.
     sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
     return db;

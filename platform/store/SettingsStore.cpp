@@ -13,6 +13,7 @@
 
 #include <sqlite3.h>
 
+#include "platform/store/SqliteGuards.h"
 #include "platform/store/SqliteStatements.h"
 #include "platform/store/StoreCommits.h"
 #include "platform/system/FileSystem.h"
@@ -26,6 +27,11 @@ constexpr const char* kStringKind = "string";
 bool IsCorruption(int code) {
     const int primary = code & 0xff;
     return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+bool IsBusy(int code) {
+    const int primary = code & 0xff;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
 }
 
 // Never deletes: the bad file and its companions go to the first free `<path>.corrupt-<N>`.
@@ -84,6 +90,11 @@ void SetKeepLogOnClose(sqlite3* db, bool keep) {
 
 // How long opening may wait for another process that holds the file for a moment.
 constexpr int kOpenWaitMilliseconds = 2000;
+// How long one statement may run beyond its waits for a lock: a settings file takes microseconds, so
+// only a hostile or absurdly large one gets near it.
+constexpr int kStatementMilliseconds = 250;
+// The same while opening, which also reads the whole file once to check it.
+constexpr int kOpenStatementMilliseconds = kOpenWaitMilliseconds + 2000;
 
 // A commit is in the operating system's hands when it returns, so it survives a killed process; the
 // flushes to disk that also protect it from power loss belong to the checkpoints (every few commits, on
@@ -144,8 +155,9 @@ std::unique_ptr<SettingsStore> SettingsStore::Open(const std::string& path) {
         return nullptr;
     }
     std::string whyNotWritable;
-    const bool readOnly = !Writable(path, whyNotWritable);
-    if (readOnly && !FileSystem::Exists(path)) {
+    bool readOnly = !Writable(path, whyNotWritable);
+    const bool existed = FileSystem::Exists(path);
+    if (readOnly && !existed) {
         std::fprintf(stderr, "store: could not create %s: %s\n", path.c_str(), whyNotWritable.c_str());
         return nullptr;
     }
@@ -166,7 +178,14 @@ std::unique_ptr<SettingsStore> SettingsStore::Open(const std::string& path) {
             return store;
         }
         store.reset();
-        if (outcome == Outcome::Failed || movedAside || readOnly) {
+        if (outcome == Outcome::Failed && existed && !readOnly) {
+            // Writing is impossible (a disk too full for the log's index, a file another program keeps
+            // from being changed): the stored progress can still be shown.
+            whyNotWritable = reason;
+            readOnly = true;
+            continue;
+        }
+        if (outcome != Outcome::Unreadable || movedAside || readOnly) {
             std::fprintf(stderr, "store: could not open %s: %s\n", path.c_str(), reason.c_str());
             return nullptr;
         }
@@ -193,6 +212,14 @@ std::unique_ptr<SettingsStore> SettingsStore::OpenExisting(const std::string& pa
 
 std::unique_ptr<SettingsStore> SettingsStore::OpenInMemory() {
     return std::unique_ptr<SettingsStore>(new SettingsStore);
+}
+
+std::unique_ptr<SettingsStore> SettingsStore::OpenUnsaved(const std::string& path) {
+    std::unique_ptr<SettingsStore> store(new SettingsStore);
+    store->path_ = path;
+    store->readOnly_ = true;
+    store->standIn_ = true;
+    return store;
 }
 
 int SettingsStore::OnLogCommit(void* store, sqlite3*, const char*, int frames) {
@@ -228,31 +255,47 @@ SettingsStore::~SettingsStore() {
 
 SettingsStore::Outcome SettingsStore::Fail(int code, std::string& reason) const {
     reason = db_ != nullptr ? sqlite3_errmsg(db_) : sqlite3_errstr(code);
-    return IsCorruption(code) ? Outcome::Unreadable : Outcome::Failed;
+    if (IsCorruption(code)) {
+        return Outcome::Unreadable;
+    }
+    return IsBusy(code) ? Outcome::Busy : Outcome::Failed;
+}
+
+bool SettingsStore::OpenConnection(const char* name, int flags, int& rc) {
+    rc = sqlite3_open_v2(name, &db_, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        return false;
+    }
+    DisarmConnection(db_);
+    deadline_.Attach(db_);
+    AllowOpenStatement();
+    // Opening happens before the first frame, so it may wait for another process; writes later never do.
+    sqlite3_busy_timeout(db_, kOpenWaitMilliseconds);
+    return true;
+}
+
+void SettingsStore::AllowOpenStatement() {
+    deadline_.Allow(std::chrono::milliseconds(kOpenStatementMilliseconds));
 }
 
 SettingsStore::Outcome SettingsStore::Connect(bool readOnly, std::string& reason) {
     readOnly_ = readOnly;
-    int rc = sqlite3_open_v2(path_.c_str(), &db_,
-                             readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                             nullptr);
-    if (rc != SQLITE_OK) {
+    int rc = SQLITE_OK;
+    if (!OpenConnection(path_.c_str(),
+                        readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, rc)) {
         return Fail(rc, reason);
     }
-    // Opening happens before the first frame, so it may wait for another process; writes later never do.
-    sqlite3_busy_timeout(db_, kOpenWaitMilliseconds);
 
     // Everything is checked before the first write, so a file that gets moved aside is moved unchanged;
     // until then SQLite must not delete a log it found beside the file when this connection closes.
     SetKeepLogOnClose(db_, true);
     std::string verdict = FirstText(db_, "PRAGMA quick_check(1)", rc);
-    if (readOnly && rc != SQLITE_OK && !IsCorruption(rc)) {
-        // A log that needs a shared-memory file the folder cannot hold: read the main file as it is.
+    if (readOnly && rc != SQLITE_OK && !IsCorruption(rc) && !IsBusy(rc)) {
+        // A log that needs a shared-memory file the folder or the disk cannot hold: read the main file
+        // as it is (never while another program holds it: it may be changing it).
         sqlite3_close(db_);
         db_ = nullptr;
-        rc = sqlite3_open_v2(ImmutableUri(path_).c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
-                             nullptr);
-        if (rc != SQLITE_OK) {
+        if (!OpenConnection(ImmutableUri(path_).c_str(), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, rc)) {
             return Fail(rc, reason);
         }
         verdict = FirstText(db_, "PRAGMA quick_check(1)", rc);
@@ -265,10 +308,12 @@ SettingsStore::Outcome SettingsStore::Connect(bool readOnly, std::string& reason
         return Outcome::Unreadable;
     }
     bool hasTable = false;
+    AllowOpenStatement();
     if (const Outcome outcome = CheckShape(hasTable, reason); outcome != Outcome::Ready) {
         return outcome;
     }
     if (readOnly) {
+        AllowOpenStatement();
         return hasTable ? LoadEntries(reason) : Outcome::Ready;
     }
 
@@ -279,6 +324,7 @@ SettingsStore::Outcome SettingsStore::Connect(bool readOnly, std::string& reason
     }
     std::string mode;
     RetryWhileBusy([&] {
+        AllowOpenStatement();
         mode = FirstText(db_, "PRAGMA journal_mode=WAL", rc);
         return rc;
     });
@@ -297,9 +343,11 @@ SettingsStore::Outcome SettingsStore::Connect(bool readOnly, std::string& reason
             return outcome;
         }
     }
+    AllowOpenStatement();
     if (const Outcome outcome = PrepareStatements(reason); outcome != Outcome::Ready) {
         return outcome;
     }
+    AllowOpenStatement();
     const Outcome loaded = LoadEntries(reason);
     sqlite3_busy_timeout(db_, 0);
     return loaded;
@@ -334,12 +382,15 @@ SettingsStore::Outcome SettingsStore::CheckShape(bool& hasTable, std::string& re
         reason = "its settings table has the columns " + shape + "instead of key (primary key), kind, value";
         return Outcome::Unreadable;
     }
-    return Outcome::Ready;
+    // Triggers are off on this connection; what else could run on a write makes the table as wrong.
+    reason = UnsafeTableReason(db_, "settings");
+    return reason.empty() ? Outcome::Ready : Outcome::Unreadable;
 }
 
 SettingsStore::Outcome SettingsStore::CreateTable(std::string& reason) {
     // IF NOT EXISTS: another process may create it between the check and here.
     const int rc = RetryWhileBusy([&] {
+        AllowOpenStatement();
         return sqlite3_exec(
             db_,
             "CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY NOT NULL, kind TEXT NOT NULL, "
@@ -479,7 +530,9 @@ bool SettingsStore::SaveBeforeExit(int waitMilliseconds) {
         saved = pending_.empty() && !pendingDeleteAll_;
     } else if (db_ != nullptr) {
         sqlite3_busy_timeout(db_, waitMilliseconds);
+        lockWaitMilliseconds_ = waitMilliseconds;
         saved = Save();
+        lockWaitMilliseconds_ = 0;
         sqlite3_busy_timeout(db_, 0);
     }
     const std::vector<std::string> unsaved = Unsaved();
@@ -488,15 +541,17 @@ bool SettingsStore::SaveBeforeExit(int waitMilliseconds) {
         for (const std::string& item : unsaved) {
             list += (list.empty() ? "" : ", ") + item;
         }
-        std::fprintf(stderr, "store: not saved to %s (%s): %s\n", path_.c_str(),
-                     readOnly_ ? "it cannot be written" : lastError_.c_str(), list.c_str());
+        const char* why = standIn_    ? "it could not be opened"
+                          : readOnly_ ? "it cannot be written"
+                                      : lastError_.c_str();
+        std::fprintf(stderr, "store: not saved to %s (%s): %s\n", path_.c_str(), why, list.c_str());
     }
     return saved && unsaved.empty();
 }
 
 std::vector<std::string> SettingsStore::Unsaved() const {
     std::vector<std::string> unsaved;
-    if (db_ == nullptr) {
+    if (path_.empty()) {
         return unsaved;
     }
     if (pendingDeleteAll_) {
@@ -578,11 +633,14 @@ bool SettingsStore::FlushPending() {
 }
 
 bool SettingsStore::Run(sqlite3_stmt* statement) {
+    const auto allowed = std::chrono::milliseconds(lockWaitMilliseconds_ + kStatementMilliseconds);
+    deadline_.Allow(allowed);
     int rc = sqlite3_step(statement);
     if ((rc & 0xff) == SQLITE_FULL && checkpointer_) {
         // On a nearly full disk the log itself may hold the space a commit needs: empty it and try again.
         sqlite3_reset(statement);
         CheckpointNow(SQLITE_CHECKPOINT_TRUNCATE);
+        deadline_.Allow(allowed);
         rc = sqlite3_step(statement);
     }
     if (rc != SQLITE_DONE) {

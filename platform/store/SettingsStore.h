@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/store/LogCheckpointer.h"
+#include "platform/store/SqliteGuards.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -29,17 +30,21 @@ public:
     };
 
     /// Opens or creates the store at `path`, creating its folders; two processes may do so at once. A file
-    /// that is not a readable settings database, or whose `settings` table has another shape, is moved
-    /// aside to `<path>.corrupt-<N>` and a fresh one started. When the file or its folder cannot be
-    /// written, the stored entries are opened read-only (IsReadOnly(); one log line says that progress
-    /// will not be saved). Returns nullptr (with one log line) if no database can be opened there;
-    /// OpenInMemory() is the fallback.
+    /// that is not a readable settings database, or whose `settings` table has another shape or could
+    /// run code when written (nothing in the file ever runs: triggers are off), is moved aside to
+    /// `<path>.corrupt-<N>` and a fresh one started. When the file cannot be written (its folder is
+    /// read-only, the disk is too full to open it for writing), the stored entries are opened read-only
+    /// (IsReadOnly(); one log line says that progress will not be saved). Returns nullptr (with one log
+    /// line) if no database can be opened there; OpenUnsaved() is the fallback.
     static std::unique_ptr<SettingsStore> Open(const std::string& path);
     /// The entries stored at `path`, read-only: nothing is created, changed or moved. Nullptr with
     /// `error` set when there is no file or it is not a readable settings database.
     static std::unique_ptr<SettingsStore> OpenExisting(const std::string& path, std::string& error);
     /// A store that keeps its entries for the life of the object only.
     static std::unique_ptr<SettingsStore> OpenInMemory();
+    /// A store in memory standing in for the one at `path` that could not be opened: read-only, it keeps
+    /// changes for the life of the object, and SaveBeforeExit() names them as not saved.
+    static std::unique_ptr<SettingsStore> OpenUnsaved(const std::string& path);
 
     ~SettingsStore();
     SettingsStore(const SettingsStore&) = delete;
@@ -76,8 +81,10 @@ public:
 private:
     SettingsStore() = default;
 
-    enum class Outcome { Ready, Unreadable, Failed };
+    enum class Outcome { Ready, Unreadable, Busy, Failed };
 
+    bool OpenConnection(const char* name, int flags, int& rc);
+    void AllowOpenStatement();
     Outcome Connect(bool readOnly, std::string& reason);
     Outcome CheckShape(bool& hasTable, std::string& reason);
     Outcome CreateTable(std::string& reason);
@@ -103,6 +110,10 @@ private:
     bool writeFailing_ = false;
     bool saveFailing_ = false;
     bool readOnly_ = false;
+    bool standIn_ = false;
+    // How long the writes of the moment may wait for another process's lock.
+    int lockWaitMilliseconds_ = 0;
+    StatementDeadline deadline_;
     std::unique_ptr<LogCheckpointer> checkpointer_;
 };
 

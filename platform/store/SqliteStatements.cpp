@@ -5,7 +5,9 @@
 namespace engine {
 
 std::string ColumnBytes(sqlite3_stmt* statement, int column) {
-    const auto* bytes = static_cast<const char*>(sqlite3_column_blob(statement, column));
+    // As UTF-8 text whatever the file's encoding (a UTF-16 file's text is converted); in a UTF-8 file
+    // blobs and text that is not valid UTF-8 come as they are stored.
+    const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
     return bytes != nullptr
                ? std::string(bytes, static_cast<std::size_t>(sqlite3_column_bytes(statement, column)))
                : std::string();

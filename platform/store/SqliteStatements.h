@@ -6,7 +6,8 @@ struct sqlite3_stmt;
 
 namespace engine {
 
-/// The bytes of `column` in the statement's current row, text or blob, embedded NULs kept; empty for NULL.
+/// The bytes of `column` in the statement's current row as UTF-8 text (a UTF-16 file's text converted),
+/// embedded NULs kept; empty for NULL.
 std::string ColumnBytes(sqlite3_stmt* statement, int column);
 
 /// Binds a copy of `bytes` as text to parameter `index`.

@@ -22,6 +22,7 @@
 
 #include "tests/support/GameFixture.h"
 #include "tests/support/GameProcess.h"
+#include "tests/support/SmallDisk.h"
 
 namespace {
 
@@ -470,29 +471,6 @@ TEST_F(GameProcessTest, AFontThatIsNotAPlainFileNeitherHangsTheStartNorKeepsAQui
     }
 }
 
-// A tmpfs of `kilobytes` at `path` while it lives; Mounted() is false where the machine cannot make one.
-class SmallDisk {
-public:
-    SmallDisk(const std::string& path, int kilobytes) : path_(path) {
-        std::filesystem::create_directories(path);
-        const std::string options = "size=" + std::to_string(kilobytes) + "k";
-        mounted_ = ::mount("tmpfs", path.c_str(), "tmpfs", 0, options.c_str()) == 0;
-        if (mounted_) {
-            ::chmod(path.c_str(), 0777);
-        }
-    }
-    ~SmallDisk() {
-        if (mounted_) {
-            ::umount2(path_.c_str(), MNT_DETACH);
-        }
-    }
-    bool Mounted() const { return mounted_; }
-
-private:
-    std::string path_;
-    bool mounted_ = false;
-};
-
 TEST_F(GameProcessTest, FrameDumpsOnAFullDiskStopWithOneReport) {
     SmallDisk disk(Dir("disk"), 64);
     if (!disk.Mounted()) {
@@ -506,10 +484,14 @@ TEST_F(GameProcessTest, FrameDumpsOnAFullDiskStopWithOneReport) {
 }
 
 TEST_F(GameProcessTest, ANearlyFullDiskKeepsSavingToTheEnd) {
-    SmallDisk disk(Dir("disk"), 64);
+    SmallDisk disk(Dir("disk"), 512);
     if (!disk.Mounted()) {
         GTEST_SKIP() << "no tmpfs can be mounted here (needs root): " << std::strerror(errno);
     }
+    // 40 KiB beside an existing store: its log's index takes most of them, so a commit finds room only
+    // once the log is emptied.
+    ASSERT_EQ(RunGameProcess({"prefs", "set", "HIGHSCORE", "0", "--data-dir", Dir("disk")}).code, 0);
+    ASSERT_TRUE(disk.LeaveFree(40));
     const GameRun run =
         RunGameProcess({"--headless", "--autoplay", "--runs", "3", "--seed", "3", "--data-dir", Dir("disk")});
     EXPECT_EQ(run.code, 0) << run.err;
@@ -517,6 +499,14 @@ TEST_F(GameProcessTest, ANearlyFullDiskKeepsSavingToTheEnd) {
     const int best = MaxBest(run.out);
     EXPECT_GT(best, 20) << run.out;
     EXPECT_EQ(StoredInt(Dir("disk"), "HIGHSCORE"), best);
+    // The coins too: as many as the same runs leave on a roomy disk.
+    ASSERT_EQ(RunGameProcess({"prefs", "set", "HIGHSCORE", "0", "--data-dir", Dir("roomy")}).code, 0);
+    ASSERT_EQ(
+        RunGameProcess({"--headless", "--autoplay", "--runs", "3", "--seed", "3", "--data-dir", Dir("roomy")})
+            .code,
+        0);
+    EXPECT_GT(StoredInt(Dir("roomy"), "QUILLO_COINS"), 0);
+    EXPECT_EQ(StoredInt(Dir("disk"), "QUILLO_COINS"), StoredInt(Dir("roomy"), "QUILLO_COINS"));
 }
 
 TEST_F(GameProcessTest, KilledAtRandomMomentsTheStoreLosesNothingItAcknowledged) {

@@ -1,4 +1,5 @@
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
@@ -200,7 +201,10 @@ TEST_F(GameServicesTest, WritesTheDiskRefusesAreLoggedOnceKeptAndWrittenLater) {
     EXPECT_TRUE(records->UnlockedAt("achievement_score_30").has_value());
     EXPECT_EQ(LocalGameRecords::Open(path)->BestScore("leaderboard_score"), 5) << "nothing reached the disk";
 
+    // Between frames, with no new record to carry them.
     StderrCapture afterwards;
+    records->RetryPending();
+    EXPECT_EQ(LocalGameRecords::Open(path)->Scores("leaderboard_score").size(), 3u);
     services.ReportScore(1, "leaderboard_score");
     EXPECT_EQ(afterwards.Finish(), "");
     auto reopened = LocalGameRecords::Open(path);
@@ -211,6 +215,26 @@ TEST_F(GameServicesTest, WritesTheDiskRefusesAreLoggedOnceKeptAndWrittenLater) {
     }
     EXPECT_EQ(values, (std::vector<std::int64_t>{5, 30, 20, 1}));
     EXPECT_TRUE(reopened->UnlockedAt("achievement_score_30").has_value());
+}
+
+TEST_F(GameServicesTest, RecordsStillRefusedAtTheExitAreCountedInOneLine) {
+    auto records = LocalGameRecords::Open(path);
+    ASSERT_NE(records, nullptr);
+    services.UseRecords(records.get());
+    SignIn();
+    std::string log;
+    {
+        DiskFull full;
+        StderrCapture capture;
+        services.ReportScore(30, "leaderboard_score");
+        services.UnlockAchievement("achievement_score_30");
+        EXPECT_FALSE(records->SaveBeforeExit(0));
+        log = capture.Finish();
+    }
+    EXPECT_EQ(CountLinesWith(log, "services: not recorded in " + path + " ("), 1) << log;
+    EXPECT_EQ(CountLinesWith(log, "): scores 1, achievement unlocks 1\n"), 1) << log;
+    EXPECT_TRUE(records->SaveBeforeExit(0));
+    EXPECT_EQ(LocalGameRecords::Open(path)->BestScore("leaderboard_score"), 30);
 }
 
 TEST_F(GameServicesTest, EveryCommittedRecordIsAnnouncedAndARefusedOneOnlyOnceItIsWritten) {
@@ -234,16 +258,55 @@ TEST_F(GameServicesTest, EveryCommittedRecordIsAnnouncedAndARefusedOneOnlyOnceIt
     StoreCommits::Listen(nullptr);
 }
 
-TEST_F(GameServicesTest, AFileWhoseTablesCannotBeUsedIsReportedAndLeftAsItIs) {
+TEST_F(GameServicesTest, AFileWhoseTablesCannotBeUsedOrWouldRunCodeIsReportedAndLeftAsItIs) {
+    const std::string columns =
+        "id INTEGER PRIMARY KEY, leaderboard TEXT NOT NULL, score INTEGER NOT NULL, "
+        "reported_at INTEGER NOT NULL";
+    const struct {
+        std::string schema;
+        std::string reason;
+    } cases[] = {
+        {"CREATE TABLE leaderboard_scores (something TEXT)", "table leaderboard_scores has no column named"},
+        {"CREATE TABLE leaderboard_scores (" + columns + ", CHECK (score >= 0))",
+         "its leaderboard_scores table has a check constraint"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.schema);
+        std::remove(path.c_str());
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, c.schema.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+        StderrCapture capture;
+        EXPECT_EQ(LocalGameRecords::Open(path), nullptr);
+        const std::string log = capture.Finish();
+        EXPECT_EQ(
+            CountLinesWith(log, "services: could not open the game records in " + path + ": " + c.reason), 1)
+            << log;
+    }
+}
+
+TEST_F(GameServicesTest, ATriggerOnTheRecordsNeverRuns) {
+    LocalGameRecords::Open(path);
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE leaderboard_scores (something TEXT)", nullptr, nullptr, nullptr),
-              SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_exec(db,
+                     "CREATE TABLE trap (x); CREATE TRIGGER noted AFTER INSERT ON leaderboard_scores BEGIN "
+                     "INSERT INTO trap VALUES (1); END",
+                     nullptr, nullptr, nullptr),
+        SQLITE_OK);
+    auto records = LocalGameRecords::Open(path);
+    ASSERT_NE(records, nullptr);
+    records->AddScore("leaderboard_score", 7, DateTime::UtcNow());
+    records.reset();
+    sqlite3_stmt* count = nullptr;
+    sqlite3_prepare_v2(db, "SELECT count(*) FROM trap", -1, &count, nullptr);
+    ASSERT_EQ(sqlite3_step(count), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(count, 0), 0);
+    sqlite3_finalize(count);
     sqlite3_close(db);
-    StderrCapture capture;
-    EXPECT_EQ(LocalGameRecords::Open(path), nullptr);
-    const std::string log = capture.Finish();
-    EXPECT_EQ(CountLinesWith(log, "services: could not open the game records in " + path), 1) << log;
+    EXPECT_EQ(LocalGameRecords::Open(path)->BestScore("leaderboard_score"), 7);
 }
 
 }  // namespace
