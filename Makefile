@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 PLAY_ARGS ?=
 
-.PHONY: setup build play test bench asan web serve-web web-test format clean
+.PHONY: setup build play test bench asan web serve-web serve web-test format clean
 
 setup:
 	@./scripts/setup
@@ -42,6 +42,13 @@ WEB_PORT ?= 8080
 serve-web:
 	@node web/serve.mjs --port $(WEB_PORT)
 
+# The page and its online services from one blockhop-server on 127.0.0.1 (docs/server.md); the
+# players, boards and runs are kept in build/serve-data. SERVE_PORT=N picks the port.
+SERVE_PORT ?= 8080
+serve: build web
+	@./build/default/server/blockhop-server --data-dir build/serve-data --web build/web \
+		--listen 127.0.0.1:$(SERVE_PORT)
+
 # The browser build played in headless Chromium; pictures of the screens land in build/web-test/.
 # (`make web` has installed what it needs: Emscripten, Chromium, Playwright.)
 web-test: web
@@ -49,7 +56,7 @@ web-test: web
 	@node web/test/run.mjs
 
 format:
-	@find app game platform tests bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i
+	@find app game platform server tests bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i
 
 clean:
 	@rm -rf build
