@@ -24,6 +24,7 @@ bench: build
 	@./build/default/app/blockhop --headless --autoplay --seed 3 --data-dir build/bench-clip/data \
 		--clip-frames build/bench-clip/frames >/dev/null
 	@./build/default/bench/blockhop_gif_bench build/bench-clip/frames build/bench-clip/out
+	@./build/default/bench/blockhop_server_bench build/bench-server
 
 asan: setup
 	@cmake --preset asan >/dev/null

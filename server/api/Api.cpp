@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <iostream>
 #include <map>
+#include <thread>
 
 #include "server/api/DailyCourse.h"
 #include "server/api/Periods.h"
@@ -247,10 +248,18 @@ int64_t Api::Now() const {
 void Api::WarmBoards() {
     int64_t now = Now();
     std::string ignored;
+    std::vector<BoardKey> boards;
     for (const char* span : {"day", "week", "all"}) {
-        storage_.Warm(*BoardFor(kScoreBoard, span, now, ignored));
+        boards.push_back(*BoardFor(kScoreBoard, span, now, ignored));
     }
-    storage_.Warm(*BoardFor(kDailyBoard, "day", now, ignored));
+    boards.push_back(*BoardFor(kDailyBoard, "day", now, ignored));
+    std::vector<std::thread> loaders;
+    for (const BoardKey& board : boards) {
+        loaders.emplace_back([this, board] { storage_.Warm(board); });
+    }
+    for (auto& loader : loaders) {
+        loader.join();
+    }
 }
 
 void Api::Handle(HttpRequest request, HttpResponder respond) {

@@ -1,14 +1,15 @@
 #include "server/api/DailyCourse.h"
 
-#include <string>
+#include <cstdio>
 
-#include "server/auth/Secrets.h"
+#include "game/runs/DailyCourse.h"
 
 namespace server {
 
 uint64_t DailySeed(std::string_view day) {
-    uint64_t seed = ContentId("blockhop daily course " + std::string(day)) & 0x7FFFFFFF;
-    return seed == 0 ? 1 : seed;
+    int year = 0, month = 0, date = 0;
+    std::sscanf(std::string(day).c_str(), "%d-%d-%d", &year, &month, &date);
+    return DailyCourse::SeedFor(year, month, date);
 }
 
 }  // namespace server

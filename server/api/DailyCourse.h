@@ -5,8 +5,8 @@
 
 namespace server {
 
-/// The course seed of a UTC day ("2027-01-01"): the same on every server, below 2^31 so that every
-/// client's number type holds it exactly.
+/// The course seed of a UTC day ("2027-01-01"): the game's own daily course, so a run played on it
+/// offline counts too. Below 2^32, so every client's number type holds it exactly.
 uint64_t DailySeed(std::string_view day);
 
 }  // namespace server

@@ -396,11 +396,27 @@ const char* TypeName(JsonValue::Type type) {
     return "?";
 }
 
+bool PlainInString(uint8_t c) {
+    return c >= 0x20 && c != '"' && c != '\\' && c != '<' && c != '>' && c != '&' && c != 0x7F && c != 0xE2;
+}
+
 void AppendQuoted(std::string& out, std::string_view value) {
     static const char* hex = "0123456789abcdef";
     out += '"';
-    for (size_t i = 0; i < value.size(); ++i) {
+    size_t i = 0;
+    while (i < value.size()) {
+        // Runs of characters that need no escape go in at once.
+        size_t run = i;
+        while (run < value.size() && PlainInString(uint8_t(value[run]))) {
+            ++run;
+        }
+        out.append(value.data() + i, run - i);
+        i = run;
+        if (i >= value.size()) {
+            break;
+        }
         uint8_t c = uint8_t(value[i]);
+        ++i;
         switch (c) {
             case '"':
                 out += "\\\"";
@@ -421,19 +437,19 @@ void AppendQuoted(std::string& out, std::string_view value) {
                 break;
         }
         // U+2028 and U+2029 end a line in script text.
-        if (c == 0xE2 && i + 2 < value.size() && uint8_t(value[i + 1]) == 0x80 &&
-            (uint8_t(value[i + 2]) == 0xA8 || uint8_t(value[i + 2]) == 0xA9)) {
-            out += uint8_t(value[i + 2]) == 0xA8 ? "\\u2028" : "\\u2029";
-            i += 2;
+        if (c == 0xE2) {
+            if (i + 1 < value.size() && uint8_t(value[i]) == 0x80 &&
+                (uint8_t(value[i + 1]) == 0xA8 || uint8_t(value[i + 1]) == 0xA9)) {
+                out += uint8_t(value[i + 1]) == 0xA8 ? "\\u2028" : "\\u2029";
+                i += 2;
+            } else {
+                out += char(c);
+            }
             continue;
         }
-        if (c < 0x20 || c == '<' || c == '>' || c == '&' || c == 0x7F) {
-            out += "\\u00";
-            out += hex[c >> 4];
-            out += hex[c & 15];
-            continue;
-        }
-        out += char(c);
+        out += "\\u00";
+        out += hex[c >> 4];
+        out += hex[c & 15];
     }
     out += '"';
 }

@@ -372,38 +372,43 @@ std::optional<RunRecord> SqliteStorage::FindRun(RunId id) {
 
 RankBoard& SqliteStorage::Board(const BoardKey& key) {
     std::string text = key.Text();
-    std::lock_guard lock(boardsMutex_);
-    auto it = boards_.find(text);
-    if (it != boards_.end()) {
-        return *it->second;
+    {
+        std::shared_lock lock(boardsMutex_);
+        auto it = boards_.find(text);
+        if (it != boards_.end()) {
+            return *it->second;
+        }
     }
+    // Loaded outside the lock, so boards load side by side; a board loaded twice keeps the first.
     auto board = std::make_unique<RankBoard>();
-    auto lease = readers_->Take();
-    Statement query(lease.get(), "SELECT player, score, seq, run FROM records WHERE board = ?1");
-    query.Bind(1, text);
-    while (query.Step()) {
-        board->Put({FromSql(query.Int(0)), int(query.Int(1)), query.Int(2), FromSql(query.Int(3))});
+    {
+        auto lease = readers_->Take();
+        Statement query(lease.get(), "SELECT player, score, seq, run FROM records WHERE board = ?1");
+        query.Bind(1, text);
+        while (query.Step()) {
+            board->Put({FromSql(query.Int(0)), int(query.Int(1)), query.Int(2), FromSql(query.Int(3))});
+        }
     }
-    return *boards_.emplace(text, std::move(board)).first->second;
+    std::unique_lock lock(boardsMutex_);
+    return *boards_.try_emplace(text, std::move(board)).first->second;
 }
 
-std::string SqliteStorage::NameOf(PlayerId player) const {
+std::vector<BoardEntry> SqliteStorage::Entries(int64_t firstRank,
+                                               const std::vector<RankBoard::Record>& records) const {
+    std::vector<BoardEntry> entries;
+    entries.reserve(records.size());
     std::shared_lock lock(namesMutex_);
-    auto it = names_.find(player);
-    return it == names_.end() ? std::string() : it->second;
-}
-
-BoardEntry SqliteStorage::Entry(int64_t rank, const RankBoard::Record& record) const {
-    return BoardEntry{rank, record.player, NameOf(record.player), record.score, record.run};
+    for (const RankBoard::Record& record : records) {
+        auto name = names_.find(record.player);
+        entries.push_back({firstRank++, record.player, name == names_.end() ? std::string() : name->second,
+                           record.score, record.run});
+    }
+    return entries;
 }
 
 BoardPage SqliteStorage::Top(const BoardKey& board, int64_t offset, int64_t limit) {
     BoardPage page;
-    auto records = Board(board).Page(offset, limit, page.total);
-    page.entries.reserve(records.size());
-    for (size_t i = 0; i < records.size(); ++i) {
-        page.entries.push_back(Entry(offset + int64_t(i) + 1, records[i]));
-    }
+    page.entries = Entries(offset + 1, Board(board).Page(offset, limit, page.total));
     return page;
 }
 
@@ -424,7 +429,7 @@ std::optional<BoardEntry> SqliteStorage::Record(const BoardKey& board, PlayerId 
     if (!found) {
         return std::nullopt;
     }
-    return Entry(found->first, found->second);
+    return Entries(found->first, {found->second}).front();
 }
 
 void SqliteStorage::Warm(const BoardKey& board) {
@@ -494,15 +499,17 @@ void SqliteStorage::SeedPlayers(const std::vector<PlayerInfo>& players, const st
             }
         }
         Exec(writer_, "COMMIT");
+        Exec(writer_, "PRAGMA synchronous=FULL");
     } catch (const StorageError&) {
         sqlite3_exec(writer_, "ROLLBACK", nullptr, nullptr, nullptr);
+        Exec(writer_, "PRAGMA synchronous=FULL");
         throw;
     }
     std::unique_lock names(namesMutex_);
     for (const PlayerInfo& p : players) {
         names_[p.id] = p.name;
     }
-    std::lock_guard boardsLock(boardsMutex_);
+    std::unique_lock boardsLock(boardsMutex_);
     boards_.clear();
 }
 

@@ -48,8 +48,7 @@ private:
     SqliteStorage() = default;
 
     RankBoard& Board(const BoardKey& key);
-    std::string NameOf(PlayerId player) const;
-    BoardEntry Entry(int64_t rank, const RankBoard::Record& record) const;
+    std::vector<BoardEntry> Entries(int64_t firstRank, const std::vector<RankBoard::Record>& records) const;
 
     sqlite3* writer_ = nullptr;
     std::mutex writeMutex_;
@@ -58,8 +57,8 @@ private:
     mutable std::shared_mutex namesMutex_;
     std::unordered_map<PlayerId, std::string> names_;
 
-    std::mutex boardsMutex_;
-    std::map<std::string, std::unique_ptr<RankBoard>> boards_;
+    std::shared_mutex boardsMutex_;
+    std::map<std::string, std::unique_ptr<RankBoard>, std::less<>> boards_;
 
     struct Bucket {
         double tokens = 0;

@@ -1,6 +1,8 @@
+#include <chrono>
 #include <fstream>
 #include <sstream>
 
+#include "game/runs/DailyCourse.h"
 #include "tests/server/ServerFixture.h"
 
 namespace {
@@ -186,4 +188,23 @@ TEST_F(ServerFixture, RenamesOnlyItselfWithAValidName) {
     EXPECT_EQ(Call("PATCH", "/v1/players/" + bob.player, R"({"name":"Bobby"})", {auth}).status, 403);
     EXPECT_EQ(Call("PATCH", "/v1/players/" + ann.player, R"({"name":""})", {auth}).status, 400);
     EXPECT_EQ(Call("PATCH", "/v1/players/" + ann.player, R"({"name":"X"})").status, 401);
+}
+
+TEST_F(ServerFixture, TheDailyCourseIsTheGamesOwnForTheServersDay) {
+    Start({"--clock-offset", "86400"});  // tomorrow, by the server's clock
+    auto daily = Json(Call("GET", "/v1/daily"));
+    int64_t tomorrow =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count() +
+        86400;
+    std::chrono::year_month_day date{
+        std::chrono::floor<std::chrono::days>(std::chrono::sys_seconds{std::chrono::seconds{tomorrow}})};
+    EXPECT_EQ(Int(daily, "seed"), int64_t(DailyCourse::SeedFor(int(date.year()), int(unsigned(date.month())),
+                                                               int(unsigned(date.day())))));
+    EXPECT_EQ(Text(daily, "board"), "daily");
+    EXPECT_EQ(Int(daily, "ends") % 86400, 0);
+    EXPECT_GT(Int(daily, "ends"), tomorrow);
+    EXPECT_LE(Int(daily, "ends"), tomorrow + 86400);
+    auto board = Json(Call("GET", "/v1/leaderboards/daily"));
+    EXPECT_EQ(Text(board, "period"), Text(daily, "day"));
 }

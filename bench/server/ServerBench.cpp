@@ -1,0 +1,244 @@
+// make bench's figures of blockhop-server: board reads and around-me reads at 1,000 open connections on
+// boards of 1,000,000 players, the rank query, and verified submissions, with the server on 1 and on 4
+// cores. The server is the built program on a loopback port; the load comes from other cores.
+#include <sched.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "bench/server/LoadClient.h"
+#if BLOCKHOP_BENCH_SUBMISSIONS
+#include "bench/server/ReplayBatch.h"
+#endif
+#include "server/store/RankBoard.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr int64_t kPlayers = 1000000;
+constexpr int kConnections = 1000;
+
+double Since(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// The CPUs this process may use, in order.
+std::vector<int> AllowedCpus() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    sched_getaffinity(0, sizeof set, &set);
+    std::vector<int> cpus;
+    for (int i = 0; i < CPU_SETSIZE; ++i) {
+        if (CPU_ISSET(i, &set)) {
+            cpus.push_back(i);
+        }
+    }
+    return cpus;
+}
+
+void Pin(const std::vector<int>& cpus) {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    for (int cpu : cpus) {
+        CPU_SET(cpu, &set);
+    }
+    sched_setaffinity(0, sizeof set, &set);
+}
+
+// The server as a child pinned to `cpus`; its port, or 0.
+struct Server {
+    pid_t pid = -1;
+    int port = 0;
+    double startSeconds = 0;
+
+    Server(const std::string& dataDir, const std::vector<int>& cpus, int threads) {
+        int out[2];
+        if (pipe(out) != 0) {
+            return;
+        }
+        auto start = Clock::now();
+        pid = fork();
+        if (pid == 0) {
+            Pin(cpus);
+            dup2(out[1], 1);
+            close(out[0]);
+            std::string t = std::to_string(threads);
+            execl(BLOCKHOP_SERVER_BINARY, BLOCKHOP_SERVER_BINARY, "--data-dir", dataDir.c_str(), "--listen",
+                  "127.0.0.1:0", "--threads", t.c_str(), "--verifiers", t.c_str(), "--rate-address", "0",
+                  "--rate-player", "0", "--queue", "100000", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(out[1]);
+        std::string line;
+        char c = 0;
+        while (read(out[0], &c, 1) == 1 && c != '\n') {
+            line += c;
+        }
+        close(out[0]);
+        startSeconds = Since(start);
+        size_t colon = line.rfind(':');
+        if (line.find("listening") != std::string::npos && colon != std::string::npos) {
+            port = std::atoi(line.c_str() + colon + 1);
+        }
+    }
+    ~Server() {
+        if (pid > 0) {
+            kill(pid, SIGTERM);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+};
+
+std::string Get(const std::string& path) {
+    return "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+}
+
+// Player ids from pages of the all-time board at random offsets.
+std::vector<std::string> SomePlayers(int port, int count) {
+    std::vector<std::string> ids;
+    std::mt19937_64 random(7);
+    int pages = (count + 99) / 100;
+    for (int p = 0; p < pages; ++p) {
+        std::string path =
+            "/v1/leaderboards/leaderboard_score?offset=" + std::to_string(random() % (kPlayers - 100)) +
+            "&limit=100";
+        std::string body;
+        RunLoadOnce(port, Get(path), body);
+        for (size_t at = body.find("\"player\":\""); at != std::string::npos;
+             at = body.find("\"player\":\"", at + 1)) {
+            ids.push_back(body.substr(at + 10, 16));
+        }
+    }
+    return ids;
+}
+
+void Row(const char* what, int cores, const LoadFigures& f, const char* goal) {
+    std::printf("| %-44s | %d | %9.0f /s | %7.2f ms | %7.2f ms | %6llu | %6llu | %s |\n", what, cores,
+                f.PerSecond(), f.p50 * 1000, f.p99 * 1000, (unsigned long long)f.failed,
+                (unsigned long long)f.unanswered, goal);
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string work = argc > 1 ? argv[1] : "build/bench-server";
+    std::vector<int> cpus = AllowedCpus();
+    if (cpus.size() < 6) {
+        std::printf("server bench: needs 6 CPUs (4 for the server, 2 for the load), has %zu\n", cpus.size());
+        return 0;
+    }
+    std::vector<int> loadCpus(cpus.begin() + 4, cpus.begin() + std::min<size_t>(cpus.size(), 8));
+
+    // The board of a million players, seeded once and kept.
+    std::string board = work + "/board-1m";
+    if (!std::filesystem::exists(board + "/seeded")) {
+        std::filesystem::remove_all(board);
+        auto start = Clock::now();
+        std::string command = std::string(BLOCKHOP_SERVER_BINARY) + " seed --data-dir " + board +
+                              " --players " + std::to_string(kPlayers) + " >/dev/null";
+        if (std::system(command.c_str()) != 0) {
+            std::printf("server bench: seeding failed\n");
+            return 1;
+        }
+        std::fopen((board + "/seeded").c_str(), "w");
+        std::printf("server bench: seeded %lld players in %.1f s\n", (long long)kPlayers, Since(start));
+    }
+
+    // The rank query itself: the in-memory ranks of a million players.
+    {
+        server::RankBoard ranks;
+        std::mt19937_64 random(3);
+        for (int64_t i = 0; i < kPlayers; ++i) {
+            ranks.Put({uint64_t(i + 1), int(random() % 500), i, uint64_t(i + 1)});
+        }
+        auto start = Clock::now();
+        int64_t sum = 0;
+        const int queries = 200000;
+        for (int q = 0; q < queries; ++q) {
+            sum += ranks.RankOf(uint64_t(random() % kPlayers) + 1);
+        }
+        double each = Since(start) / queries;
+        std::printf(
+            "\n| rank query on a 1,000,000-player board (in memory) | %.2f us | goal <= 2 ms | (%lld) |\n",
+            each * 1e6, (long long)(sum % 7));
+    }
+
+    std::printf("\n| server, 1,000 connections | cores | rate | p50 | p99 | failed | unanswered | goal |\n");
+    std::printf("|---|---|---|---|---|---|---|---|\n");
+    for (int cores : {1, 4}) {
+        std::vector<int> serverCpus(cpus.begin(), cpus.begin() + cores);
+        Server server(board, serverCpus, cores);
+        if (server.port == 0) {
+            std::printf("server bench: the server did not start\n");
+            return 1;
+        }
+        std::printf("| start with 1,000,000 players (ranks loaded) | %d | %.2f s | | | | | |\n", cores,
+                    server.startSeconds);
+        Pin(loadCpus);
+        std::vector<std::string> players = SomePlayers(server.port, 1000);
+        auto top = [](uint64_t) { return Get("/v1/leaderboards/leaderboard_score?span=all&limit=10"); };
+        auto around = [&](uint64_t i) {
+            return Get("/v1/leaderboards/leaderboard_score/around/" + players[i % players.size()] +
+                       "?radius=5");
+        };
+        // As fast as the answers come (a closed loop), then a steady 20,000 a second (5,000 on one core)
+        // counted from when each was due.
+        double steady = cores == 4 ? 20000 : 5000;
+        std::string steadyText = cores == 4 ? "20,000/s" : "5,000/s";
+        Row("top ten, as fast as answered", cores, RunLoad(server.port, kConnections, 1.0, 4.0, top), "");
+        Row(("top ten, open load of " + steadyText).c_str(), cores,
+            RunLoad(server.port, kConnections, 1.0, 4.0, top, 0, steady), cores == 4 ? "p99 <= 20 ms" : "");
+        Row("around me, as fast as answered", cores, RunLoad(server.port, kConnections, 1.0, 4.0, around),
+            "");
+        Row(("around me, open load of " + steadyText).c_str(), cores,
+            RunLoad(server.port, kConnections, 1.0, 4.0, around, 0, steady),
+            cores == 4 ? "p99 <= 20 ms" : "");
+        LoadFigures record = RunLoad(server.port, 1, 0.2, 2.0, [&](uint64_t i) {
+            return Get("/v1/leaderboards/leaderboard_score/players/" + players[i % players.size()]);
+        });
+        Row("rank query over HTTP, one connection", cores, record, "<= 2 ms");
+        Pin(cpus);
+    }
+
+#if BLOCKHOP_BENCH_SUBMISSIONS
+    // Verified submissions: every one a distinct real run, played again by the server's workers.
+    std::vector<std::string> replays = MakeReplayBatch(3000);
+    std::printf(
+        "\n| verified submissions (distinct runs of %.0f ticks on average) | workers | rate | p50 | p99 | "
+        "failed | unanswered | goal |\n",
+        ReplayBatchMeanTicks());
+    std::printf("|---|---|---|---|---|---|---|---|\n");
+    for (int cores : {1, 4}) {
+        std::string data = work + "/submit-" + std::to_string(cores);
+        std::filesystem::remove_all(data);
+        std::vector<int> serverCpus(cpus.begin(), cpus.begin() + cores);
+        Server server(data, serverCpus, cores);
+        Pin(loadCpus);
+        std::vector<std::string> tokens = SignUpMany(server.port, 64);
+        // Each replay once: a replay sent again is answered from the store without being played.
+        LoadFigures submit = RunLoad(
+            server.port, 64, 0, 60.0,
+            [&](uint64_t i) {
+                const std::string& replay = replays[i % replays.size()];
+                return "POST /v1/runs HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Bearer " +
+                       tokens[i % tokens.size()] +
+                       "\r\nContent-Type: text/plain\r\nContent-Length: " + std::to_string(replay.size()) +
+                       "\r\n\r\n" + replay;
+            },
+            replays.size());
+        Row("POST /v1/runs, 64 connections", cores, submit, ">= 300/s per core");
+        Pin(cpus);
+    }
+#endif
+    return 0;
+}
