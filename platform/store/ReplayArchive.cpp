@@ -4,6 +4,7 @@
 
 #include <sqlite3.h>
 
+#include "platform/store/SqliteGuards.h"
 #include "platform/store/SqliteStatements.h"
 #include "platform/store/StoreCommits.h"
 #include "platform/system/FileSystem.h"
@@ -21,6 +22,10 @@ constexpr const char* kPrune =
     "DELETE FROM replays WHERE id NOT IN (SELECT id FROM replays ORDER BY id DESC LIMIT ?1) "
     "AND id NOT IN (SELECT id FROM (SELECT id, ROW_NUMBER() OVER (PARTITION BY played_at / 86400 - "
     "(played_at % 86400 < 0) ORDER BY score DESC, id) AS rank FROM replays) WHERE rank = 1)";
+
+// How long the archive may wait for the settings store, and how long a statement may run past that.
+constexpr int kWaitMilliseconds = 100;
+constexpr int kStatementMilliseconds = 250;
 
 constexpr const char* kColumns = "SELECT id, code, score, seed, played_at, kind FROM replays ";
 
@@ -56,8 +61,12 @@ bool ReplayArchive::Connect(const std::string& path, bool write, std::string& re
     const int flags = write ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY;
     int rc = sqlite3_open_v2(path.c_str(), &db_, flags, nullptr);
     if (rc == SQLITE_OK) {
+        // The file is data: nothing in it runs, and no statement may hold the game for long.
+        DisarmConnection(db_);
+        deadline_.Attach(db_);
+        AllowStatement();
         // The settings store shares the file; it never holds it for long.
-        sqlite3_busy_timeout(db_, 100);
+        sqlite3_busy_timeout(db_, kWaitMilliseconds);
         if (write) {
             sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
             rc = sqlite3_exec(db_, kSchema, nullptr, nullptr, nullptr);
@@ -74,6 +83,9 @@ bool ReplayArchive::Connect(const std::string& path, bool write, std::string& re
         }
         sqlite3_finalize(probe);
     }
+    if (rc == SQLITE_OK && hasTable_ && !(reason = UnsafeTableReason(db_, "replays")).empty()) {
+        return false;
+    }
     if (rc != SQLITE_OK) {
         reason = db_ != nullptr ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
         return false;
@@ -85,6 +97,7 @@ std::int64_t ReplayArchive::Add(const Entry& entry) {
     std::string error;
     sqlite3_stmt* insert = nullptr;
     sqlite3_stmt* prune = nullptr;
+    AllowStatement();
     bool ok = hasTable_ && sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
     if (ok) {
         ok = sqlite3_prepare_v2(db_,
@@ -127,6 +140,7 @@ std::vector<ReplayArchive::Entry> ReplayArchive::Select(const char* rest) const 
     if (!hasTable_) {
         return entries;
     }
+    AllowStatement();
     sqlite3_stmt* select = nullptr;
     const std::string sql = std::string(kColumns) + rest;
     if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &select, nullptr) == SQLITE_OK) {
@@ -162,6 +176,10 @@ std::optional<ReplayArchive::Entry> ReplayArchive::Find(std::int64_t id) const {
         }
     }
     return std::nullopt;
+}
+
+void ReplayArchive::AllowStatement() const {
+    deadline_.Allow(std::chrono::milliseconds(kWaitMilliseconds + kStatementMilliseconds));
 }
 
 }  // namespace engine

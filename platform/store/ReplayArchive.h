@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/store/SqliteGuards.h"
+
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -61,10 +63,13 @@ private:
     ReplayArchive() = default;
     bool Connect(const std::string& path, bool write, std::string& reason);
     std::vector<Entry> Select(const char* where) const;
+    void AllowStatement() const;
 
     std::string path_;
     sqlite3* db_ = nullptr;
     bool hasTable_ = false;
+    // Reads set it too.
+    mutable StatementDeadline deadline_;
 };
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include "platform/store/ReplayArchive.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/store/SqliteGuards.h"
 #include "tests/platform/store/StoreTestFolder.h"
@@ -120,6 +121,26 @@ TEST_F(SettingsStoreHostileFileTest, AUtf16StoreIsReadAndWrittenAsText) {
     EXPECT_EQ(reopened->GetString("NAME"), "Chloë");
     EXPECT_EQ(reopened->GetInt("QUILLO_COINS"), 5);
     EXPECT_EQ(reopened->GetInt("HIGHSCORE"), 81);
+}
+
+TEST_F(SettingsStoreHostileFileTest, TheReplayArchiveRunsNoTriggerAndRefusesATableThatWouldRunCode) {
+    std::string reason;
+    ASSERT_NE(ReplayArchive::Open(path, reason), nullptr) << reason;
+    Exec(
+        "CREATE TABLE trap (x); CREATE TRIGGER noted AFTER INSERT ON replays BEGIN INSERT INTO trap VALUES "
+        "(1); END");
+    auto archive = ReplayArchive::Open(path, reason);
+    ASSERT_NE(archive, nullptr) << reason;
+    EXPECT_GT(archive->Add(ReplayArchive::Entry{0, "code", 12, 3, 86400, "run"}), 0);
+    archive.reset();
+    EXPECT_EQ(Count("trap"), 0);
+
+    Exec(
+        "DROP TABLE replays; CREATE TABLE replays (id INTEGER PRIMARY KEY AUTOINCREMENT, code TEXT NOT NULL, "
+        "score INTEGER NOT NULL CHECK (score >= 0), seed INTEGER NOT NULL, played_at INTEGER NOT NULL, kind "
+        "TEXT NOT NULL)");
+    EXPECT_EQ(ReplayArchive::Open(path, reason), nullptr);
+    EXPECT_EQ(reason, "its replays table has a check constraint");
 }
 
 TEST(StatementDeadlineTest, AStatementPastItsDeadlineIsInterruptedAndTheNextOneRuns) {
