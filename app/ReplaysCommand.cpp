@@ -14,6 +14,33 @@ namespace {
 
 using Entry = engine::ReplayArchive::Entry;
 
+// What the game writes: base64url, and not more than a run of an hour could take. Anything else in the
+// file is not printed, so it cannot reach the terminal.
+constexpr std::size_t kLongestCode = 1 << 16;
+
+bool LooksLikeCode(const std::string& code) {
+    if (code.empty() || code.size() > kLongestCode) {
+        return false;
+    }
+    for (const char c : code) {
+        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                           c == '-' || c == '_';
+        if (!plain) {
+            return false;
+        }
+    }
+    return true;
+}
+
+const char* KindText(const std::string& kind) {
+    for (const char* known : {"run", "daily", "challenge"}) {
+        if (kind == known) {
+            return known;
+        }
+    }
+    return "?";
+}
+
 std::string UtcText(std::int64_t seconds) {
     const std::time_t time = static_cast<std::time_t>(seconds);
     std::tm utc{};
@@ -32,7 +59,7 @@ void List(const engine::ReplayArchive& archive, std::ostream& out) {
     for (const Entry& entry : entries) {
         char line[160];
         std::snprintf(line, sizeof line, "%-3lld %s %6d  %-10s %llu", static_cast<long long>(entry.id),
-                      UtcText(entry.playedAt).c_str(), entry.score, entry.kind.c_str(),
+                      UtcText(entry.playedAt).c_str(), entry.score, KindText(entry.kind),
                       static_cast<unsigned long long>(entry.seed));
         out << line;
         if (best && best->id == entry.id) {
@@ -88,6 +115,10 @@ int RunReplaysCommand(const Options& options, std::ostream& out, std::ostream& e
     if (!entry) {
         err << "replays: no kept run '" << which << "' in " << folder
             << " (export best, last or an ID from replays list)\n";
+        return 1;
+    }
+    if (!LooksLikeCode(entry->code)) {
+        err << "replays: run " << entry->id << " in " << folder << " is damaged (it holds no replay code)\n";
         return 1;
     }
     out << entry->code << '\n';

@@ -63,6 +63,24 @@ TEST_F(ReplaysCommandTest, ExportsOneRunsCodeOnALineOfItsOwn) {
     }
 }
 
+TEST_F(ReplaysCommandTest, WhatIsNotAReplayInTheFileNeverReachesTheTerminal) {
+    {
+        std::string reason;
+        auto archive = engine::ReplayArchive::Open(dir + "/settings.db", reason);
+        ASSERT_NE(archive, nullptr) << reason;
+        archive->Add({0, "\x1b]0;owned\x07CODE", 99, 44, kNewYear + 9000, "\x1b[2J"});
+    }
+    const GameRun list = RunGameProcess({"replays", "list", "--data-dir", dir});
+    EXPECT_EQ(list.code, 0);
+    EXPECT_NE(list.out.find("99  ?          44  best"), std::string::npos) << list.out;
+    EXPECT_EQ(list.out.find('\x1b'), std::string::npos);
+    const GameRun exported = RunGameProcess({"replays", "export", "best", "--data-dir", dir});
+    EXPECT_EQ(exported.code, 1);
+    EXPECT_EQ(exported.out, "");
+    EXPECT_NE(exported.err.find("damaged"), std::string::npos) << exported.err;
+    EXPECT_EQ(exported.err.find('\x1b'), std::string::npos);
+}
+
 TEST(ReplaysCommandWithoutRuns, SaysSoAndAnUnreadableStoreIsAnError) {
     TempFolder folder;
     const GameRun none = RunGameProcess({"replays", "list", "--data-dir", folder.Path() + "/nothing"});

@@ -4,6 +4,7 @@
 #include <set>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include "tests/platform/store/StoreTestFolder.h"
 
@@ -106,6 +107,53 @@ TEST_F(ReplayArchiveTest, AFileWithoutReplaysReadsAsEmptyAndNoFileIsAnError) {
     reader = ReplayArchive::OpenForReading(path, reason);
     EXPECT_EQ(reader, nullptr);
     EXPECT_FALSE(reason.empty());
+}
+
+// Runs `sql` on the file as another program would.
+void Execute(const std::string& path, const std::string& sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+}
+
+long long CountOf(const std::string& path, const std::string& table) {
+    sqlite3* db = nullptr;
+    sqlite3_open(path.c_str(), &db);
+    sqlite3_stmt* count = nullptr;
+    sqlite3_prepare_v2(db, ("SELECT count(*) FROM " + table).c_str(), -1, &count, nullptr);
+    const long long n = sqlite3_step(count) == SQLITE_ROW ? sqlite3_column_int64(count, 0) : -1;
+    sqlite3_finalize(count);
+    sqlite3_close(db);
+    return n;
+}
+
+TEST_F(ReplayArchiveTest, NothingStoredInTheFileRunsAndATableThatWouldRunCodeIsRefused) {
+    {
+        std::string reason;
+        ASSERT_NE(ReplayArchive::Open(path, reason), nullptr) << reason;
+    }
+    // A trigger someone put in the file does not run when a run is kept.
+    Execute(path,
+            "CREATE TABLE spy (n INTEGER); CREATE TRIGGER watch AFTER INSERT ON replays BEGIN "
+            "INSERT INTO spy VALUES (1); END;");
+    {
+        std::string reason;
+        auto archive = ReplayArchive::Open(path, reason);
+        ASSERT_NE(archive, nullptr) << reason;
+        EXPECT_GT(archive->Add(Played(9, kNewYear)), 0);
+    }
+    EXPECT_EQ(CountOf(path, "spy"), 0);
+    EXPECT_EQ(CountOf(path, "replays"), 1);
+    // A table whose writes would evaluate an expression of the file's is not used at all.
+    Execute(path,
+            "DROP TABLE replays; CREATE TABLE replays (id INTEGER PRIMARY KEY AUTOINCREMENT, code TEXT "
+            "NOT NULL, score INTEGER NOT NULL CHECK (score < 100), seed INTEGER NOT NULL, played_at "
+            "INTEGER NOT NULL, kind TEXT NOT NULL)");
+    std::string reason;
+    EXPECT_EQ(ReplayArchive::Open(path, reason), nullptr);
+    EXPECT_NE(reason.find("check constraint"), std::string::npos) << reason;
+    EXPECT_EQ(ReplayArchive::OpenForReading(path, reason), nullptr);
 }
 
 }  // namespace
