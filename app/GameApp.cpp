@@ -15,6 +15,7 @@
 #include "app/ShareRun.h"
 #include "game/scene/GameScene.h"
 #include "game/scene/SceneAssets.h"
+#include "game/sharing/ScreenshotSharer.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/core/Animator.h"
 #include "platform/core/Random.h"
@@ -103,6 +104,12 @@ bool WantsGraphics(const Options& options) {
     return !options.headless || !options.screenshot.empty() || options.screenshotEvery > 0 ||
            !options.captureScreensDir.empty() || !options.exportGif.empty() || !options.clipFrames.empty() ||
            !options.share.empty();
+}
+
+// A window's player may share any run's clip; headless, only the options that export or share one use it.
+bool WantsClips(const Options& options) {
+    return !options.headless || !options.exportGif.empty() || !options.clipFrames.empty() ||
+           options.share == "gif" || !options.captureScreensDir.empty();
 }
 
 bool OpenGraphicsIfWanted(engine::Runtime& runtime, const Options& options, Graphics& graphics) {
@@ -203,6 +210,9 @@ bool GameApp::OpenWorld() {
     std::shared_ptr<GameSceneAssets> assets = assets_->models.get();
     RegisterGameScene(*runtime_, assets);
     runtime_->LoadSceneNow(kGameSceneName);
+    if (Quillo::ScreenshotSharer* sharer = Quillo::ScreenshotSharer::Instance()) {
+        sharer->recordClips = WantsClips(options_);
+    }
     const bool window = !options_.headless;
     if (window) {
         ui_->BuildDrawList();

@@ -32,7 +32,25 @@ std::string FrameReport::Text() const {
         "frame-stats: warm-up between frames: %d pieces, longest %.2f ms, %d left; %d kinds of pass "
         "first drawn in a frame\n",
         warmUpPieces, warmUpLongestSeconds * 1000.0, warmUpLeft, coldPasses);
-    std::string text = stats.Summary() + "\n" + stats.SlowFrames(kHitchSeconds) + "\n" + warmUp + clock;
+    char wallLine[200];
+    std::snprintf(wallLine, sizeof(wallLine),
+                  "frame-stats: wall time per frame: median %.2f ms, p99 %.2f ms, max %.2f ms; %llu frames "
+                  "over %.2f ms\n",
+                  wall.Median() * 1e3, wall.Percentile(0.99) * 1e3, wall.Max() * 1e3,
+                  static_cast<unsigned long long>(wall.FramesOver(kHitchSeconds)), kHitchSeconds * 1e3);
+    // A frame that comes half a refresh late or more has missed its refresh: the one before is shown
+    // twice.
+    const double missedSeconds = 1.5 / std::max(1, refreshHz);
+    char presentLine[240];
+    std::snprintf(presentLine, sizeof(presentLine),
+                  "frame-stats: present to present: median %.2f ms, p99 %.2f ms, max %.2f ms; %llu of %llu "
+                  "missed the %d Hz refresh (over %.2f ms); %d frames drawn\n",
+                  presents.Median() * 1e3, presents.Percentile(0.99) * 1e3, presents.Max() * 1e3,
+                  static_cast<unsigned long long>(presents.FramesOver(missedSeconds)),
+                  static_cast<unsigned long long>(presents.Frames()), refreshHz, missedSeconds * 1e3,
+                  framesDrawn);
+    std::string text = stats.Summary() + "\n" + stats.SlowFrames(kHitchSeconds) + "\n" + wallLine +
+                       presentLine + warmUp + clock;
     if (idleSteps > 0) {
         char idle[160];
         std::snprintf(idle, sizeof(idle),
@@ -56,6 +74,9 @@ GameLoop::GameLoop(const Options& options, engine::Runtime& runtime, Graphics& g
     if (windowed_ && graphics_.renderer && graphics_.window) {
         warmUp_ = std::make_unique<IdleWarmUp>(*graphics_.renderer);
     }
+    if (report_ != nullptr && windowed_ && graphics_.window) {
+        report_->refreshHz = graphics_.window->RefreshRate();
+    }
 }
 
 GameLoop::~GameLoop() = default;
@@ -76,6 +97,7 @@ void GameLoop::Begin() {
 
 bool GameLoop::Frame() {
     const double begin = report_ != nullptr ? engine::FramePhaseClock::ThreadSeconds() : 0.0;
+    const Clock::time_point wallBegin = report_ != nullptr ? Clock::now() : Clock::time_point{};
     bool running = PollWindow();
     const bool dump = DumpsThisFrame();
     if (dump) {
@@ -86,22 +108,30 @@ bool GameLoop::Frame() {
         DumpFrame();
     }
     running = AfterFrame() && running;
-    Measure(begin);
+    Measure(begin, wallBegin);
     return running;
 }
 
-// The CPU time of a whole iteration but the wait for the next frame is the frame's work.
-void GameLoop::Measure(double begin) {
+// The CPU time of a whole iteration but the wait for the next frame is the frame's work; its wall time
+// holds what it waited for besides, and the time from one frame's end to the next one's is what the
+// player sees (the present ends the frame's drawing).
+void GameLoop::Measure(double begin, Clock::time_point wallBegin) {
     if (report_ == nullptr) {
         return;
     }
     report_->stats.Add(engine::FramePhaseClock::ThreadSeconds() - begin, runtime_.LastFrameTimings());
     ReportWarmUp();
     const Clock::time_point end = Clock::now();
+    report_->wall.Add(std::chrono::duration<double>(end - wallBegin).count(), {});
     if (report_->stats.Frames() == 1) {
         report_->firstFrameDone = end;
+    } else {
+        report_->presents.Add(std::chrono::duration<double>(end - report_->lastFrameDone).count(), {});
     }
     report_->lastFrameDone = end;
+    if (graphics_.system) {
+        report_->framesDrawn = graphics_.system->FramesDrawn();
+    }
 }
 
 void GameLoop::ReportWarmUp() {

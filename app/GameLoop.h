@@ -18,7 +18,16 @@ class Runtime;
 
 /// What `--frame-stats` prints at exit: the frame times, and when the first and the last frame were done.
 struct FrameReport {
+    /// The main thread's CPU time of each frame.
     engine::FrameStats stats;
+    /// Each frame's wall time, its start to its end (the CPU time and every wait in it: for the GPU, a
+    /// read-back, the present), and the wall time from each frame's end (its present) to the next one's.
+    engine::FrameStats wall;
+    engine::FrameStats presents;
+    /// The display's refresh rate (a window's; headless, the fixed clock's 60).
+    int refreshHz = 60;
+    /// Frames the renderer drew (headless, only those a picture was asked of).
+    int framesDrawn = 0;
     std::chrono::steady_clock::time_point firstFrameDone;
     std::chrono::steady_clock::time_point lastFrameDone;
     /// The renderer's warm-up in the waits between frames: pieces run, the longest, pieces left; and
@@ -32,9 +41,10 @@ struct FrameReport {
     double longestIdleStep = 0.0;
     unsigned long long idleSteps = 0;
 
-    /// Four lines: the figures, the frames over 4 ms (the slowest named), the warm-up between frames,
-    /// then the two moments on the steady clock (for tools timing the process); a fifth with the idle
-    /// work, when some was done.
+    /// Six lines: the CPU figures, the frames over 4 ms of CPU (the slowest named), the wall time of the
+    /// frames and those over 4 ms of it, the wall time present to present and the frames that missed the
+    /// display's refresh, the warm-up between frames, then the two moments on the steady clock (for tools
+    /// timing the process); a seventh with the idle work, when some was done.
     std::string Text() const;
 };
 
@@ -73,7 +83,7 @@ private:
     void ReportWarmUp();
     void RunIdleWork(Clock::time_point nextFrame);
     bool DumpsThisFrame() const;
-    void Measure(double begin);
+    void Measure(double begin, std::chrono::steady_clock::time_point wallBegin);
 
     const Options& options_;
     engine::Runtime& runtime_;

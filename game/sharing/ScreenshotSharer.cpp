@@ -58,6 +58,7 @@ int ScreenshotSharer::RecorderSeconds(float length) {
 
 bool ScreenshotSharer::CaptureAllowed(SharedImageType capture) const {
     return PremiumFeaturesManager::Enabled() && !disableSharing &&
+           (capture != SharedImageType::GIF || recordClips) &&
            (sharedImageFormat == capture || sharedImageFormat == SharedImageType::Both);
 }
 

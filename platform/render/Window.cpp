@@ -144,6 +144,11 @@ glm::ivec2 Window::Size() const {
     return size;
 }
 
+int Window::RefreshRate() const {
+    SDL_DisplayMode mode{};
+    return SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate : 60;
+}
+
 void Window::SwapBuffers() {
     SDL_GL_SwapWindow(window_);
 }

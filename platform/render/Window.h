@@ -45,6 +45,8 @@ public:
 
     /// Size of the default framebuffer in pixels.
     glm::ivec2 Size() const;
+    /// How many times a second the window's display refreshes; 60 when the system cannot say.
+    int RefreshRate() const;
 
     /// Presents the default framebuffer.
     void SwapBuffers();

@@ -237,17 +237,54 @@ TEST_F(AppTest, FrameStatsArePrintedAfterTheBotsLinesAndDoNotChangeTheRun) {
     timed.back() = folder.Path() + "/t";
     timed.push_back("--frame-stats");
     const std::vector<std::string> lines = Lines(Run(timed));
-    ASSERT_EQ(lines.size(), Lines(plain).size() + 4);
+    ASSERT_EQ(lines.size(), Lines(plain).size() + 6);
     EXPECT_EQ(lines[0] + "\n", plain);
     EXPECT_EQ(lines[1].rfind("frame-stats: 240 frames, median ", 0), 0u) << lines[1];
     EXPECT_NE(lines[1].find(" ms (frame "), std::string::npos) << lines[1];
     EXPECT_EQ(lines[2].rfind("frame-stats: ", 0), 0u) << lines[2];
     EXPECT_NE(lines[2].find(" frames over 4.00 ms"), std::string::npos) << lines[2];
-    // Headless nothing is drawn, so nothing is warmed.
-    EXPECT_EQ(lines[3],
+    EXPECT_EQ(lines[3].rfind("frame-stats: wall time per frame: median ", 0), 0u) << lines[3];
+    EXPECT_NE(lines[3].find(" frames over 4.00 ms"), std::string::npos) << lines[3];
+    // Headless, the fixed clock's 60 frames a second stand for the refresh, and nothing is drawn.
+    EXPECT_EQ(lines[4].rfind("frame-stats: present to present: median ", 0), 0u) << lines[4];
+    EXPECT_NE(lines[4].find(" of 239 missed the 60 Hz refresh (over 25.00 ms); 0 frames drawn"),
+              std::string::npos)
+        << lines[4];
+    // Nothing drawn, nothing warmed.
+    EXPECT_EQ(lines[5],
               "frame-stats: warm-up between frames: 0 pieces, longest 0.00 ms, 0 left; 0 kinds of "
               "pass first drawn in a frame");
-    EXPECT_EQ(lines[4].rfind("frame-stats: first frame done at ", 0), 0u) << lines[4];
+    EXPECT_EQ(lines[6].rfind("frame-stats: first frame done at ", 0), 0u) << lines[6];
+}
+
+// A clip is recorded (a frame drawn for it every fourth frame) only where it can be shared or exported.
+TEST_F(AppTest, AHeadlessRunDrawsTheFramesOfAClipOnlyWhenOneIsExported) {
+    const struct {
+        std::vector<std::string> args;
+        int leastDrawn;
+        int mostDrawn;
+    } cases[] = {
+        {{"--screenshot", folder.Path() + "/last.png"}, 1, 2},
+        {{"--share", "png"}, 1, 2},
+        {{"--export-gif", folder.Path() + "/run.gif"}, 40, 1000},
+    };
+    int row = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.front());
+        std::vector<std::string> args = {"--headless",   "--autoplay",
+                                         "--seed",       "3",
+                                         "--stop-at",    "5",
+                                         "--window",     "90x160",
+                                         "--data-dir",   folder.Path() + "/d" + std::to_string(++row),
+                                         "--frame-stats"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const std::string out = Run(args);
+        const auto at = out.find(" frames drawn");
+        ASSERT_NE(at, std::string::npos) << out;
+        const int drawn = std::stoi(out.substr(out.rfind("; ", at) + 2));
+        EXPECT_GE(drawn, c.leastDrawn) << out;
+        EXPECT_LE(drawn, c.mostDrawn) << out;
+    }
 }
 
 }  // namespace

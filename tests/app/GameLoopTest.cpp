@@ -70,4 +70,22 @@ TEST(GameLoopTest, IdleWorkRunsInTheWaitsBetweenRealTimeFramesOnly) {
     }
 }
 
+// A frame that comes half a refresh or more after the one before has missed the display's refresh; at
+// 144 Hz that is far sooner than at 60.
+TEST(FrameReportTest, FramesThatMissedTheRefreshAreCountedAtTheDisplaysRate) {
+    const struct {
+        int hz;
+        const char* counted;
+    } rates[] = {{60, "2 of 5 missed the 60 Hz refresh (over 25.00 ms)"},
+                 {144, "4 of 5 missed the 144 Hz refresh (over 10.42 ms)"}};
+    for (const auto& rate : rates) {
+        FrameReport report;
+        report.refreshHz = rate.hz;
+        for (const double ms : {6.9, 16.7, 24.0, 33.4, 50.0}) {
+            report.presents.Add(ms * 1e-3, {});
+        }
+        EXPECT_NE(report.Text().find(rate.counted), std::string::npos) << report.Text();
+    }
+}
+
 }  // namespace
