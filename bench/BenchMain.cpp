@@ -191,6 +191,14 @@ int main(int argc, char** argv) {
         Runs(3, {"--headless", "--frames", frames, "--screenshot-every", "1", dumps, "--data-dir", data}),
         wall));
     const double perDump = plain < 0.0 || dumped < 0.0 ? -1.0 : (dumped - plain) / kDumpedFrames;
+    // A picture asked of a headless bot's runs costs the drawing of that picture, not of a clip per run.
+    std::fprintf(stderr, "bench: twenty headless bot runs, with and without a screenshot...\n");
+    const std::vector<std::string> botRuns = {"--headless", "--autoplay", "--runs",     "20",
+                                              "--seed",     "3",          "--data-dir", data + "/bot"};
+    std::vector<std::string> botRunsPictured = botRuns;
+    botRunsPictured.insert(botRunsPictured.end(), {"--screenshot", data + "/bot.png"});
+    const double unpictured = Median(Figures(Runs(2, botRuns), wall));
+    const double pictured = Median(Figures(Runs(2, botRunsPictured), wall));
     std::fprintf(stderr, "bench: a played session in a window (three runs with restarts, about 20 s)...\n");
     GameProcess session = RunGameProcess(
         {"--autoplay", "--runs", "3", "--stop-at", "4", "--seed", "7", "--frame-stats", "--data-dir", data});
@@ -207,6 +215,26 @@ int main(int argc, char** argv) {
                                 Figures(windows, toFirstFrame), 0.120));
     rows.push_back(MedianAtMost("exit, window (last frame to process gone)", Figures(windows, exit), 0.005));
     rows.push_back(MedianAtMost("exit, headless", Figures(headlessTimed, exit), 0.005));
+    // What the player waits for: each frame's wall time (its CPU time and every wait in it, for the GPU,
+    // a read-back, the present) and the time from one present to the next.
+    rows.push_back(AtMost("session frame wall time, median", session.wallMedian, 0.004));
+    rows.push_back(AtMost("session frame wall time, p99", session.wallP99, 0.004));
+    rows.push_back(AtMost("session frame wall time, max", session.wallMax, 0.004));
+    {
+        char count[32];
+        std::snprintf(count, sizeof(count), "%lld", session.wallSlowFrames);
+        rows.push_back({"session frames over 4 ms of wall time", session.wallSlowFrames < 0 ? "n/a" : count,
+                        "0", session.wallSlowFrames == 0});
+    }
+    rows.push_back(AtMost("session present to present, median", session.presentMedian, 1.0 / 60.0 + 0.001,
+                          "one 60 Hz refresh"));
+    rows.push_back(AtMost("session present to present, p99", session.presentP99, 1.5 / 60.0, "25.00 ms"));
+    {
+        char count[32];
+        std::snprintf(count, sizeof(count), "%lld", session.missedRefreshes);
+        rows.push_back({"session frames that missed the display's refresh",
+                        session.missedRefreshes < 0 ? "n/a" : count, "0", session.missedRefreshes == 0});
+    }
     rows.push_back(AtMost("session frame CPU, median", session.median, 0.004));
     rows.push_back(AtMost("session frame CPU, p99", session.p99, 0.004));
     rows.push_back(AtMost("session frame CPU, max (worst: " + session.worst + ")", session.max, 0.004));
@@ -251,6 +279,8 @@ int main(int argc, char** argv) {
                           1.0 / 60.0, "one frame"));
     rows.push_back(AtMost("frame dump: added to each headless frame (draw, read, PNG)", perDump, 1.0 / 60.0,
                           "one frame"));
+    rows.push_back(AtMost("20 headless bot runs with --screenshot (wall)", unpictured < 0.0 ? -1.0 : pictured,
+                          1.5 * unpictured, "1.5 × none: " + Ms(1.5 * unpictured)));
     for (const char* screen : {"StartScreen", "GameOverScreen"}) {
         const std::string name = std::string("BM_Ui") + screen;
         const std::string shown = screen == std::string("StartScreen") ? "start screen" : "game-over screen";

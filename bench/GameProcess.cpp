@@ -46,6 +46,24 @@ void ReadFrameStats(GameProcess& run, double started, double ended) {
             run.slowest = run.output.substr(list + 2, end - list - 2);
         }
     }
+    const std::size_t wall = run.output.find("frame-stats: wall time per frame: ");
+    if (wall != std::string::npos &&
+        std::sscanf(run.output.c_str() + wall,
+                    "frame-stats: wall time per frame: median %lf ms, p99 %lf ms, max %lf ms; %lld frames",
+                    &run.wallMedian, &run.wallP99, &run.wallMax, &run.wallSlowFrames) == 4) {
+        run.wallMedian *= 1e-3;
+        run.wallP99 *= 1e-3;
+        run.wallMax *= 1e-3;
+    }
+    const std::size_t present = run.output.find("frame-stats: present to present: ");
+    if (present != std::string::npos &&
+        std::sscanf(run.output.c_str() + present,
+                    "frame-stats: present to present: median %lf ms, p99 %lf ms, max %lf ms; %lld of",
+                    &run.presentMedian, &run.presentP99, &run.presentMax, &run.missedRefreshes) == 4) {
+        run.presentMedian *= 1e-3;
+        run.presentP99 *= 1e-3;
+        run.presentMax *= 1e-3;
+    }
     const std::size_t warmUp = run.output.find("frame-stats: warm-up between frames: ");
     const std::size_t cold = warmUp == std::string::npos ? warmUp : run.output.find("; ", warmUp);
     if (cold != std::string::npos) {

@@ -18,6 +18,17 @@ struct GameProcess {
     std::string worst;
     /// Frames over 4 ms of CPU time, and the line naming the slowest of them.
     long long slowFrames = -1;
+    /// The wall-time lines: each frame's wall time (median, p99, max) and the frames over 4 ms of it; the
+    /// time present to present (median, p99, max) and the frames that missed the display's refresh. -1
+    /// when not printed.
+    double wallMedian = -1.0;
+    double wallP99 = -1.0;
+    double wallMax = -1.0;
+    long long wallSlowFrames = -1;
+    double presentMedian = -1.0;
+    double presentP99 = -1.0;
+    double presentMax = -1.0;
+    long long missedRefreshes = -1;
     /// Kinds of pass a frame drew before the warm-up between frames had drawn them; -1 when not printed.
     int coldPasses = -1;
     std::string slowest;
