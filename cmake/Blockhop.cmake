@@ -4,13 +4,7 @@ find_package(PkgConfig REQUIRED)
 set(BLOCKHOP_LAYERS_FILE ${CMAKE_SOURCE_DIR}/cmake/Layers.cmake)
 set(BLOCKHOP_LAYER_CHECK ${CMAKE_SOURCE_DIR}/cmake/CheckLayers.cmake)
 
-# blockhop_layer(NAME [PUBLIC modules...] [PRIVATE modules...]): one row of the include graph.
-function(blockhop_layer name)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "PUBLIC;PRIVATE")
-  set_property(GLOBAL APPEND PROPERTY BLOCKHOP_LAYERS ${name})
-  set_property(GLOBAL PROPERTY BLOCKHOP_PUBLIC_${name} ${arg_PUBLIC})
-  set_property(GLOBAL PROPERTY BLOCKHOP_PRIVATE_${name} ${arg_PRIVATE})
-endfunction()
+include(${CMAKE_SOURCE_DIR}/cmake/LayerGraph.cmake)
 
 # blockhop_library(NAME [DIR dir] [EXCLUDE file...] [PUBLIC libs...] [PRIVATE libs...] [libs...]): a static
 # library from every .cpp in its folder (the calling one unless DIR says), include root at the source
@@ -91,3 +85,4 @@ function(blockhop_link_modules)
 endfunction()
 
 include(${BLOCKHOP_LAYERS_FILE})
+blockhop_check_layer_cycles()

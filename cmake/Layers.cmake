@@ -1,7 +1,8 @@
 # Which module may include which. A module includes its own headers and those of the modules named
 # here: PUBLIC ones from anywhere (they are linked PUBLIC), PRIVATE ones from its sources only.
-# The build checks every include against this table (cmake/CheckLayers.cmake); docs/architecture.md
-# draws the same graph. A new module is one line here plus its folder.
+# The build checks every include against this table (cmake/CheckLayers.cmake) and the table against
+# cycles (cmake/LayerGraph.cmake); docs/architecture.md draws the same graph. A new module is one line
+# here plus its folder.
 
 # platform/: the engine; it never includes game/ or app/.
 blockhop_layer(platform_core)
@@ -10,7 +11,7 @@ blockhop_layer(platform_store PRIVATE platform_system)
 blockhop_layer(platform_audio PUBLIC platform_core PRIVATE platform_system)
 blockhop_layer(platform_physics PUBLIC platform_core)
 blockhop_layer(platform_render PUBLIC platform_core PRIVATE platform_system)
-blockhop_layer(platform_ui PUBLIC platform_core platform_render PRIVATE platform_system)
+blockhop_layer(platform_ui PUBLIC platform_core platform_render)
 blockhop_layer(platform_tasks PRIVATE platform_core platform_system)
 blockhop_layer(platform_capture PUBLIC platform_core platform_render platform_tasks PRIVATE platform_system)
 blockhop_layer(platform_net PRIVATE platform_core platform_system platform_tasks)
@@ -18,23 +19,23 @@ blockhop_layer(platform_services PUBLIC platform_core platform_render platform_s
                PRIVATE platform_capture platform_store platform_tasks)
 
 # game/: one module per subsystem; it never includes app/. Game flow, player and course are the
-# rules of play and call each other; the progress and service libraries never call into them,
-# except that services follow the game state.
-blockhop_layer(game_progress PUBLIC platform_core platform_audio platform_system
-               PRIVATE game_services platform_store)
-blockhop_layer(game_services PUBLIC game_flow platform_core
-               PRIVATE game_progress platform_services platform_store platform_system)
+# rules of play and find each other through their single instances and events: the one group of
+# modules that may reach each other. Everything else is one way: progress and the characters never
+# call into the rules, and services only follow the game state.
+blockhop_layer_group(game_flow game_course game_player)
+blockhop_layer(game_progress PUBLIC platform_audio platform_core platform_system PRIVATE platform_store)
+blockhop_layer(game_services PUBLIC game_flow platform_core PRIVATE game_progress platform_services platform_store)
 blockhop_layer(game_characters PUBLIC platform_core
-               PRIVATE game_flow game_player game_progress platform_render platform_store platform_ui)
+               PRIVATE game_progress platform_render platform_store platform_ui)
 blockhop_layer(game_flow PUBLIC platform_core PRIVATE game_course game_player game_progress)
 blockhop_layer(game_course PUBLIC game_flow platform_core PRIVATE game_player game_progress platform_physics)
 blockhop_layer(game_player PUBLIC game_course game_flow platform_core
                PRIVATE game_characters game_progress platform_physics platform_render)
 # The player's runs beyond the one on screen: kept replays, today's course, a friend's challenge.
 blockhop_layer(game_runs PUBLIC game_flow platform_core PRIVATE platform_store platform_system)
-blockhop_layer(game_sharing PUBLIC game_flow platform_core platform_render platform_services platform_tasks platform_ui
-               PRIVATE game_player game_progress game_runs game_services platform_capture platform_net platform_store
-                       platform_system)
+blockhop_layer(game_sharing PUBLIC game_flow platform_core platform_render platform_tasks platform_ui
+               PRIVATE game_player game_progress game_runs game_services platform_capture platform_net
+                       platform_services)
 blockhop_layer(game_screens PUBLIC game_flow platform_core platform_ui
                PRIVATE game_characters game_course game_player game_progress game_runs game_services game_sharing
                        platform_audio platform_render platform_services platform_store platform_system)
@@ -46,17 +47,16 @@ blockhop_layer(game_look PUBLIC platform_core platform_render PRIVATE game_playe
 blockhop_layer(game_frontend PUBLIC platform_core platform_ui
                PRIVATE game_characters game_look game_progress game_screens game_sharing game_tuning platform_services)
 # The scene composes every subsystem.
-blockhop_layer(game_scene PUBLIC game_sounds platform_audio platform_core platform_render platform_ui
-               PRIVATE game_characters game_course game_flow game_frontend game_look game_player game_progress game_runs
-                       game_screens game_services game_sharing game_tuning platform_physics platform_services
-                       platform_store platform_system)
+blockhop_layer(game_scene PUBLIC game_sounds platform_audio platform_core platform_render
+               PRIVATE game_characters game_course game_flow game_frontend game_look game_player game_progress
+                       game_runs game_screens game_services game_sharing game_tuning platform_physics
+                       platform_services platform_store platform_system platform_ui)
 
 # app/: main, the command line and the loops, over everything.
 blockhop_layer(app PUBLIC platform_core platform_render
-               PRIVATE game_characters game_course game_flow game_frontend game_look game_player game_progress
-                       game_runs game_scene game_screens game_services game_sharing game_sounds game_tuning platform_audio
-                       platform_capture platform_net platform_physics platform_services platform_store
-                       platform_system platform_tasks platform_ui)
+               PRIVATE game_course game_flow game_frontend game_player game_progress game_runs game_scene
+                       game_screens game_sharing game_tuning platform_audio platform_capture platform_net platform_physics
+                       platform_services platform_store platform_system platform_tasks platform_ui)
 
 # server/: blockhop-server, the online services. It verifies runs with the game's own simulation
 # (game_replay, in its worker processes) and never includes the renderer, audio or UI.

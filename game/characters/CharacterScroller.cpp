@@ -6,8 +6,6 @@
 
 #include "game/characters/Character.h"
 #include "game/characters/CharacterManager.h"
-#include "game/flow/GameManager.h"
-#include "game/player/PlayerController.h"
 #include "game/progress/CoinManager.h"
 #include "game/progress/SoundManager.h"
 #include "platform/core/GameObject.h"
@@ -282,12 +280,8 @@ void CharacterScroller::SelectCharacter() {
     }
     const int index = centred->characterSequenceNumber;
     manager->SetCurrentCharacterIndex(index);
-    const GameManager* game = GameManager::Instance();
-    if (game != nullptr && game->GetGameState() == GameState::GameOver) {
-        return;
-    }
     if (index >= 0 && index < static_cast<int>(manager->characters.size()) && manager->characters[index]) {
-        PlayerController::ReplacePlayerMesh(*manager->characters[index]);
+        CharacterChosen.Raise(*manager->characters[index]);
     }
 }
 

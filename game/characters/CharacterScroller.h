@@ -6,6 +6,7 @@
 #include <glm/vec4.hpp>
 
 #include "platform/core/Component.h"
+#include "platform/core/Event.h"
 #include "platform/core/Math.h"
 #include "platform/core/Routine.h"
 #include "platform/core/SingleInstance.h"
@@ -22,6 +23,9 @@ class Character;
 /// price and select / unlock / locked buttons.
 class CharacterScroller : public engine::ComponentOf<CharacterScroller> {
 public:
+    /// A character chosen, with its catalogue template: the player wears it unless the run is over.
+    static inline engine::Event<const engine::GameObject&> CharacterChosen;
+
     /// Scale factor of copies away from the centre.
     float minScale = 1.0f;
     /// Scale factor of a copy exactly at the centre.

@@ -1,6 +1,7 @@
 #include "game/player/PlayerController.h"
 
 #include "game/characters/CharacterManager.h"
+#include "game/characters/CharacterScroller.h"
 #include "game/flow/GameManager.h"
 #include "game/player/GameFloor.h"
 #include "game/player/MouseDetector.h"
@@ -24,11 +25,13 @@ void PlayerController::Awake() {
 void PlayerController::OnEnable() {
     MouseDetector::MouseDown.Add(this, &PlayerController::OnMouseDetectorDown);
     PlayerTrigger::Die.Add(this, &PlayerController::OnPlayerTriggerDie);
+    CharacterScroller::CharacterChosen.Add(this, &PlayerController::OnCharacterChosen);
 }
 
 void PlayerController::OnDisable() {
     MouseDetector::MouseDown.Remove(this, &PlayerController::OnMouseDetectorDown);
     PlayerTrigger::Die.Remove(this, &PlayerController::OnPlayerTriggerDie);
+    CharacterScroller::CharacterChosen.Remove(this, &PlayerController::OnCharacterChosen);
 }
 
 void PlayerController::Start() {
@@ -104,6 +107,14 @@ void PlayerController::OnTriggerEnter(engine::Collider& other) {
 void PlayerController::Die() {
     if (GameManager::Instance() != nullptr && GameManager::Instance()->GetGameState() == GameState::Playing) {
         PlayerDied.Raise();
+    }
+}
+
+void PlayerController::OnCharacterChosen(const GameObject& characterTemplate) {
+    // The game-over screen's character panel only records the choice; the next run wears it.
+    const GameManager* game = GameManager::Instance();
+    if (game == nullptr || game->GetGameState() != GameState::GameOver) {
+        ReplacePlayerMesh(characterTemplate);
     }
 }
 

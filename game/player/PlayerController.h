@@ -52,6 +52,7 @@ private:
     void Jump();
     void OnMouseDetectorDown() { Jump(); }
     void OnPlayerTriggerDie() { Die(); }
+    void OnCharacterChosen(const engine::GameObject& characterTemplate);
     engine::Rigidbody* Body();
 
     static inline engine::InstanceSlot<PlayerController> instance;

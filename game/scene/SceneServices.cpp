@@ -6,7 +6,7 @@
 #include "game/runs/RunKeeper.h"
 #include "game/services/AchievementUnlocker.h"
 #include "game/services/AdDisplayer.h"
-#include "game/services/AppInfo.h"
+#include "game/progress/AppInfo.h"
 #include "game/services/PremiumFeaturesManager.h"
 #include "game/services/RatingRequester.h"
 #include "game/services/ScoreReporter.h"

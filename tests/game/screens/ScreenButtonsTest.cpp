@@ -7,7 +7,7 @@
 #include "game/progress/ScoreManager.h"
 #include "game/progress/SoundManager.h"
 #include "game/screens/UIManager.h"
-#include "game/services/AppInfo.h"
+#include "game/progress/AppInfo.h"
 #include "game/sharing/ScreenshotSharer.h"
 #include "game/sharing/ShareUIController.h"
 #include "platform/core/Animator.h"

@@ -13,7 +13,7 @@
 #include "app/ShareRun.h"
 #include "game/flow/GameManager.h"
 #include "game/progress/ScoreManager.h"
-#include "game/services/AppInfo.h"
+#include "game/progress/AppInfo.h"
 #include "game/sharing/ScreenshotSharer.h"
 #include "game/sharing/ShareUIController.h"
 #include "platform/capture/RecordedClip.h"

@@ -1,4 +1,4 @@
-#include "game/services/AppInfo.h"
+#include "game/progress/AppInfo.h"
 
 void AppInfo::Start() {
     APPSTORE_LINK += APPSTORE_ID;

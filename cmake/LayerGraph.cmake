@@ -1,0 +1,63 @@
+# The include graph's rows and the check that keeps it free of cycles but one. Included by
+# cmake/Blockhop.cmake before cmake/Layers.cmake; run alone (cmake -DROWS=file -P this file) it checks
+# the rows of that file, which is how the tests try it.
+if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
+  cmake_minimum_required(VERSION 3.25)
+endif()
+
+# blockhop_layer(NAME [PUBLIC modules...] [PRIVATE modules...]): one row of the include graph.
+function(blockhop_layer name)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "PUBLIC;PRIVATE")
+  set_property(GLOBAL APPEND PROPERTY BLOCKHOP_LAYERS ${name})
+  set_property(GLOBAL PROPERTY BLOCKHOP_PUBLIC_${name} ${arg_PUBLIC})
+  set_property(GLOBAL PROPERTY BLOCKHOP_PRIVATE_${name} ${arg_PRIVATE})
+endfunction()
+
+# blockhop_layer_group(modules...): the one group of modules that may reach each other.
+function(blockhop_layer_group)
+  set_property(GLOBAL PROPERTY BLOCKHOP_LAYER_GROUP ${ARGN})
+endfunction()
+
+# Fails when two modules reach each other through the rows and are not both in the declared group.
+function(blockhop_check_layer_cycles)
+  get_property(layers GLOBAL PROPERTY BLOCKHOP_LAYERS)
+  get_property(group GLOBAL PROPERTY BLOCKHOP_LAYER_GROUP)
+  foreach(module ${layers})
+    get_property(public GLOBAL PROPERTY BLOCKHOP_PUBLIC_${module})
+    get_property(private GLOBAL PROPERTY BLOCKHOP_PRIVATE_${module})
+    set(queue ${public} ${private})
+    set(reached "")
+    while(queue)
+      list(POP_FRONT queue next)
+      if(next IN_LIST reached)
+        continue()
+      endif()
+      list(APPEND reached ${next})
+      get_property(public GLOBAL PROPERTY BLOCKHOP_PUBLIC_${next})
+      get_property(private GLOBAL PROPERTY BLOCKHOP_PRIVATE_${next})
+      list(APPEND queue ${public} ${private})
+    endwhile()
+    set(reach_${module} ${reached})
+  endforeach()
+  set(errors "")
+  foreach(module ${layers})
+    foreach(other ${reach_${module}})
+      if(module STRLESS other AND module IN_LIST reach_${other})
+        if(NOT (module IN_LIST group AND other IN_LIST group))
+          string(APPEND errors "  ${module} and ${other} reach each other\n")
+        endif()
+      endif()
+    endforeach()
+  endforeach()
+  if(errors)
+    string(REPLACE ";" " " shown "${group}")
+    message(FATAL_ERROR "Layering cycle outside the declared group (${shown}) in ${BLOCKHOP_LAYERS_FILE}:\n${errors}"
+                        "Let one of them learn of the other through an event or a single instance instead.")
+  endif()
+endfunction()
+
+if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
+  set(BLOCKHOP_LAYERS_FILE ${ROWS})
+  include(${ROWS})
+  blockhop_check_layer_cycles()
+endif()
