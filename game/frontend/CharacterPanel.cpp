@@ -73,9 +73,10 @@ CharacterPanelParts ComposeCharacterPanel(engine::Runtime& runtime, const Manage
     parts.priceText =
         AddText(*priceBox, "PriceText", "0", fonts::kDisplay, layout::kPriceSize, palette::kWhite, true);
 
-    const auto action = [&](const char* name, engine::Color fill, const char* icon, const char* text) {
+    const auto action = [&](const char* buttonName, engine::Color fill, const char* icon, const char* text) {
         engine::UiLabel* caption = nullptr;
-        GameObject* button = PillButton(*column, name, layout::kAction, fill, icon, text, nullptr, &caption);
+        GameObject* button =
+            PillButton(*column, buttonName, layout::kAction, fill, icon, text, nullptr, &caption);
         caption->fontSize = layout::kActionTextSize;
         return button;
     };

@@ -117,7 +117,7 @@ void GifExporter::Export(std::shared_ptr<RecordedClip> clip, const std::string& 
     BackgroundJobs::Start([clip, frames, frameRate, path, settings, shared] {
         SetCurrentThreadPriority(settings.priority);
         std::string reason;
-        const auto progress = [clip, shared](float progress) { PostProgress(clip, shared, progress); };
+        const auto progress = [clip, shared](float done) { PostProgress(clip, shared, done); };
         const bool ok = EncodeAndWrite(*frames, frameRate, path, settings.encode, reason, progress);
         PostEnd(clip, shared, ok, path, reason);
     });

@@ -67,6 +67,6 @@ TEST_P(MidpointBonusTest, ACentreLandingScoresTheBonusOnThatLanding) {
 }
 
 INSTANTIATE_TEST_SUITE_P(FrameRates, MidpointBonusTest, ::testing::Values(30, 60, 144),
-                         [](const auto& info) { return std::to_string(info.param) + "fps"; });
+                         [](const auto& test) { return std::to_string(test.param) + "fps"; });
 
 }  // namespace

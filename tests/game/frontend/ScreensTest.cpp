@@ -380,9 +380,9 @@ TEST_P(ScreenSizesTest, EveryButtonOfTheStartAndGameOverScreensIsWholeOnScreenAn
 INSTANTIATE_TEST_SUITE_P(Sizes, ScreenSizesTest,
                          ::testing::Values(std::make_pair(540, 960), std::make_pair(1080, 1920),
                                            std::make_pair(1280, 720)),
-                         [](const auto& info) {
-                             return std::to_string(info.param.first) + "x" +
-                                    std::to_string(info.param.second);
+                         [](const auto& test) {
+                             return std::to_string(test.param.first) + "x" +
+                                    std::to_string(test.param.second);
                          });
 
 }  // namespace

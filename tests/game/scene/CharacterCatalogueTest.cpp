@@ -11,7 +11,7 @@
 
 #include "game/scene/SceneAssets.h"
 #include "platform/render/VoxelMesher.h"
-#include "tests/platform/system/StderrCapture.h"
+#include "tests/support/StderrCapture.h"
 #include "tests/support/GameFixture.h"
 
 namespace {
@@ -39,8 +39,8 @@ TEST_F(CharacterCatalogueTest, ListsEveryShippedModelOnceInPriceOrderWithOnlyThe
         EXPECT_TRUE(names.insert(entry.name).second) << "duplicate name";
         EXPECT_TRUE(files.insert(entry.file).second) << "duplicate file";
     }
-    const std::filesystem::path folder = std::filesystem::path(BLOCKHOP_TEST_ASSETS) / "characters";
-    for (const auto& file : std::filesystem::directory_iterator(folder)) {
+    const std::filesystem::path shipped = std::filesystem::path(BLOCKHOP_TEST_ASSETS) / "characters";
+    for (const auto& file : std::filesystem::directory_iterator(shipped)) {
         if (file.path().extension() == ".vox") {
             EXPECT_EQ(files.count(file.path().filename().string()), 1u)
                 << file.path() << " is not in the catalogue";

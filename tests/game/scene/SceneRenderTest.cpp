@@ -74,10 +74,10 @@ TEST_F(SceneRenderTest, TheCharacterSelectionLayerIsAbsentFromTheMainCamera) {
     engine::GameObject* marker = runtime->CreateObject("Red");
     marker->GetTransform().SetPosition(main->GetTransform().Position() +
                                        main->GetTransform().Forward() * 3.0f);
-    auto* renderer = marker->AddComponent<engine::MeshRenderer>();
-    renderer->mesh = std::make_shared<const engine::MeshData>(engine::MakeBox());
-    renderer->SetColor("_Color", {1.0f, 0.0f, 0.0f, 1.0f});
-    renderer->castShadows = false;
+    auto* painter = marker->AddComponent<engine::MeshRenderer>();
+    painter->mesh = std::make_shared<const engine::MeshData>(engine::MakeBox());
+    painter->SetColor("_Color", {1.0f, 0.0f, 0.0f, 1.0f});
+    painter->castShadows = false;
     EXPECT_GT(RedPixels(system->CaptureCamera(*main)), 100);
     marker->SetLayer(kCharacterSelectionLayer);
     EXPECT_EQ(RedPixels(system->CaptureCamera(*main)), 0);

@@ -32,7 +32,7 @@
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiLabel.h"
 #include "platform/ui/UiRect.h"
-#include "tests/platform/system/StderrCapture.h"
+#include "tests/support/StderrCapture.h"
 #include "tests/support/HiddenRenderer.h"
 #include "tests/support/ScreensFixture.h"
 #include "tests/support/ThreadStarts.h"

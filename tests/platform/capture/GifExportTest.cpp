@@ -254,8 +254,8 @@ TEST_P(GifExportTest, TheFileHasTheBytesOfTheEncoderWhereverItRan) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Threads, GifExportTest, ::testing::Values(true, false),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                             return info.param ? "OnAWorker" : "InSlicesOnTheMainThread";
+                         [](const ::testing::TestParamInfo<bool>& test) {
+                             return test.param ? "OnAWorker" : "InSlicesOnTheMainThread";
                          });
 
 class GifSlicedExportTest : public GifExportTest {};

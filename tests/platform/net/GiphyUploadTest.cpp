@@ -18,7 +18,7 @@
 #include "platform/net/GiphyUploader.h"
 #include "platform/system/Threads.h"
 #include "platform/tasks/BackgroundJobs.h"
-#include "tests/platform/system/StderrCapture.h"
+#include "tests/support/StderrCapture.h"
 #include "tests/support/ThreadStarts.h"
 
 namespace engine::testing {
@@ -359,8 +359,8 @@ TEST_P(GiphyUploadTest, AnAccountWithoutAKeyFailsAtOnce) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Threads, GiphyUploadTest, ::testing::Values(true, false),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                             return info.param ? "OnAWorker" : "InFramesOnTheMainThread";
+                         [](const ::testing::TestParamInfo<bool>& test) {
+                             return test.param ? "OnAWorker" : "InFramesOnTheMainThread";
                          });
 
 }  // namespace

@@ -88,8 +88,8 @@ TEST_P(SphereCastTest, DownwardSweepFindsTheRightCollider) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SphereCastTest, ::testing::ValuesIn(kSweepCases),
-                         [](const ::testing::TestParamInfo<SweepCase>& info) {
-                             std::string name = info.param.name;
+                         [](const ::testing::TestParamInfo<SweepCase>& test) {
+                             std::string name = test.param.name;
                              for (char& ch : name) {
                                  if (!std::isalnum(static_cast<unsigned char>(ch))) {
                                      ch = '_';

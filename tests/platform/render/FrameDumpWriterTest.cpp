@@ -8,7 +8,7 @@
 #include "platform/core/StaticState.h"
 #include "platform/render/FrameDumpWriter.h"
 #include "platform/system/Threads.h"
-#include "tests/platform/system/StderrCapture.h"
+#include "tests/support/StderrCapture.h"
 #include "tests/support/UniqueTempFolder.h"
 
 namespace engine {
@@ -103,7 +103,7 @@ TEST_P(FrameDumpWriterTest, AfterAFailedWriteNothingMoreIsWrittenAndItIsReported
 }
 
 INSTANTIATE_TEST_SUITE_P(WithAndWithoutThreads, FrameDumpWriterTest, ::testing::Bool(),
-                         [](const auto& info) { return info.param ? "MainThreadOnly" : "OnAWriterThread"; });
+                         [](const auto& test) { return test.param ? "MainThreadOnly" : "OnAWriterThread"; });
 
 }  // namespace
 }  // namespace engine

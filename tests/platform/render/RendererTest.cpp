@@ -73,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(Lights, LitBoxTest,
                                                "At60Degrees", {0, -std::sqrt(3.0f) / 2, -0.5f}, 0.5f},
                                            LightingCase{"GrazingFromAbove", {0, -1, 0}, 0.0f},
                                            LightingCase{"FromBehind", {0, 0, 1}, 0.0f}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(RendererTest, ItemColourMultipliesVertexColours) {
     MeshData tintedMesh = UnitBox();
@@ -225,9 +225,9 @@ TEST_F(RendererTest, TheWindowShowsTheFramePixelForPixelAndTheReadBackTurnsItTop
         ASSERT_EQ(reused.height, shown.height);
         EXPECT_EQ(reused.rgba, shown.rgba) << "round " << round;
         // The box is up and to the left; its mirror images across either axis show the sky.
-        const glm::vec3 box = Pixel(reused, 20, 20);
-        EXPECT_GT(box.r, 150.0f);
-        EXPECT_LT(box.b, 100.0f);
+        const glm::vec3 corner = Pixel(reused, 20, 20);
+        EXPECT_GT(corner.r, 150.0f);
+        EXPECT_LT(corner.b, 100.0f);
         EXPECT_GT(Pixel(reused, 44, 20).b, 120.0f);
         EXPECT_GT(Pixel(reused, 20, 44).b, 120.0f);
         window->SwapBuffers();
@@ -529,7 +529,7 @@ TEST_P(ShadowTest, CasterDarkensTheFloorBelowItAlongTheLight) {
 INSTANTIATE_TEST_SUITE_P(Heights, ShadowTest,
                          ::testing::Values(ShadowCase{"OnTheGround", 0.0f},
                                            ShadowCase{"HighUpTheStack", 120.0f}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(RendererTest, FogFadesDistantSurfacesIntoTheSky) {
     RenderFrame frame = FrontView(FrontCamera());

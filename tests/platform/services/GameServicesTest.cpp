@@ -11,7 +11,7 @@
 #include "platform/system/System.h"
 #include "tests/platform/services/ServicesTestSupport.h"
 #include "tests/platform/system/DiskFull.h"
-#include "tests/platform/system/StderrCapture.h"
+#include "tests/support/StderrCapture.h"
 
 #include <sqlite3.h>
 

@@ -8,7 +8,7 @@
 #include "platform/store/SettingsStore.h"
 #include "tests/platform/store/StoreTestFolder.h"
 #include "tests/platform/system/DiskFull.h"
-#include "tests/platform/system/StderrCapture.h"
+#include "tests/support/StderrCapture.h"
 
 namespace engine {
 namespace {

@@ -7,7 +7,7 @@
 #include "platform/store/StoreCommits.h"
 #include "tests/platform/store/StoreTestFolder.h"
 #include "tests/platform/system/DiskFull.h"
-#include "tests/platform/system/StderrCapture.h"
+#include "tests/support/StderrCapture.h"
 
 namespace engine {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "platform/system/OpenableUrl.h"
 #include "platform/system/System.h"
-#include "tests/platform/system/StderrCapture.h"
+#include "tests/support/StderrCapture.h"
 
 namespace engine {
 namespace {

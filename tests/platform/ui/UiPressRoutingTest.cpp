@@ -98,8 +98,8 @@ TEST_P(UiPressRoutingTest, ClaimedPressesNeverReachColliders) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Presses, UiPressRoutingTest, ::testing::ValuesIn(kRoutingCases),
-                         [](const auto& info) {
-                             std::string name = info.param.name;
+                         [](const auto& test) {
+                             std::string name = test.param.name;
                              for (char& ch : name) {
                                  ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
                              }

@@ -305,10 +305,10 @@ TEST_F(UiRenderTest, ANewClipIsDrawnIntoTheTexturesTheLastOneLeft) {
 }
 
 TEST_F(UiRenderTest, ClippedChildrenDrawAndTakePressesOnlyInsideTheirParent) {
-    GameObject* window = Box("Window", {0.5f, 0.5f}, {0, 0}, {400, 400});
-    window->GetComponent<UiRect>()->clipChildren = true;
-    UiButton* inside = Button("Inside", {0.5f, 0.5f}, {0, 0}, {200, 200}, window);
-    UiButton* outside = Button("Outside", {0.5f, 0.5f}, {0, 600}, {200, 200}, window);
+    GameObject* frame = Box("Window", {0.5f, 0.5f}, {0, 0}, {400, 400});
+    frame->GetComponent<UiRect>()->clipChildren = true;
+    UiButton* inside = Button("Inside", {0.5f, 0.5f}, {0, 0}, {200, 200}, frame);
+    UiButton* outside = Button("Outside", {0.5f, 0.5f}, {0, 600}, {200, 200}, frame);
     inside->GetGameObject().GetComponent<UiImage>()->color = ColorFromHex(0x00FF00);
     outside->GetGameObject().GetComponent<UiImage>()->color = ColorFromHex(0x00FF00);
     const Image drawn = Draw(540, 960);
