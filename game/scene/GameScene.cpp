@@ -67,8 +67,17 @@ Vector3 MissSlabSize(MovingDirection direction) {
            Vector3(0.0f, tuning::kMissSlabHeight, 0.0f);
 }
 
+// Templates outlive the scene: each load after the first finds the ones the first built.
+GameObject* SharedTemplate(Runtime& runtime, const std::string& name,
+                           const std::function<void(GameObject&)>& build) {
+    if (GameObject* built = runtime.FindTemplate(name)) {
+        return built;
+    }
+    return runtime.Template(name, build);
+}
+
 GameObject* MidPointTemplate(Runtime& runtime) {
-    return runtime.Template("MidPoint", [](GameObject& root) {
+    return SharedTemplate(runtime, "MidPoint", [](GameObject& root) {
         root.AddComponent<MidPointScript>();
         // A pad on the top face's centre, entered as the feet come down onto it.
         AddBox(root, tuning::kMidPointPad, Vector3(0.0f), true);
@@ -77,7 +86,7 @@ GameObject* MidPointTemplate(Runtime& runtime) {
 }
 
 GameObject* CoinTemplate(Runtime& runtime) {
-    return runtime.Template("Coin", [](GameObject& root) {
+    return SharedTemplate(runtime, "Coin", [](GameObject& root) {
         root.AddComponent<CoinScript>();
         root.AddComponent<CoinController>();
         // A body of its own keeps the coin's contacts from reaching the slider it rides on,
@@ -97,7 +106,7 @@ GameObject* CoinTemplate(Runtime& runtime) {
 }
 
 GameObject* SliderTemplate(Runtime& runtime, const std::string& name, MovingDirection direction) {
-    return runtime.Template(name, [&runtime, direction](GameObject& root) {
+    return SharedTemplate(runtime, name, [&runtime, direction](GameObject& root) {
         // The root sits at the spawn point and carries the random scale; the moving
         // part's pivot is the top face, so a landing raises the spawn point by its height.
         GameObject* slider = GameObject::Create("Slider", &root);
@@ -142,7 +151,7 @@ GameObject* SliderTemplate(Runtime& runtime, const std::string& name, MovingDire
 }
 
 GameObject* CharacterTemplate(Runtime& runtime, const CharacterModel& model, int index) {
-    return runtime.Template("Character " + model.name, [&model, index](GameObject& root) {
+    return SharedTemplate(runtime, "Character " + model.name, [&model, index](GameObject& root) {
         auto* character = root.AddComponent<Character>();
         character->characterName = model.name;
         character->price = model.price;

@@ -1,5 +1,7 @@
 #include "platform/core/GameObject.h"
 
+#include "platform/core/Layers.h"
+#include "platform/core/Misuse.h"
 #include "platform/core/Runtime.h"
 
 namespace engine {
@@ -36,6 +38,15 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
     attached.gameObject_ = this;
     components_.push_back(std::move(component));
     runtime_->OnComponentAttached(attached);
+}
+
+void GameObject::SetLayer(int layer) {
+    if (layer < 0 || layer >= Layers::kCount) {
+        ENGINE_MISUSE("layer " + std::to_string(layer) + " is beyond the layers (0..31): '" + name_ +
+                      "' stays on layer " + std::to_string(layer_));
+        return;
+    }
+    layer_ = layer;
 }
 
 }  // namespace engine

@@ -29,7 +29,8 @@ public:
     bool CompareTag(const std::string& tag) const { return tag_ == tag; }
     /// Layer number, 0..31 (see `Layers`).
     int Layer() const { return layer_; }
-    void SetLayer(int layer) { layer_ = layer; }
+    /// Puts the object on `layer` (0..31; any other number leaves it where it is).
+    void SetLayer(int layer);
 
     bool ActiveSelf() const { return activeSelf_; }
     bool ActiveInHierarchy() const;

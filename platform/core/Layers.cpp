@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "platform/core/Misuse.h"
 #include "platform/core/StaticState.h"
 
 namespace engine {
@@ -27,9 +28,12 @@ std::array<std::string, 32>& Names() {
 }  // namespace
 
 void Layers::Define(int layer, const std::string& name) {
-    if (layer >= 0 && layer < 32) {
-        Names()[layer] = name;
+    if (layer < 0 || layer >= kCount) {
+        ENGINE_MISUSE("layer " + std::to_string(layer) + " is beyond the layers (0..31): '" + name +
+                      "' is not defined");
+        return;
     }
+    Names()[layer] = name;
 }
 
 int Layers::NameToLayer(const std::string& name) {

@@ -12,6 +12,7 @@ public:
     /// Objects on this layer are skipped by ray and sweep queries.
     static constexpr int kIgnoreRaycast = 2;
     static constexpr int kUI = 5;
+    static constexpr int kCount = 32;
 
     /// Names a layer (0..31).
     static void Define(int layer, const std::string& name);

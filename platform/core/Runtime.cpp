@@ -13,6 +13,7 @@
 #include <cstdio>
 
 #include "platform/core/Assert.h"
+#include "platform/core/Misuse.h"
 
 namespace engine {
 
@@ -212,6 +213,8 @@ GameObject* Runtime::CreateObject(const std::string& name, GameObject* parent) {
 GameObject* Runtime::Template(const std::string& name, const std::function<void(GameObject&)>& build) {
     auto it = templateByName_.find(name);
     if (it != templateByName_.end()) {
+        ENGINE_MISUSE("a second template named '" + name +
+                      "': its builder does not run (FindTemplate finds the first)");
         return it->second;
     }
     auto object = std::make_unique<GameObject>(*this, name, true);
@@ -220,6 +223,11 @@ GameObject* Runtime::Template(const std::string& name, const std::function<void(
     templateByName_[name] = raw;
     build(*raw);
     return raw;
+}
+
+GameObject* Runtime::FindTemplate(const std::string& name) const {
+    auto it = templateByName_.find(name);
+    return it != templateByName_.end() ? it->second : nullptr;
 }
 
 GameObject* Runtime::CloneTree(const GameObject& source, GameObject* parent,
@@ -256,6 +264,10 @@ GameObject* Runtime::CloneTree(const GameObject& source, GameObject* parent,
 
 GameObject* Runtime::Instantiate(const GameObject& original, const Vector3& position,
                                  const Quaternion& rotation, GameObject* parent) {
+    if (!original.IsAlive()) {
+        ENGINE_MISUSE("Instantiate of '" + original.Name() +
+                      "', which is destroyed: the copy has no components");
+    }
     BeginBatch();
     std::map<const Object*, Object*> map;
     RefRecorder recorder;
@@ -409,7 +421,12 @@ void Runtime::CollectSubtree(GameObject& root, std::vector<GameObject*>& out) {
 }
 
 void Runtime::DestroyImmediate(GameObject* object) {
-    if (object == nullptr || !object->IsAlive() || object->IsTemplate()) {
+    if (object != nullptr && object->IsTemplate()) {
+        ENGINE_MISUSE("destroying '" + object->Name() +
+                      "', part of a template: templates live as long as the runtime");
+        return;
+    }
+    if (object == nullptr || !object->IsAlive()) {
         return;
     }
     std::vector<GameObject*> subtree;
@@ -464,6 +481,11 @@ void Runtime::Destroy(GameObject* object, float delay) {
     if (object == nullptr) {
         return;
     }
+    if (object->IsTemplate()) {
+        ENGINE_MISUSE("destroying '" + object->Name() +
+                      "', part of a template: templates live as long as the runtime");
+        return;
+    }
     if (delay <= 0.0f) {
         destroyQueue_.emplace_back(object);
         return;
@@ -512,13 +534,17 @@ void Runtime::RegisterScene(const std::string& name, std::function<void(Runtime&
 }
 
 void Runtime::LoadScene(const std::string& name) {
+    if (scenes_.find(name) == scenes_.end()) {
+        ENGINE_MISUSE("no scene is registered as '" + name + "': the scene stays");
+        return;
+    }
     pendingScene_ = name;
 }
 
 void Runtime::LoadSceneNow(const std::string& name) {
     auto it = scenes_.find(name);
     if (it == scenes_.end()) {
-        std::fprintf(stderr, "core: no scene is registered as '%s'\n", name.c_str());
+        ENGINE_MISUSE("no scene is registered as '" + name + "': the scene stays");
         return;
     }
     for (std::size_t i = 0; i < objects_.size(); ++i) {

@@ -56,6 +56,8 @@ public:
     /// The template called `name`, built by `build` the first time it is asked for.
     /// Templates live outside the scene for the life of the runtime.
     GameObject* Template(const std::string& name, const std::function<void(GameObject&)>& build);
+    /// The template built under `name`, or nullptr.
+    GameObject* FindTemplate(const std::string& name) const;
     /// A copy of `original` (template or scene object) at a world position and rotation,
     /// under `parent` if given. References inside the original point inside the copy.
     GameObject* Instantiate(const GameObject& original, const Vector3& position, const Quaternion& rotation,

@@ -311,6 +311,9 @@ protected:
     }
 
     GameObject* ProbeTemplate() {
+        if (GameObject* built = runtime->FindTemplate("Probe")) {
+            return built;
+        }
         return runtime->Template("Probe", [](GameObject& root) {
             root.GetTransform().SetPosition({5.0f, 0.0f, 0.0f});
             root.SetLayer(kTemplateLayer);

@@ -213,7 +213,7 @@ TEST_F(RuntimeTest, InstantiateRemapsReferencesInsideTheTemplateOnly) {
         holder->body = body;
         holder->outside = outside;
     });
-    EXPECT_EQ(runtime.Template("Slider", [](GameObject&) { FAIL(); }), prefab);
+    EXPECT_EQ(runtime.FindTemplate("Slider"), prefab);
     GameObject* copy = runtime.Instantiate(*prefab, {5, 0, 0}, engine::Quaternion(1, 0, 0, 0));
     auto* holder = copy->GetComponent<Holder>();
     ASSERT_NE(holder, nullptr);
