@@ -37,8 +37,8 @@ blockhop_layer(game_sharing PUBLIC game_flow platform_core platform_render platf
                PRIVATE game_player game_progress game_runs game_services platform_capture platform_net
                        platform_services)
 blockhop_layer(game_screens PUBLIC game_flow platform_core platform_ui
-               PRIVATE game_characters game_course game_player game_progress game_runs game_services game_sharing
-                       platform_audio platform_render platform_services platform_store platform_system)
+               PRIVATE game_characters game_player game_progress game_services game_sharing platform_services
+                       platform_store platform_system)
 # The tuning, the sounds and the look are what the scene is made of besides the rules; the front end
 # builds the screens from the screens' components.
 blockhop_layer(game_tuning PUBLIC platform_core)
@@ -49,13 +49,13 @@ blockhop_layer(game_frontend PUBLIC platform_core platform_ui
 # The scene composes every subsystem.
 blockhop_layer(game_scene PUBLIC game_sounds platform_audio platform_core platform_render
                PRIVATE game_characters game_course game_flow game_frontend game_look game_player game_progress
-                       game_runs game_screens game_services game_sharing game_tuning platform_physics
-                       platform_services platform_store platform_system platform_ui)
+                       game_runs game_services game_sharing game_tuning platform_physics platform_services
+                       platform_system platform_ui)
 
 # app/: main, the command line and the loops, over everything.
 blockhop_layer(app PUBLIC platform_core platform_render
-               PRIVATE game_course game_flow game_frontend game_player game_progress game_runs game_scene
-                       game_screens game_sharing game_tuning platform_audio platform_capture platform_net platform_physics
+               PRIVATE game_course game_flow game_frontend game_player game_progress game_scene game_screens
+                       game_sharing game_tuning platform_audio platform_capture platform_net platform_physics
                        platform_services platform_store platform_system platform_tasks platform_ui)
 
 # server/: blockhop-server, the online services. It verifies runs with the game's own simulation

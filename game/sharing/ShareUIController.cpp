@@ -2,10 +2,10 @@
 
 #include <cstdio>
 
+#include "game/progress/AppInfo.h"
 #include "game/progress/ScoreManager.h"
 #include "game/runs/ChallengeLink.h"
 #include "game/runs/RunKeeper.h"
-#include "game/progress/AppInfo.h"
 #include "game/sharing/ScreenshotSharer.h"
 #include "game/sharing/SharedPicture.h"
 #include "platform/capture/GifExporter.h"

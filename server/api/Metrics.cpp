@@ -22,17 +22,17 @@ void Histogram::Write(std::string& out, std::string_view name, std::string_view 
         cumulative += buckets_[i].load(std::memory_order_relaxed);
         if (i < kBounds.size()) {
             std::snprintf(line, sizeof line, "%.*s_bucket{%sle=\"%g\"} %llu\n", int(name.size()), name.data(),
-                          prefix.c_str(), kBounds[i], (unsigned long long)cumulative);
+                          prefix.c_str(), kBounds[i], static_cast<unsigned long long>(cumulative));
         } else {
             std::snprintf(line, sizeof line, "%.*s_bucket{%sle=\"+Inf\"} %llu\n", int(name.size()),
-                          name.data(), prefix.c_str(), (unsigned long long)cumulative);
+                          name.data(), prefix.c_str(), static_cast<unsigned long long>(cumulative));
         }
         out += line;
     }
     std::string braces = labels.empty() ? std::string() : "{" + std::string(labels) + "}";
     std::snprintf(line, sizeof line, "%.*s_sum%s %.6f\n%.*s_count%s %llu\n", int(name.size()), name.data(),
                   braces.c_str(), double(sumMicros_.load()) / 1e6, int(name.size()), name.data(),
-                  braces.c_str(), (unsigned long long)count_.load());
+                  braces.c_str(), static_cast<unsigned long long>(count_.load()));
     out += line;
 }
 

@@ -89,8 +89,8 @@ private:
             // Clients that ask wait for this before sending the body.
             auto interim = std::make_shared<http::response<http::empty_body>>(http::status::continue_, 11);
             http::async_write(stream_, *interim,
-                              [self = this->shared_from_this(), interim](beast::error_code ec, size_t) {
-                                  if (!ec) {
+                              [self = this->shared_from_this(), interim](beast::error_code written, size_t) {
+                                  if (!written) {
                                       self->ReadBody();
                                   }
                               });

@@ -174,7 +174,7 @@ INSTANTIATE_TEST_SUITE_P(
                  [](engine::Runtime&, UIManager& ui) { return ui.settingsUI.Get(); }},
         OpenView{"Characters", [](UIManager& ui) { ui.ShowCharacterSelectionScene(); },
                  [](engine::Runtime&, UIManager& ui) { return ui.characterSelectionUI.Get(); }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(ExitPromptTest, NoDialogFromThePackageMeansNothingHappens) {
     RecordingAlerts refusing;
