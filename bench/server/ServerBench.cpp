@@ -123,8 +123,8 @@ std::vector<std::string> SomePlayers(int port, int count) {
 
 void Row(const char* what, int cores, const LoadFigures& f, const char* goal) {
     std::printf("| %-44s | %d | %9.0f /s | %7.2f ms | %7.2f ms | %6llu | %6llu | %s |\n", what, cores,
-                f.PerSecond(), f.p50 * 1000, f.p99 * 1000, (unsigned long long)f.failed,
-                (unsigned long long)f.unanswered, goal);
+                f.PerSecond(), f.p50 * 1000, f.p99 * 1000, static_cast<unsigned long long>(f.failed),
+                static_cast<unsigned long long>(f.unanswered), goal);
     std::fflush(stdout);
 }
 
@@ -151,7 +151,8 @@ int main(int argc, char** argv) {
             return 1;
         }
         std::fopen((board + "/seeded").c_str(), "w");
-        std::printf("server bench: seeded %lld players in %.1f s\n", (long long)kPlayers, Since(start));
+        std::printf("server bench: seeded %lld players in %.1f s\n", static_cast<long long>(kPlayers),
+                    Since(start));
     }
 
     // The rank query itself: the in-memory ranks of a million players.
@@ -170,7 +171,7 @@ int main(int argc, char** argv) {
         double each = Since(start) / queries;
         std::printf(
             "\n| rank query on a 1,000,000-player board (in memory) | %.2f us | goal <= 2 ms | (%lld) |\n",
-            each * 1e6, (long long)(sum % 7));
+            each * 1e6, static_cast<long long>(sum % 7));
     }
 
     std::printf("\n| server, 1,000 connections | cores | rate | p50 | p99 | failed | unanswered | goal |\n");

@@ -9,7 +9,7 @@
 #include "platform/store/SettingsStore.h"
 #include "platform/store/SqliteGuards.h"
 #include "tests/platform/store/StoreTestFolder.h"
-#include "tests/platform/system/StderrCapture.h"
+#include "tests/support/StderrCapture.h"
 
 namespace engine {
 namespace {
