@@ -52,16 +52,23 @@ TEST_F(CourseTest, AMidpointLandingScoresThreeAndAnOffCentreLandingOne) {
     EXPECT_EQ(Game().GetGameState(), GameState::Playing);
 }
 
+// Only the height: the next sliders still cross the spawn point, wherever along its way the last
+// one was caught (off its middle here).
 TEST_F(CourseTest, LandingRaisesTheSpawnPointAndStopsTheSlider) {
     LoadScene();
     StartRun();
     engine::Ref<SliderScript> first(CurrentSlider());
     ASSERT_TRUE(first);
-    ASSERT_TRUE(JumpOnto(0.0f));
+    const engine::Vector3 spawn = SliderSpawner::Instance()->spawnPosition;
+    ASSERT_TRUE(JumpOnto(0.08f));
     ASSERT_TRUE(WaitForOutcome());
     RunFrames(5);
     EXPECT_FALSE(first->IsMoving());
-    EXPECT_FLOAT_EQ(SliderSpawner::Instance()->spawnPosition.y, first->GetTransform().Position().y);
+    const engine::Vector3 landed = first->GetTransform().Position();
+    ASSERT_GT(glm::distance(glm::vec2(landed.x, landed.z), glm::vec2(spawn.x, spawn.z)), 0.05f);
+    EXPECT_FLOAT_EQ(SliderSpawner::Instance()->spawnPosition.y, landed.y);
+    EXPECT_EQ(SliderSpawner::Instance()->spawnPosition.x, spawn.x);
+    EXPECT_EQ(SliderSpawner::Instance()->spawnPosition.z, spawn.z);
     SliderScript* next = CurrentSlider();
     ASSERT_NE(next, nullptr);
     EXPECT_GT(next->GetTransform().Position().y, first->GetTransform().Position().y);
@@ -141,11 +148,19 @@ TEST_F(CourseTest, ACoinTouchAddsOneCoin) {
     }
     ASSERT_NE(coin, nullptr);
     const int before = Quillo::CoinManager::Instance()->Coins();
+    // The game tells of the pickup too (the bot and the records count it).
+    struct Pickups {
+        int raised = 0;
+        void OnCoin() { ++raised; }
+    } pickups;
+    GameManager::PlayerHitCoin.Add(&pickups, &Pickups::OnCoin);
     // Put the player's body into the floating coin.
     PlayerController::Instance()->GetTransform().SetPosition(coin->GetTransform().Position() +
                                                              engine::Vector3(0.0f, 1.0f, 0.0f));
     RunFrames(2);
+    GameManager::PlayerHitCoin.Remove(&pickups, &Pickups::OnCoin);
     EXPECT_EQ(Quillo::CoinManager::Instance()->Coins(), before + 1);
+    EXPECT_EQ(pickups.raised, 1);
 }
 
 TEST_F(CourseTest, SpeedRisesOnlyAtPositiveMultiplesOfTheStep) {

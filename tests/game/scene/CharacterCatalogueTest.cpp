@@ -127,6 +127,31 @@ TEST(CharacterCatalogueFileTest, BadLinesAreLeftOutWithAMessageNamingTheirLine) 
     EXPECT_EQ(CountLinesWith(log, "'chick.vox' is listed already"), 1) << log;
 }
 
+// The catalogue holds at most kMaxCatalogueEntries characters: a full one is read whole and quietly,
+// one line more is left out with one message naming it.
+TEST(CharacterCatalogueFileTest, TakesAtMostTheLimitOfCharactersAndSaysWhereItStopped) {
+    for (const std::size_t lines : {kMaxCatalogueEntries, kMaxCatalogueEntries + 1}) {
+        SCOPED_TRACE(lines);
+        AssetsFolder assets;
+        std::string text;
+        for (std::size_t i = 0; i < lines; ++i) {
+            text += "m" + std::to_string(i) + ".vox Character" + std::to_string(i) + " " +
+                    std::to_string(i * 10) + (i == 0 ? " 1\n" : " 0\n");
+        }
+        assets.Write("catalogue.txt", text);
+        StderrCapture capture;
+        const std::vector<CatalogueEntry> entries = ReadCharacterCatalogue(assets.Path());
+        const std::string log = capture.Finish();
+        ASSERT_EQ(entries.size(), kMaxCatalogueEntries) << log;
+        EXPECT_EQ(entries.back().name, "Character" + std::to_string(kMaxCatalogueEntries - 1));
+        const bool over = lines > kMaxCatalogueEntries;
+        EXPECT_EQ(CountLinesWith(log, "characters:"), over ? 1 : 0) << log;
+        EXPECT_EQ(CountLinesWith(log, "catalogue.txt:" + std::to_string(lines) + ": more than 64 characters"),
+                  over ? 1 : 0)
+            << log;
+    }
+}
+
 TEST(CharacterCatalogueFileTest, FilesThatAreNotPlainOrTooLargeLeaveThePlainBlockWithOneMessage) {
     const struct {
         const char* name;

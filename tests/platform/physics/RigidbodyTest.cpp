@@ -159,6 +159,23 @@ TEST_F(RigidbodyTest, FrozenAxesStayExactlyPutUnderVelocityGravityAndContacts) {
     }
 }
 
+// A velocity set along a frozen axis is dropped, not only hidden: driven into a free body it touches, the
+// frozen body pushes nothing, and along its free axes it still moves.
+TEST_F(RigidbodyTest, AVelocityAlongAFrozenAxisPushesNothing) {
+    Rigidbody* frozen = MakeBody("Frozen", {0.0f, 0.0f, 0.0f});
+    frozen->constraints = RigidbodyConstraints::FreezePositionX | RigidbodyConstraints::FreezeRotation;
+    frozen->SetUseGravity(false);
+    Rigidbody* free = MakeBody("Free", {-1.0f, 0.0f, 0.0f});
+    free->SetUseGravity(false);
+    frozen->SetVelocity({-4.0f, 0.0f, 0.5f});
+    RunFrames(15);
+    EXPECT_EQ(frozen->GetTransform().Position().x, 0.0f);
+    EXPECT_EQ(frozen->Velocity().x, 0.0f);
+    EXPECT_GT(frozen->GetTransform().Position().z, 0.2f) << "its free axis moves";
+    EXPECT_NEAR(free->GetTransform().Position().x, -1.0f, 0.01f) << "pushed along the frozen axis";
+    EXPECT_NEAR(free->Velocity().x, 0.0f, 0.05f);
+}
+
 TEST_F(RigidbodyTest, MovingADynamicBodyByCodeTeleportsItAndKeepsItsVelocity) {
     Rigidbody* body = MakeBody("Body", {0.0f, 0.0f, 0.0f});
     body->SetUseGravity(false);
