@@ -114,6 +114,8 @@ public:
                     line_ = "{\"share\":" + Quoted(format_) + ",\"result\":\"shared\"";
                     if (shared.kind == engine::DesktopShareSheet::Kind::Link) {
                         line_ += ",\"url\":" + Quoted(shared.url) + ",\"file\":" + Quoted(screen_->GifPath());
+                    } else if (shared.kind == engine::DesktopShareSheet::Kind::File) {
+                        line_ += ",\"file\":" + Quoted(shared.picturePath) + ",\"uploaded\":false";
                     } else {
                         line_ += ",\"file\":" + Quoted(shared.picturePath);
                     }

@@ -242,7 +242,11 @@ void ShareUIController::ShareGIF() {
     if (!giphyUrl.empty()) {
         ShareURL(giphyUrl);
     } else if (!gifPath.empty()) {
-        UploadGIFToGiphy(gifPath);
+        if (CanUpload()) {
+            UploadGIFToGiphy(gifPath);
+        } else {
+            ShareGifFile(gifPath);
+        }
     } else if (AnimClip) {
         ExportGIF();
     } else {
@@ -290,8 +294,25 @@ void ShareUIController::OnGifExportCompleted(const std::shared_ptr<engine::Recor
                                              const std::string& path) {
     gifPath = path;
     isExportingGif = false;
+    if (!CanUpload()) {
+        ShowToolbar();
+        ShareGifFile(path);
+        return;
+    }
     UploadGIFToGiphy(path);
     ShowGifUploadingProgress(0.0f);
+}
+
+bool ShareUIController::CanUpload() const {
+    const Quillo::ScreenshotSharer& sharer = Sharer();
+    return (!sharer.giphyUsername.empty() && !sharer.giphyApiKey.empty()) ||
+           engine::GiphyUploader::HasOwnKey();
+}
+
+void ShareUIController::ShareGifFile(const std::string& path) {
+    LogInfo("no Giphy key is set: sharing " + path + " itself");
+    engine::ShareSheet::Current().ShareFile(path, "image/gif", ConstructShareMessage() + ChallengeText(),
+                                            notUploadedText);
 }
 
 void ShareUIController::OnGifExportFailed(const std::shared_ptr<engine::RecordedClip>&,

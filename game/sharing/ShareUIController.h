@@ -21,8 +21,8 @@ class UiRect;
 
 /// The share screen: previews the run's clip or still picture (the player switches between them)
 /// and shares the one on display: the picture with a message, the clip exported to a GIF,
-/// uploaded to Giphy and shared as a link. The exported file and the link are kept, so a second
-/// share of the same run skips the steps already done.
+/// uploaded to Giphy and shared as a link (or, with no Giphy key set, the GIF file itself). The exported file
+/// and the link are kept, so a second share of the same run skips the steps already done.
 class ShareUIController : public engine::ComponentOf<ShareUIController> {
 public:
     enum class ImageFormat { GIF = 0, PNG = 1 };
@@ -48,6 +48,8 @@ public:
     engine::Color buttonDisableColor{0.5f, 0.5f, 0.5f, 1.0f};
     std::string gifExportingText = "GENERATING GIF";
     std::string gifUploadingText = "UPLOADING TO GIPHY";
+    /// Said with a GIF shared as a file because no Giphy key is set.
+    std::string notUploadedText = "Not uploaded to Giphy: no Giphy key is set, so the GIF itself is shared.";
     /// The band of the shared picture, and the lines that dare a friend under the message.
     SharedPictureStyle cardStyle;
     std::string challengeCaption = "Beat me on my course:";
@@ -76,6 +78,11 @@ public:
     void ScaleContainer(float aspect);
     void ExportGIF();
     void UploadGIFToGiphy(const std::string& path);
+    /// Whether a Giphy key is set (the account's or this installation's); without one a GIF is
+    /// shared as a file instead of uploaded.
+    bool CanUpload() const;
+    /// Shares the exported GIF itself, saying that it was not uploaded.
+    void ShareGifFile(const std::string& path);
     void ShareURL(const std::string& url);
     std::string ConstructShareMessage() const;
     /// The challenge link of the run just played (the bare code without a page URL); empty when no run

@@ -219,6 +219,11 @@ void GiphyUploader::Upload(const std::string& username, const std::string& apiKe
     Start(std::move(upload));
 }
 
+bool GiphyUploader::HasOwnKey() {
+    const char* key = std::getenv("BLOCKHOP_GIPHY_API_KEY");
+    return key != nullptr && key[0] != '\0';
+}
+
 bool GiphyUploader::IsUploading() {
     return uploading > 0;
 }

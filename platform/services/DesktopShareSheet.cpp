@@ -43,6 +43,31 @@ void DesktopShareSheet::ShareImage(const Image& picture, const std::string& file
     view_.ShowPicture(last_.picturePath, message, last_.error);
 }
 
+void DesktopShareSheet::ShareFile(const std::string& path, const std::string&, const std::string& message,
+                                  const std::string& note) {
+    ++count_;
+    last_ = {};
+    last_.kind = Kind::File;
+    last_.picturePath = path;
+    last_.message = message;
+    last_.note = note;
+    const std::size_t dot = path.find_last_of('.');
+    const std::size_t slash = path.find_last_of('/');
+    last_.messagePath =
+        (dot != std::string::npos && (slash == std::string::npos || dot > slash) ? path.substr(0, dot)
+                                                                                 : path) +
+        ".txt";
+    if (!FileSystem::Exists(path) || FileSystem::IsDirectory(path)) {
+        last_.error = "cannot share " + path + ": it is not there";
+        std::fprintf(stderr, "share: %s\n", last_.error.c_str());
+    } else if (!FileSystem::WriteFileAtomic(last_.messagePath, message + "\n")) {
+        last_.error = FileSystem::LastError();
+        std::fprintf(stderr, "share: %s\n", last_.error.c_str());
+    }
+    last_.onClipboard = ToClipboard(message);
+    view_.ShowFile(path, message, note, last_.error);
+}
+
 void DesktopShareSheet::ShareLink(const std::string& url, const std::string&) {
     ++count_;
     last_ = {};

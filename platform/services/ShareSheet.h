@@ -16,6 +16,10 @@ public:
                             const std::string& subject) = 0;
     /// Shares the address `url`.
     virtual void ShareLink(const std::string& url, const std::string& subject) = 0;
+    /// Shares the file at `path` itself (of MIME type `type`, a GIF not uploaded) together with
+    /// `message`; `note` tells the player why the file goes instead of a link (may be empty).
+    virtual void ShareFile(const std::string& path, const std::string& type, const std::string& message,
+                           const std::string& note) = 0;
 
     /// The share sheet in use: the platform's (`DesktopShareSheet`, or `WebShareSheet` in a web
     /// build) unless `Use` set another.

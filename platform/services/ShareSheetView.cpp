@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "platform/core/BackKeyViews.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Runtime.h"
@@ -17,9 +20,44 @@ namespace engine {
 
 namespace {
 
-constexpr float kCardWidth = 900.0f;
-constexpr float kTextWidth = 780.0f;
+constexpr float kCardWidth = 1000.0f;
+constexpr float kButtonWidth = 306.0f;
+constexpr float kButtonStep = 320.0f;
+// The share of a button's width its caption may take.
+constexpr float kCaptionRoom = 0.86f;
+constexpr float kTextWidth = 860.0f;
 constexpr float kButtonHeight = 130.0f;
+
+// A caption wider than its button sets the shown captions smaller, all alike, just enough to fit.
+void FitCaptions(GameObject* const (&buttons)[3]) {
+    const float size = ServiceViewStyle::Current().buttonTextSize;
+    float scale = 1.0f;
+    for (GameObject* button : buttons) {
+        UiLabel& caption = ServiceWidgets::Caption(*button);
+        caption.fontSize = size;
+        const float needed = caption.PreferredSize(1.0e6f).x;
+        if (button->ActiveSelf() && needed > kButtonWidth * kCaptionRoom) {
+            scale = std::min(scale, kButtonWidth * kCaptionRoom / needed);
+        }
+    }
+    for (GameObject* button : buttons) {
+        ServiceWidgets::Caption(*button).fontSize = size * scale;
+    }
+}
+
+// Where a shared file went, as the player reads it: the name, then its folder with the home folder
+// as "~", so each fits on a line of the card.
+std::string WhereSaved(const std::string& path) {
+    std::string folder = FileSystem::ParentPath(path);
+    const char* home = std::getenv("HOME");
+    const std::string prefix = home != nullptr ? std::string(home) : std::string();
+    if (prefix.size() > 1 && folder.compare(0, prefix.size(), prefix) == 0 &&
+        (folder.size() == prefix.size() || folder[prefix.size()] == '/')) {
+        folder = "~" + folder.substr(prefix.size());
+    }
+    const std::size_t slash = path.find_last_of('/');
+    return "Saved as " + (slash == std::string::npos ? path : path.substr(slash + 1)) + " in " + folder;
+}
 
 }  // namespace
 
@@ -44,8 +82,8 @@ void ShareSheetView::Build() {
     for (int i = 0; i < 3; ++i) {
         const auto action = static_cast<Action>(i);
         UiButton& button = ServiceWidgets::Button(
-            names[i], card, {0.5f, 1.0f}, {(i - 1) * 290.0f, -56.0f}, {270.0f, kButtonHeight}, captions[i],
-            i == 2 ? style.muted : style.accent, style, [this, action] { Press(action); });
+            names[i], card, {0.5f, 1.0f}, {(i - 1) * kButtonStep, -56.0f}, {kButtonWidth, kButtonHeight},
+            captions[i], i == 2 ? style.muted : style.accent, style, [this, action] { Press(action); });
         buttons_[i] = &button.GetGameObject();
     }
     card_ = &card;
@@ -62,11 +100,13 @@ void ShareSheetView::ShowCard(Card card) {
     title_->SetText(card.title);
     text_->SetText(card.text);
     ServiceWidgets::Caption(*buttons_[1]).SetText(card.openCaption);
+
     copy_ = std::move(card.copy);
     open_ = std::move(card.open);
     // A button without an action is left out.
     buttons_[0]->SetActive(static_cast<bool>(copy_));
     buttons_[1]->SetActive(static_cast<bool>(open_));
+    FitCaptions(buttons_);
     root_->SetActive(true);
     ServiceWidgets::PlayOpening(*root_);
     BackKeyViews::Opened(*root_, [this] { Hide(); });
@@ -88,7 +128,16 @@ void ShareSheetView::ShowPicture(const std::string& path, const std::string& mes
                                  const std::string& error) {
     // Our own share folder, never a path from outside; the URL filter takes web links only.
     const std::string folder = FileSystem::ParentPath(path);
-    ShowCard({"Picture shared", error.empty() ? "Saved as " + path + "\n\n" + message : error, "Open folder",
+    ShowCard({"Picture shared", error.empty() ? WhereSaved(path) + "\n\n" + message : error, "Open folder",
+              CopyToClipboard(message), [folder] { SDL_OpenURL(("file://" + folder).c_str()); }});
+}
+
+void ShareSheetView::ShowFile(const std::string& path, const std::string& message, const std::string& note,
+                              const std::string& error) {
+    const std::string folder = FileSystem::ParentPath(path);
+    const std::string said = note.empty() ? "" : note + "\n\n";
+    ShowCard({error.empty() ? "GIF saved" : "GIF not shared",
+              error.empty() ? said + WhereSaved(path) + "\n\n" + message : error, "Open folder",
               CopyToClipboard(message), [folder] { SDL_OpenURL(("file://" + folder).c_str()); }});
 }
 

@@ -29,6 +29,10 @@ public:
 
     /// Shows a shared picture: where it was saved, and its message (or why it was not saved).
     void ShowPicture(const std::string& path, const std::string& message, const std::string& error);
+    /// Shows a shared file (a GIF): `note` (why the file and not a link), where it is, and its message
+    /// (or why it could not be shared), with "Copy" and "Open folder".
+    void ShowFile(const std::string& path, const std::string& message, const std::string& note,
+                  const std::string& error);
     /// Shows a shared link.
     void ShowLink(const std::string& url);
     /// Shows `card` (the web's sheet tells its outcome with it); Copy and the second button only

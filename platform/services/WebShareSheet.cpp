@@ -153,6 +153,28 @@ void WebShareSheet::ShareImage(const Image& picture, const std::string& fileName
     Follow(id, std::move(bytes), "image/png");
 }
 
+void WebShareSheet::ShareFile(const std::string& path, const std::string& type, const std::string& message,
+                              const std::string& note) {
+    const int id = nextId_++;
+    last_ = {};
+    last_.kind = Kind::File;
+    const std::size_t slash = path.find_last_of('/');
+    last_.fileName = slash == std::string::npos ? path : path.substr(slash + 1);
+    last_.message = message;
+    last_.note = note;
+    std::string bytes;
+    if (!FileSystem::ReadFile(path, bytes)) {
+        last_.outcome = Outcome::Failed;
+        last_.error = "cannot read " + path;
+        std::fprintf(stderr, "share: %s\n", last_.error.c_str());
+        view_.ShowCard({"Not shared", last_.error, "", {}, {}});
+        return;
+    }
+    BlockhopShareStart(id, Bytes(bytes), static_cast<int>(bytes.size()), last_.fileName.c_str(), type.c_str(),
+                       message.c_str(), "", "");
+    Follow(id, std::move(bytes), type);
+}
+
 void WebShareSheet::ShareLink(const std::string& url, const std::string& subject) {
     const int id = nextId_++;
     last_ = {};
@@ -188,7 +210,8 @@ void WebShareSheet::Follow(int id, std::string bytes, std::string type) {
 }
 
 void WebShareSheet::Fallback(int id, const std::string& bytes, const std::string& type) {
-    const bool picture = last_.kind == Kind::Picture;
+    // A picture or a file: both go to the browser's downloads.
+    const bool picture = last_.kind != Kind::Link;
     if (picture && BlockhopDownload(Bytes(bytes), static_cast<int>(bytes.size()), last_.fileName.c_str(),
                                     type.c_str()) == 0) {
         last_.outcome = Outcome::Failed;
@@ -198,7 +221,7 @@ void WebShareSheet::Fallback(int id, const std::string& bytes, const std::string
     BlockhopCopyStart(id, copied.c_str());
     auto frames = std::make_shared<int>(0);
     FrameSlices::Start(
-        [this, id, frames, picture, copied] {
+        [this, id, frames, picture, copied, type] {
             const int copy = BlockhopCopyPoll(id);
             if (copy == 0 && ++*frames < kMostCopyFrames) {
                 return false;
@@ -217,15 +240,19 @@ void WebShareSheet::Fallback(int id, const std::string& bytes, const std::string
                 const std::string path = ShareFolder::PathFor(fileName);
                 const std::string status =
                     last_.outcome == Outcome::Failed ? last_.error + "." : "Downloaded " + fileName + ".";
+                const std::string note = last_.note.empty() ? "" : last_.note + "\n\n";
+                const char* title = last_.kind == Kind::Picture ? "Picture saved"
+                                    : type == "image/gif"       ? "GIF saved"
+                                                                : "File saved";
                 view_.ShowCard(
-                    {"Picture saved",
-                     status + "\n\n" + last_.message + "\n\n" +
+                    {title,
+                     note + status + "\n\n" + last_.message + "\n\n" +
                          (last_.copied ? "The message is on the clipboard." : "Press Copy for the message."),
-                     "Save", copyAgain, [path, fileName] {
+                     "Save", copyAgain, [path, fileName, type] {
                          std::string again;
                          if (FileSystem::ReadFile(path, again)) {
                              BlockhopDownload(Bytes(again), static_cast<int>(again.size()), fileName.c_str(),
-                                              "image/png");
+                                              type.c_str());
                          }
                      }});
             } else {

@@ -8,13 +8,13 @@
 namespace engine {
 
 /// The share sheet of a web page. Where the browser can share it (`navigator.canShare`), the
-/// picture (as a PNG file with its message) or the link goes to the system's own sheet through the
-/// Web Share API. Elsewhere, or when the browser refuses (no recent tap: a link shared once its
-/// upload is done), the picture is downloaded and its message copied to the clipboard, a link is
-/// copied, and the in-game card says so, with Copy, Save / Open, and Close. Web builds only.
+/// picture (as a PNG file with its message), a file (a GIF) or the link goes to the system's own
+/// sheet through the Web Share API. Elsewhere, or when the browser refuses (no recent tap: a link shared once
+/// its upload is done), the picture is downloaded and its message copied to the clipboard, a link is copied,
+/// and the in-game card says so, with Copy, Save / Open, and Close. Web builds only.
 class WebShareSheet : public ShareSheet {
 public:
-    enum class Kind { None, Picture, Link };
+    enum class Kind { None, Picture, Link, File };
     enum class Outcome {
         /// Waiting for the browser's answer.
         Pending,
@@ -35,6 +35,8 @@ public:
         std::string fileName;
         std::string message;
         std::string url;
+        /// Why a file was shared instead of a link (files only).
+        std::string note;
         std::string error;
         bool copied = false;
     };
@@ -42,6 +44,8 @@ public:
     void ShareImage(const Image& picture, const std::string& fileName, const std::string& message,
                     const std::string& subject) override;
     void ShareLink(const std::string& url, const std::string& subject) override;
+    void ShareFile(const std::string& path, const std::string& type, const std::string& message,
+                   const std::string& note) override;
 
     const Shared& Last() const { return last_; }
     ShareSheetView& View() { return view_; }

@@ -87,14 +87,16 @@ TEST_F(ShareCommandTest, APictureShareSavesTheShotInTheDataFolder) {
     EXPECT_TRUE(std::filesystem::exists(picture));
 }
 
-TEST_F(ShareCommandTest, AClipShareWithoutAGiphyKeyFailsWithTheAlertsText) {
+// Without a Giphy key (a player's game) the exported GIF itself is shared: no upload is tried.
+TEST_F(ShareCommandTest, AClipShareWithoutAGiphyKeySharesTheGifFileItself) {
     const GameRun run = Share("gif");
-    const std::string line = ShareLine(run.out);
-    EXPECT_EQ(run.code, 1) << run.err;
-    EXPECT_EQ(line.find("{\"share\":\"gif\",\"result\":\"failed\",\"error\":"), 0u) << run.out;
-    EXPECT_NE(line.find("no Giphy API key is set"), std::string::npos) << line;
-    // The clip was exported before the upload was refused.
-    EXPECT_TRUE(std::filesystem::exists(folder.Path() + "/shared/animated_screenshot.gif"));
+    const std::string gif = folder.Path() + "/shared/animated_screenshot.gif";
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(ShareLine(run.out),
+              "{\"share\":\"gif\",\"result\":\"shared\",\"file\":\"" + gif + "\",\"uploaded\":false}")
+        << run.out;
+    EXPECT_TRUE(std::filesystem::exists(gif));
+    EXPECT_EQ(run.err.find("giphy:"), std::string::npos) << run.err;
 }
 
 // The upload would hold the game for its 20 s stall limit: a quit signal ends the share's wait, and

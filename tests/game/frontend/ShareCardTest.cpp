@@ -188,11 +188,12 @@ TEST_F(ShareCardTest, WithoutThreadsTheProgressBarFillsOverFramesAndTheUploadFol
     ASSERT_GE(fills.size(), 5u);
     EXPECT_TRUE(std::is_sorted(fills.begin(), fills.end()));
     EXPECT_EQ(ThreadStartsSoFar(), startsBefore);
-    // Exported, so the upload was asked for; without a key it fails into the alert.
+    // Exported; without a key the GIF itself is shared, with no upload and no alert.
     EXPECT_TRUE(std::filesystem::exists(Share().GifPath()));
-    ASSERT_TRUE(RunUntil([] { return engine::DesktopAlerts::Default().Showing() != nullptr; }, 10));
-    EXPECT_NE(engine::DesktopAlerts::Default().Showing()->message.find("no Giphy API key is set"),
-              std::string::npos);
+    EXPECT_EQ(engine::DesktopShareSheet::Default().Last().kind, engine::DesktopShareSheet::Kind::File);
+    EXPECT_EQ(engine::DesktopShareSheet::Default().Last().picturePath, Share().GifPath());
+    EXPECT_FALSE(Share().IsUploadingGif());
+    EXPECT_EQ(engine::DesktopAlerts::Default().Showing(), nullptr);
 }
 
 }  // namespace

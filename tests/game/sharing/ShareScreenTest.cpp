@@ -26,6 +26,7 @@
 #include "platform/services/DesktopAlerts.h"
 #include "platform/services/DesktopShareSheet.h"
 #include "platform/services/ShareFolder.h"
+#include "platform/system/FileSystem.h"
 #include "platform/system/Threads.h"
 #include "platform/tasks/BackgroundJobs.h"
 #include "platform/ui/UiButton.h"
@@ -260,6 +261,46 @@ TEST_F(ShareScreenWithoutThreadsTest, TheClipIsExportedUploadedAndItsLinkSharedO
     EXPECT_EQ(ThreadStartsSoFar(), startsBefore);
 }
 
+// A player's game carries no Giphy key: the clip's GIF itself is shared, with word that it was not
+// uploaded, and no upload is tried; a second press shares the same file again without a new export.
+TEST_F(ShareScreenTest, WithoutAGiphyKeyTheGifFileItselfIsSharedAndSaidNotUploaded) {
+    unsetenv("BLOCKHOP_GIPHY_API_KEY");
+    PlayToGameOver();
+    const int sharesBefore = Sheet().Count();
+    Press(shareButton->GetGameObject());
+    EXPECT_TRUE(share->IsExportingGif());
+    ASSERT_TRUE(RunUntilDone([&] { return Sheet().Count() > sharesBefore; }));
+    EXPECT_EQ(engine::DesktopAlerts::Default().Showing(), nullptr) << "no failure to tell";
+    EXPECT_EQ(giphy.Uploads(), 0);
+    EXPECT_FALSE(share->IsUploadingGif());
+    const std::string gif = folder.Path() + "/shared/animated_screenshot.gif";
+    EXPECT_EQ(Sheet().Last().kind, engine::DesktopShareSheet::Kind::File);
+    EXPECT_EQ(Sheet().Last().picturePath, gif);
+    EXPECT_TRUE(Sheet().Last().error.empty()) << Sheet().Last().error;
+    EXPECT_EQ(Sheet().Last().note, share->notUploadedText);
+    EXPECT_NE(Sheet().Last().note.find("Not uploaded"), std::string::npos);
+    EXPECT_EQ(Sheet().Last().message.rfind(share->ConstructShareMessage(), 0), 0u);
+    std::string bytes;
+    ASSERT_TRUE(engine::FileSystem::ReadFile(gif, bytes));
+    EXPECT_EQ(bytes.rfind("GIF89a", 0), 0u) << "the file is the exported GIF";
+    engine::ShareSheetView& view = engine::DesktopShareSheet::Default().View();
+    ASSERT_TRUE(view.IsShown());
+    EXPECT_NE(view.Text().find(share->notUploadedText), std::string::npos) << view.Text();
+    EXPECT_NE(view.Text().find("animated_screenshot.gif"), std::string::npos) << view.Text();
+    driver->RunFrame();
+    EXPECT_TRUE(Shown(share->toolbar));
+    EXPECT_FALSE(Shown(share->modal));
+
+    const auto exported = std::filesystem::last_write_time(gif);
+    Press(*view.Button(engine::ShareSheetView::Action::Close));
+    Press(shareButton->GetGameObject());
+    EXPECT_FALSE(share->IsExportingGif()) << "no second export";
+    EXPECT_EQ(Sheet().Count(), sharesBefore + 2);
+    EXPECT_EQ(Sheet().Last().kind, engine::DesktopShareSheet::Kind::File);
+    EXPECT_EQ(std::filesystem::last_write_time(gif), exported);
+    EXPECT_EQ(giphy.Uploads(), 0);
+}
+
 TEST_F(ShareScreenTest, AFailedUploadShowsItsErrorAndTheNextPressUploadsTheKeptFile) {
     giphy.SetFailing(true);
     PlayToGameOver();
@@ -342,7 +383,8 @@ TEST_F(ShareScreenTest, ThePictureIsSharedWithTheMessageAndTheFormatButtonsShowT
     // The desktop's sheet shows where it went and what was said, until closed.
     engine::ShareSheetView& view = engine::DesktopShareSheet::Default().View();
     ASSERT_TRUE(view.IsShown());
-    EXPECT_NE(view.Text().find(shared.picturePath), std::string::npos) << view.Text();
+    EXPECT_NE(view.Text().find("screenshot.png in " + folder.Path() + "/shared"), std::string::npos)
+        << view.Text();
     EXPECT_NE(view.Text().find(shared.message), std::string::npos) << view.Text();
     Press(*view.Button(engine::ShareSheetView::Action::Close));
     EXPECT_FALSE(view.IsShown());
@@ -408,7 +450,7 @@ TEST_F(ShareScreenTest, TheBotSharesThroughTheWidgetsAndPrintsTheOutcome) {
 
     giphy.SetFailing(true);
     unsetenv("BLOCKHOP_GIPHY_API_KEY");
-    std::ostringstream failed;
+    std::ostringstream asFile;
     // A fresh screen state would export again; here the link is kept, so clear it through a new run.
     GameManager::Instance()->RestartGame(0.0f);
     ASSERT_TRUE(RunUntil(
@@ -421,11 +463,10 @@ TEST_F(ShareScreenTest, TheBotSharesThroughTheWidgetsAndPrintsTheOutcome) {
     ASSERT_TRUE(
         RunUntil([] { return GameManager::Instance()->GetGameState() == GameState::GameOver; }, 3000));
     driver->RunSeconds(1.1);
-    EXPECT_FALSE(RunShare(*runtime, "gif", failed));
-    EXPECT_EQ(
-        failed.str(),
-        "{\"share\":\"gif\",\"result\":\"failed\",\"error\":\"Uploading to Giphy has failed with error no "
-        "Giphy API key is set\"}\n");
+    // Without a key the GIF itself is shared: no upload is tried.
+    EXPECT_TRUE(RunShare(*runtime, "gif", asFile));
+    EXPECT_EQ(asFile.str(), "{\"share\":\"gif\",\"result\":\"shared\",\"file\":\"" + folder.Path() +
+                                "/shared/animated_screenshot.gif\",\"uploaded\":false}\n");
 }
 
 }  // namespace

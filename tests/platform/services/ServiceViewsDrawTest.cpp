@@ -5,8 +5,13 @@
 #include "platform/services/DesktopAlerts.h"
 #include "platform/services/DesktopGameServices.h"
 #include "platform/services/DesktopRewardedAds.h"
+#include "platform/services/DesktopShareSheet.h"
 #include "platform/services/ServiceViewStyle.h"
+#include "platform/services/ServiceWidgets.h"
+#include "platform/system/FileSystem.h"
 #include "platform/ui/Fonts.h"
+#include "platform/ui/UiLabel.h"
+#include "platform/ui/UiRect.h"
 #include "tests/platform/services/ServicesTestSupport.h"
 #include "tests/support/HiddenRenderer.h"
 
@@ -123,6 +128,32 @@ TEST_F(ServiceViewsDrawTest, TheLeaderboardAndAchievementsAreCardsOverTheDimmedG
     ExpectColour(At(achievements, RowEdge("AchievementsRow5")), ServiceViewStyle{}.card, "a locked row");
     ExpectColour(At(achievements, RowEdge("AchievementsRow1")), ServiceViewStyle{}.highlight,
                  "an unlocked row");
+}
+
+// A GIF shared as a file: the card says it was not uploaded and where the file is, and every button's
+// caption fits inside its button, "Open folder" included.
+TEST_F(ServiceViewsDrawTest, TheSharedFileCardSaysItWasNotUploadedAndItsCaptionsFit) {
+    const std::string gif = (folder / "animated_screenshot.gif").string();
+    ASSERT_TRUE(FileSystem::WriteFileAtomic(gif, "GIF89a"));
+    DesktopShareSheet::Default().ShareFile(gif, "image/gif", "I scored 12 in Blockhop!",
+                                           "Not uploaded to Giphy: no Giphy key is set.");
+    Draw("share_file");
+    const ShareSheetView& view = DesktopShareSheet::Default().View();
+    ASSERT_TRUE(view.IsShown());
+    EXPECT_EQ(TextOf("ShareTitle"), "GIF saved");
+    EXPECT_EQ(view.Text(),
+              "Not uploaded to Giphy: no Giphy key is set.\n\nSaved as animated_screenshot.gif in " +
+                  folder.string() + "\n\nI scored 12 in Blockhop!");
+    for (const auto action :
+         {ShareSheetView::Action::Copy, ShareSheetView::Action::Open, ShareSheetView::Action::Close}) {
+        GameObject* button = view.Button(action);
+        ASSERT_NE(button, nullptr);
+        const UiLabel& caption = ServiceWidgets::Caption(*button);
+        SCOPED_TRACE(caption.Text());
+        const float room = button->GetComponent<UiRect>()->Size().x;
+        EXPECT_LE(caption.PreferredSize(10000.0f).x, room * 0.9f) << "the caption is cut off";
+        EXPECT_GE(caption.fontSize, ServiceViewStyle{}.buttonTextSize * 0.75f) << "and stays legible";
+    }
 }
 
 }  // namespace
