@@ -120,6 +120,7 @@ public:
 
     void Kill() {
         if (pid_ > 0) {
+            kill(-pid_, SIGKILL);
             kill(pid_, SIGKILL);
             while (waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
             }
@@ -151,12 +152,17 @@ private:
         argv.push_back(nullptr);
         pid_t pid = fork();
         if (pid == 0) {
+            // Its own process group, so that a kill reaches whatever it started too.
+            setpgid(0, 0);
             dup2(in[0], 0);
             dup2(out[1], 1);
             // The server's sockets and database stay with the server.
             syscall(SYS_close_range, 3U, ~0U, 0U);
             execv(argv[0], argv.data());
             _exit(127);
+        }
+        if (pid > 0) {
+            setpgid(pid, pid);  // also here: a kill may come before the child has run
         }
         close(in[0]);
         close(out[1]);
