@@ -66,14 +66,15 @@ void ClipRecorder::StartRecording(ClipFrames reuse) {
     recording_ = true;
     if (RenderSystem* system = FindRenderSystem()) {
         readback_ = &system->GetRenderer().ClipReadback();
-        readback_->Finish(spare_);
+        while (readback_->Finish(spare_)) {
+        }
         system->GetRenderer().SetAfterMainCamera([this](Renderer&) { AfterMainCamera(); });
         hooked_ = true;
         // Fresh memory for a whole clip (33 MB at 320 x 569) would take its page faults in the frames
         // that read into it; made in the waits between frames, one frame's memory at a time.
         runtime.Idle().Cancel(this);
         runtime.Idle().Add(this, [this] {
-            if (recording_ && readback_ != nullptr && !readback_->Pending()) {
+            if (recording_ && readback_ != nullptr) {
                 readback_->Prepare(clipWidth_, clipHeight_);
             }
             return false;
@@ -110,7 +111,8 @@ std::shared_ptr<RecordedClip> ClipRecorder::StopRecording() {
         return nullptr;
     }
     recording_ = false;
-    if (readback_ && FindRenderSystem() != nullptr && readback_->Finish(spare_)) {
+    // The frames still being read are the clip's last; the wait for them is once a run.
+    while (readback_ && FindRenderSystem() != nullptr && readback_->Finish(spare_)) {
         Keep();
     }
     Unhook();
@@ -149,6 +151,10 @@ std::size_t ClipRecorder::BufferBytes() const {
 void ClipRecorder::Update() {
     if (!recording_) {
         return;
+    }
+    // Frames whose read-back is done are taken as they come, never waited for.
+    while (readback_ != nullptr && FindRenderSystem() != nullptr && readback_->Poll(spare_)) {
+        Keep();
     }
     const double now = Runtime::Current().GameTime();
     const double due = startTime_ + static_cast<double>(nextFrame_) / frameRate_;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -10,10 +11,13 @@ namespace engine {
 
 class Renderer;
 
-/// Reads small copies of the frame being drawn back to memory without stalling the frame: a
-/// request scales the target being drawn into a small target on the GPU and starts copying it
-/// into a pixel buffer; its pixels are taken at the next request (or `Finish`), by which time the
-/// copy has long completed. Pixels come out opaque, top row first. Needs the GL context current.
+/// Reads small copies of the frame being drawn back to memory without the frame waiting for them: a
+/// request scales the target being drawn into a small target on the GPU, behind a fence; once that
+/// copy is done (a frame or two later, `Poll`) its pixels are read into a pixel buffer, behind another
+/// fence, and once that is done they are taken. Up to three requests are in flight, each in a slot of
+/// its own, and come out in the order they were made. A software renderer (llvmpipe) waits for the
+/// drawing wherever its pixels are read, so nothing is read before its fence says it is drawn. Pixels
+/// come out opaque, top row first. Needs the GL context current.
 class AsyncReadback {
 public:
     AsyncReadback() = default;
@@ -22,23 +26,41 @@ public:
     AsyncReadback& operator=(const AsyncReadback&) = delete;
 
     /// Starts reading the target being drawn at width × height (in the after-main-camera hook).
-    /// When an earlier request was pending, its pixels go into `earlier` and true is returned.
+    /// When the oldest earlier request is done, its pixels go into `earlier` and true is returned;
+    /// when every slot is taken, the oldest is finished (waited for) to make room.
     bool Request(Renderer& renderer, int width, int height, Image& earlier);
-    /// Takes the pending request's pixels, if any.
+    /// Takes the oldest request's pixels if they are there, without waiting (and moves the others on).
+    bool Poll(Image& out);
+    /// Takes the oldest request's pixels, waiting for them if they are not there yet; false when none
+    /// is pending.
     bool Finish(Image& out);
-    /// Makes the target and buffer for requests of width × height now, so that the first one does
-    /// not; false while a request is pending or when the target cannot be made (logged).
+    /// Makes the targets and buffers of the free slots for requests of width × height now, so that
+    /// requests do not; false when one cannot be made (logged) or no slot is free.
     bool Prepare(int width, int height);
-    bool Pending() const { return pending_; }
+    bool Pending() const { return count_ > 0; }
 
 private:
-    bool Take(Image& out);
+    static constexpr int kSlots = 3;
 
-    RenderTarget small_;
-    unsigned int buffer_ = 0;
-    int width_ = 0;
-    int height_ = 0;
-    bool pending_ = false;
+    struct Slot {
+        RenderTarget small;
+        unsigned int buffer = 0;
+        int width = 0;
+        int height = 0;
+        /// A GLsync: after the scaled copy, then (once `reading`) after the read into the buffer.
+        void* fence = nullptr;
+        bool reading = false;
+    };
+
+    bool PrepareSlot(Slot& slot, int width, int height);
+    // Moves the slot on when its fence is done (or at once when `wait`); true once its pixels are in
+    // the buffer and can be taken.
+    bool Advance(Slot& slot, bool wait);
+    bool Take(Slot& slot, Image& out);
+
+    std::array<Slot, kSlots> slots_;
+    int oldest_ = 0;
+    int count_ = 0;
     // Where the browser build copies the buffer, which it cannot map.
     std::vector<std::uint8_t> copy_;
 };

@@ -193,11 +193,12 @@ void Renderer::WarmPass(Pass pass, glm::ivec2 size) {
             break;
         case Pass::ScaledRead: {
             // The clip recorder's and the game-over picture's: a scaled copy read through a pixel
-            // buffer. Pieces never wait for the drawing: the copy is left to finish unread.
+            // buffer. The piece runs once the last frame is drawn, so the wait for its 3 x 5 copy is short.
             AsyncReadback read;
             Image none;
             drawing_ = &warmTarget_;
             read.Request(*this, 3, 5, none);
+            read.Finish(none);
             drawing_ = nullptr;
             break;
         }

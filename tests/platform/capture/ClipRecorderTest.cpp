@@ -102,8 +102,13 @@ TEST_F(ClipRecorderTest, EveryRunsRecorderReadsThroughTheRenderersReadBack) {
         ClipRecorder* recorder = AddRecorder();
         recorder->StartRecording();
         EXPECT_FALSE(renderer->ClipReadback().Pending()) << run;
-        driver->RunSeconds(0.1);
-        EXPECT_TRUE(renderer->ClipReadback().Pending()) << run << ": the frame being read";
+        // A frame taken is read through it until a later frame finds the copy done.
+        bool read = false;
+        for (int frame = 0; frame < 6; ++frame) {
+            driver->RunFrame();
+            read = read || renderer->ClipReadback().Pending();
+        }
+        EXPECT_TRUE(read) << run << ": the frames were read through the renderer's read-back";
         EXPECT_NE(recorder->StopRecording(), nullptr);
         EXPECT_FALSE(renderer->ClipReadback().Pending()) << run << ": taken into the clip";
         runtime->DestroyImmediate(recorder);

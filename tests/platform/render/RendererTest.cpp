@@ -411,6 +411,38 @@ TEST_F(RendererTest, AScaledReadSamplesTheTargetBilinearAtEachPixelCentre) {
     EXPECT_LE(worst, 3.0f);
 }
 
+// Clip frames are read in slots of their own, a frame or two later: the pictures come out in the order
+// they were asked for, one each, none lost.
+TEST_F(RendererTest, ClipReadBacksComeOutOnePerRequestInTheOrderAsked) {
+    std::vector<Image> taken;
+    Image out;
+    constexpr int kFrames = 7;
+    for (int f = 0; f < kFrames; ++f) {
+        CameraView camera = FrontCamera();
+        camera.clear = ClearMode::SolidColor;
+        camera.clearColor = {0.1f * static_cast<float>(f + 1), 0.2f, 0.3f, 1.0f};
+        renderer->SetAfterMainCamera([&](Renderer& r) {
+            if (r.ClipReadback().Request(r, 4, 4, out)) {
+                taken.push_back(out);
+            }
+        });
+        renderer->Render(FrontView(camera), window->Size());
+        // Polled only now and then, the slots fill up: a request then makes room by taking the oldest.
+        if (f == 5 && renderer->ClipReadback().Poll(out)) {
+            taken.push_back(out);
+        }
+    }
+    renderer->SetAfterMainCamera(nullptr);
+    while (renderer->ClipReadback().Finish(out)) {
+        taken.push_back(out);
+    }
+    EXPECT_FALSE(renderer->ClipReadback().Pending());
+    ASSERT_EQ(taken.size(), static_cast<std::size_t>(kFrames));
+    for (std::size_t f = 1; f < taken.size(); ++f) {
+        EXPECT_GT(Centre(taken[f]).r, Centre(taken[f - 1]).r + 3.0f) << "frame " << f;
+    }
+}
+
 /// Sum of absolute differences between horizontal and vertical neighbours inside the central half.
 double Detail(const Image& image) {
     double sum = 0.0;
