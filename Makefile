@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 PLAY_ARGS ?=
 
-.PHONY: setup build play test bench asan web serve-web serve web-test format clean
+.PHONY: setup build play test bench asan tsan web serve-web serve web-test format format-check clean
 
 setup:
 	@./scripts/setup
@@ -31,6 +31,13 @@ asan: setup
 	@cmake --build --preset asan -j $(JOBS)
 	@ctest --preset asan
 
+# The suite under ThreadSanitizer: the game's workers (loading, sounds, the GIF export, uploads, the
+# store's checkpointer) against its main thread.
+tsan: setup
+	@cmake --preset tsan >/dev/null
+	@cmake --build --preset tsan -j $(JOBS)
+	@ctest --preset tsan
+
 # The browser build (build/web): its libraries from Debian's sources first (cached), then the page.
 web:
 	@./scripts/setup --web
@@ -56,8 +63,13 @@ web-test: web
 	@node web/test/serve-test.mjs
 	@node web/test/run.mjs
 
+SOURCES = find app game platform server tests bench -name '*.cpp' -o -name '*.h'
 format:
-	@find app game platform server tests bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i
+	@$(SOURCES) | xargs clang-format -i
+
+# Fails, naming the files, when a source is not formatted as `make format` would write it.
+format-check:
+	@$(SOURCES) | xargs clang-format --dry-run -Werror
 
 clean:
 	@rm -rf build

@@ -4,6 +4,7 @@
 
 #include "app/CommandLine.h"
 #include "app/GameApp.h"
+#include "app/GiphyEnvironment.h"
 #include "app/PrefsCommand.h"
 #include "app/ReplaysCommand.h"
 
@@ -36,5 +37,6 @@ int main(int argc, char** argv) {
     if (options.replays) {
         return RunReplaysCommand(options, std::cout, std::cerr);
     }
+    ConfigureGiphyFromEnvironment();
     return RunGame(options, std::cout, kExit);
 }

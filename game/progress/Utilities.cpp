@@ -1,7 +1,7 @@
 #include "game/progress/Utilities.h"
 
-#include "game/progress/SoundManager.h"
 #include "game/progress/AppInfo.h"
+#include "game/progress/SoundManager.h"
 #include "platform/store/Settings.h"
 #include "platform/system/StoredTime.h"
 #include "platform/system/System.h"

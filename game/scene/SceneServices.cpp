@@ -2,11 +2,11 @@
 
 #include <string>
 
+#include "game/progress/AppInfo.h"
 #include "game/progress/DailyRewardController.h"
 #include "game/runs/RunKeeper.h"
 #include "game/services/AchievementUnlocker.h"
 #include "game/services/AdDisplayer.h"
-#include "game/progress/AppInfo.h"
 #include "game/services/PremiumFeaturesManager.h"
 #include "game/services/RatingRequester.h"
 #include "game/services/ScoreReporter.h"

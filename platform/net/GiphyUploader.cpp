@@ -5,7 +5,6 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -203,8 +202,7 @@ void Start(UploadJob upload) {
 }  // namespace
 
 void GiphyUploader::Upload(const GiphyUploadParameters& parameters, GiphyUploadCallbacks callbacks) {
-    const char* key = std::getenv("BLOCKHOP_GIPHY_API_KEY");
-    Upload("", key != nullptr ? key : "", parameters, std::move(callbacks));
+    Upload("", Settings().apiKey, parameters, std::move(callbacks));
 }
 
 void GiphyUploader::Upload(const std::string& username, const std::string& apiKey,
@@ -246,8 +244,7 @@ GiphyUploadSettings GiphyUploader::Settings() {
 }
 
 std::string GiphyUploader::UploadUrl() {
-    const char* url = std::getenv("BLOCKHOP_GIPHY_UPLOAD_URL");
-    return url != nullptr && *url != '\0' ? url : Settings().uploadUrl;
+    return Settings().uploadUrl;
 }
 
 std::string GiphyUploader::GifPageUrl(const std::string& id) {

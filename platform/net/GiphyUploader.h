@@ -30,8 +30,11 @@ struct GiphyUploadCallbacks {
 
 /// Where and how uploads go.
 struct GiphyUploadSettings {
-    /// The upload endpoint; `BLOCKHOP_GIPHY_UPLOAD_URL` in the environment takes its place.
+    /// The upload endpoint.
     std::string uploadUrl = "https://upload.giphy.com/v1/gifs";
+    /// The key this installation carries, for uploads without account credentials (the program
+    /// passes in its environment's). Blockhop ships none.
+    std::string apiKey;
     /// Giving up on a connection that is not made within this long.
     long connectTimeoutMs = 10000;
     /// Giving up when no byte has moved either way for this long (a stalled upload or reply).
@@ -49,9 +52,8 @@ struct GiphyUploadSettings {
 /// any text of the service's that echoes it is cut out of errors.
 class GiphyUploader {
 public:
-    /// The upload without account credentials: the key is the one this installation carries,
-    /// `BLOCKHOP_GIPHY_API_KEY` from the environment. Blockhop ships none, so without it the upload
-    /// fails at once with "no Giphy API key is set".
+    /// The upload without account credentials: the key is the configured `apiKey`; without one the
+    /// upload fails at once with "no Giphy API key is set".
     static void Upload(const GiphyUploadParameters& parameters, GiphyUploadCallbacks callbacks);
     /// The upload for an account: `username` is sent when not empty; an empty `apiKey` fails at once.
     static void Upload(const std::string& username, const std::string& apiKey,
@@ -67,7 +69,7 @@ public:
 
     static void Configure(const GiphyUploadSettings& settings);
     static GiphyUploadSettings Settings();
-    /// The endpoint in use: the environment's, else the configured one.
+    /// The configured endpoint.
     static std::string UploadUrl();
     /// The shared address for a GIF id.
     static std::string GifPageUrl(const std::string& id);

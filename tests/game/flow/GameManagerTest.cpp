@@ -87,7 +87,8 @@ TEST_F(GameManagerTest, ABonusABaseLandingAndACoinEachPlayTheirOwnSound) {
         c.act();
         RunFrames(2);
         SoundManager& sounds = *SoundManager::Instance();
-        for (Sound SoundManager::*sound : {&SoundManager::addBonusScore, &SoundManager::addBaseScore, &SoundManager::coin}) {
+        for (Sound SoundManager::*sound :
+             {&SoundManager::addBonusScore, &SoundManager::addBaseScore, &SoundManager::coin}) {
             EXPECT_EQ((sounds.*sound).simultaneousPlayCount, sound == c.sound ? 1 : 0)
                 << (sound == c.sound ? "its sound did not play" : "another reward's sound played");
         }

@@ -36,7 +36,6 @@ using engine::Ref;
 class ShareCardTest : public ScreensFixture {
 protected:
     void SetUp() override {
-        unsetenv("BLOCKHOP_GIPHY_API_KEY");
         engine::ShareFolder::SetDataFolder(folder.Path());
         engine::DesktopAlerts::Default().Clear();
         ASSERT_NO_FATAL_FAILURE(OpenHiddenRenderer(270, 480, window, renderer));

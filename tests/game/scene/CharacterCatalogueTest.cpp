@@ -11,8 +11,8 @@
 
 #include "game/scene/SceneAssets.h"
 #include "platform/render/VoxelMesher.h"
-#include "tests/support/StderrCapture.h"
 #include "tests/support/GameFixture.h"
+#include "tests/support/StderrCapture.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 #include <vector>
 
 #include "game/frontend/SceneLayout.h"
+#include "game/progress/AppInfo.h"
 #include "game/progress/CoinManager.h"
 #include "game/progress/ScoreManager.h"
 #include "game/progress/SoundManager.h"
 #include "game/screens/UIManager.h"
-#include "game/progress/AppInfo.h"
 #include "game/sharing/ScreenshotSharer.h"
 #include "game/sharing/ShareUIController.h"
 #include "platform/core/Animator.h"

@@ -1,6 +1,6 @@
 #include "game/flow/GameManager.h"
-#include "game/progress/Utilities.h"
 #include "game/progress/AppInfo.h"
+#include "game/progress/Utilities.h"
 #include "game/services/RatingRequester.h"
 #include "platform/services/DesktopMobileServices.h"
 #include "platform/store/Settings.h"

@@ -12,8 +12,8 @@
 
 #include "app/ShareRun.h"
 #include "game/flow/GameManager.h"
-#include "game/progress/ScoreManager.h"
 #include "game/progress/AppInfo.h"
+#include "game/progress/ScoreManager.h"
 #include "game/sharing/ScreenshotSharer.h"
 #include "game/sharing/ShareUIController.h"
 #include "platform/capture/RecordedClip.h"
@@ -33,9 +33,9 @@
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiLabel.h"
 #include "platform/ui/UiRect.h"
-#include "tests/support/StderrCapture.h"
 #include "tests/support/HiddenRenderer.h"
 #include "tests/support/ScreensFixture.h"
+#include "tests/support/StderrCapture.h"
 #include "tests/support/ThreadStarts.h"
 
 namespace {
@@ -92,8 +92,10 @@ private:
 class ShareScreenTest : public ScreensFixture {
 protected:
     void SetUp() override {
-        setenv("BLOCKHOP_GIPHY_UPLOAD_URL", giphy.Url().c_str(), 1);
-        setenv("BLOCKHOP_GIPHY_API_KEY", kKey, 1);
+        engine::GiphyUploadSettings settings;
+        settings.uploadUrl = giphy.Url();
+        settings.apiKey = kKey;
+        engine::GiphyUploader::Configure(settings);
         engine::ShareFolder::SetDataFolder(folder.Path());
         engine::DesktopAlerts::Default().Clear();
         ASSERT_NO_FATAL_FAILURE(OpenHiddenRenderer(180, 320, window, renderer));
@@ -108,8 +110,7 @@ protected:
         system.reset();
         renderer.reset();
         window.reset();
-        unsetenv("BLOCKHOP_GIPHY_UPLOAD_URL");
-        unsetenv("BLOCKHOP_GIPHY_API_KEY");
+        engine::GiphyUploader::Configure({});
         engine::ShareFolder::SetDataFolder("");
         engine::DesktopAlerts::Default().Clear();
     }
@@ -449,7 +450,9 @@ TEST_F(ShareScreenTest, TheBotSharesThroughTheWidgetsAndPrintsTheOutcome) {
     Press(*engine::DesktopShareSheet::Default().View().Button(engine::ShareSheetView::Action::Close));
 
     giphy.SetFailing(true);
-    unsetenv("BLOCKHOP_GIPHY_API_KEY");
+    engine::GiphyUploadSettings keyless = engine::GiphyUploader::Settings();
+    keyless.apiKey.clear();
+    engine::GiphyUploader::Configure(keyless);
     std::ostringstream asFile;
     // A fresh screen state would export again; here the link is kept, so clear it through a new run.
     GameManager::Instance()->RestartGame(0.0f);

@@ -126,8 +126,6 @@ protected:
     void SetUp() override {
         StaticState::ResetAll();
         ForceNoThreads(!GetParam());
-        unsetenv("BLOCKHOP_GIPHY_UPLOAD_URL");
-        unsetenv("BLOCKHOP_GIPHY_API_KEY");
         char pattern[] = "/tmp/blockhop-giphy-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         folder = pattern;
@@ -137,8 +135,6 @@ protected:
     void TearDown() override {
         BackgroundJobs::WaitForAll();
         std::filesystem::remove_all(folder);
-        unsetenv("BLOCKHOP_GIPHY_UPLOAD_URL");
-        unsetenv("BLOCKHOP_GIPHY_API_KEY");
         StaticState::ResetAll();
     }
 
@@ -163,11 +159,13 @@ protected:
         return parameters;
     }
 
-    /// Uploads to `path` of the fake service and runs frames until the end (bounded).
+    /// Uploads to `path` of the fake service (or to `path` itself, a whole address) and runs frames
+    /// until the end (bounded); the configured installation key stays.
     Outcome Upload(const std::string& path, const std::string& username, const std::string& key,
                    GiphyUploadParameters parameters, bool withCredentials = true) {
         GiphyUploadSettings settings;
-        settings.uploadUrl = service.Url(path);
+        settings.apiKey = GiphyUploader::Settings().apiKey;
+        settings.uploadUrl = path.starts_with("http://") ? path : service.Url(path);
         // Short only where a stall, the deadline or the speed is the point: a busy machine must not turn
         // answers into timeouts.
         settings.stallTimeoutMs = path == "/stall" ? 200 : 20000;
@@ -304,11 +302,10 @@ TEST_P(GiphyUploadTest, NoServerAndNoFileFailReadably) {
     ASSERT_EQ(noFile.failed.size(), 1u);
     EXPECT_EQ(noFile.failed.front(), "cannot read " + folder + "/gone.gif: No such file or directory");
 
-    setenv("BLOCKHOP_GIPHY_UPLOAD_URL", "http://127.0.0.1:1/v1/gifs", 1);
-    const Outcome noServer = Upload("/ok", "quillo", kApiKey, Parameters());
+    const Outcome noServer = Upload("http://127.0.0.1:1/v1/gifs", "quillo", kApiKey, Parameters());
     ASSERT_EQ(noServer.failed.size(), 1u);
     EXPECT_EQ(noServer.failed.front(), "Couldn't connect to server");
-    EXPECT_TRUE(service.Requests().empty()) << "the environment's endpoint replaces the configured one";
+    EXPECT_TRUE(service.Requests().empty());
 }
 
 TEST_P(GiphyUploadTest, WithoutCredentialsTheInstallationKeyIsUsed) {
@@ -318,7 +315,9 @@ TEST_P(GiphyUploadTest, WithoutCredentialsTheInstallationKeyIsUsed) {
     EXPECT_FALSE(none.duringUploadCall);
     EXPECT_TRUE(service.Requests().empty());
 
-    setenv("BLOCKHOP_GIPHY_API_KEY", kApiKey, 1);
+    GiphyUploadSettings keyedSettings = GiphyUploader::Settings();
+    keyedSettings.apiKey = kApiKey;
+    GiphyUploader::Configure(keyedSettings);
     const Outcome keyed = Upload("/ok", "", "", Parameters(), false);
     ASSERT_EQ(keyed.completed.size(), 1u);
     ASSERT_EQ(service.Requests().size(), 1u);
