@@ -218,8 +218,7 @@ void GiphyUploader::Upload(const std::string& username, const std::string& apiKe
 }
 
 bool GiphyUploader::HasOwnKey() {
-    const char* key = std::getenv("BLOCKHOP_GIPHY_API_KEY");
-    return key != nullptr && key[0] != '\0';
+    return !Settings().apiKey.empty();
 }
 
 bool GiphyUploader::IsUploading() {

@@ -58,7 +58,7 @@ public:
     /// The upload for an account: `username` is sent when not empty; an empty `apiKey` fails at once.
     static void Upload(const std::string& username, const std::string& apiKey,
                        const GiphyUploadParameters& parameters, GiphyUploadCallbacks callbacks);
-    /// Whether this installation carries a key (`BLOCKHOP_GIPHY_API_KEY`, not empty) for the upload
+    /// Whether this installation carries a key (a configured `apiKey`, not empty) for the upload
     /// without account credentials.
     static bool HasOwnKey();
     /// True from an upload's start until its final callback has run.

@@ -87,21 +87,29 @@ private:
     bool failing_ = false;
 };
 
+/// What a player's game has: no Giphy key of its own.
+void ForgetTheGiphyKey() {
+    engine::GiphyUploadSettings keyless = engine::GiphyUploader::Settings();
+    keyless.apiKey.clear();
+    engine::GiphyUploader::Configure(keyless);
+}
+
 /// The game scene with a real renderer, a share screen built of real widgets, and the upload
 /// service on the loopback.
 class ShareScreenTest : public ScreensFixture {
 protected:
     void SetUp() override {
-        engine::GiphyUploadSettings settings;
-        settings.uploadUrl = giphy.Url();
-        settings.apiKey = kKey;
-        engine::GiphyUploader::Configure(settings);
         engine::ShareFolder::SetDataFolder(folder.Path());
         engine::DesktopAlerts::Default().Clear();
         ASSERT_NO_FATAL_FAILURE(OpenHiddenRenderer(180, 320, window, renderer));
         system = std::make_unique<engine::RenderSystem>(*runtime, *renderer, nullptr, 180, 320);
         runtime->SetScreenSize(180, 320);
         LoadScreens();
+        // After the screens' load, which puts every static setting back.
+        engine::GiphyUploadSettings settings;
+        settings.uploadUrl = giphy.Url();
+        settings.apiKey = kKey;
+        engine::GiphyUploader::Configure(settings);
         BuildShareScreen();
     }
     void TearDown() override {
@@ -265,7 +273,7 @@ TEST_F(ShareScreenWithoutThreadsTest, TheClipIsExportedUploadedAndItsLinkSharedO
 // A player's game carries no Giphy key: the clip's GIF itself is shared, with word that it was not
 // uploaded, and no upload is tried; a second press shares the same file again without a new export.
 TEST_F(ShareScreenTest, WithoutAGiphyKeyTheGifFileItselfIsSharedAndSaidNotUploaded) {
-    unsetenv("BLOCKHOP_GIPHY_API_KEY");
+    ForgetTheGiphyKey();
     PlayToGameOver();
     const int sharesBefore = Sheet().Count();
     Press(shareButton->GetGameObject());
@@ -450,9 +458,7 @@ TEST_F(ShareScreenTest, TheBotSharesThroughTheWidgetsAndPrintsTheOutcome) {
     Press(*engine::DesktopShareSheet::Default().View().Button(engine::ShareSheetView::Action::Close));
 
     giphy.SetFailing(true);
-    engine::GiphyUploadSettings keyless = engine::GiphyUploader::Settings();
-    keyless.apiKey.clear();
-    engine::GiphyUploader::Configure(keyless);
+    ForgetTheGiphyKey();
     std::ostringstream asFile;
     // A fresh screen state would export again; here the link is kept, so clear it through a new run.
     GameManager::Instance()->RestartGame(0.0f);
