@@ -16,7 +16,8 @@ using server::VerifyPoolSettings;
 namespace {
 
 // A worker of a few shell lines: a real child process speaking the worker's line protocol.
-VerifyPoolSettings Shell(const std::string& script, int workers = 1, size_t queue = 16, int timeoutMs = 5000) {
+VerifyPoolSettings Shell(const std::string& script, int workers = 1, size_t queue = 16,
+                         int timeoutMs = 5000) {
     VerifyPoolSettings settings;
     settings.command = {"/bin/sh", "-c", script};
     settings.workers = workers;
@@ -39,9 +40,11 @@ VerifyOutcome Verify(VerifyPool& pool, const std::string& code) {
 }  // namespace
 
 TEST(VerifyPool, ReadsEachAnswerLineOfItsWorkers) {
-    VerifyPool pool(Shell(std::string("while read l; do if [ \"$l\" = bad ]; then echo '{\"valid\":false,\"reason\":\"r\"}'; ") +
-                          "else echo '" + kValidAnswer + "' | sed \"s/C\\$l/C$l/\"; fi; done",
-                          2));
+    VerifyPool pool(
+        Shell(std::string(
+                  "while read l; do if [ \"$l\" = bad ]; then echo '{\"valid\":false,\"reason\":\"r\"}'; ") +
+                  "else echo '" + kValidAnswer + "' | sed \"s/C\\$l/C$l/\"; fi; done",
+              2));
     VerifyOutcome valid = Verify(pool, "abc");
     EXPECT_EQ(valid.kind, VerifyOutcome::Kind::Valid);
     EXPECT_EQ(valid.seed, 18446744073709551615ull);
@@ -98,7 +101,10 @@ TEST(VerifyPool, RetriesOnceOnAWorkerThatDied) {
 }
 
 TEST(VerifyPool, RefusesJobsPastItsQueue) {
-    VerifyPool pool(Shell("read l; sleep 2; echo '{\"valid\":false,\"reason\":\"slow\"}'; while read l; do echo '{\"valid\":false,\"reason\":\"r\"}'; done", 1, 2));
+    VerifyPool pool(
+        Shell("read l; sleep 2; echo '{\"valid\":false,\"reason\":\"slow\"}'; while read l; do echo "
+              "'{\"valid\":false,\"reason\":\"r\"}'; done",
+              1, 2));
     std::atomic<int> answered{0};
     auto done = [&](VerifyOutcome) { ++answered; };
     ASSERT_TRUE(pool.Submit("1", done));
