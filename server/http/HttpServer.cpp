@@ -3,6 +3,7 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/signal_set.hpp>
 #include <boost/asio/ssl.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/asio/strand.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
@@ -285,6 +286,7 @@ public:
         net::post(io_, [this] {
             beast::error_code ignored;
             acceptor_.close(ignored);
+            retry_.cancel();
             signals_.cancel(ignored);
             io_.stop();
         });
@@ -311,8 +313,16 @@ private:
                                                                  settings_, handler_, std::move(remote))
                         ->Begin();
                 }
+                Accept();
+                return;
             }
-            Accept();
+            // Out of file descriptors or memory: try again shortly instead of spinning on the error.
+            retry_.expires_after(std::chrono::milliseconds(50));
+            retry_.async_wait([this](beast::error_code waited) {
+                if (!waited) {
+                    Accept();
+                }
+            });
         });
     }
 
@@ -321,6 +331,7 @@ private:
     std::optional<ssl::context> tls_;  // outlives the connections, which the io context holds
     net::io_context io_;
     tcp::acceptor acceptor_;
+    net::steady_timer retry_{io_};
     net::signal_set signals_;
 };
 

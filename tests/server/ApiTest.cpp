@@ -1,6 +1,12 @@
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "game/runs/DailyCourse.h"
 #include "tests/server/ServerFixture.h"
@@ -207,4 +213,32 @@ TEST_F(ServerFixture, TheDailyCourseIsTheGamesOwnForTheServersDay) {
     EXPECT_LE(Int(daily, "ends"), tomorrow + 86400);
     auto board = Json(Call("GET", "/v1/leaderboards/daily"));
     EXPECT_EQ(Text(board, "period"), Text(daily, "day"));
+}
+
+TEST_F(ServerFixture, OutOfDescriptorsItWaitsForSomeInsteadOfSpinning) {
+    server = std::make_unique<ServerProcess>((folder / "data").string(),
+                                             std::vector<std::string>{"--verifiers", "1"}, 48);
+    ASSERT_NE(server->Port(), 0) << server->Errors();
+    std::vector<int> held;
+    for (int i = 0; i < 80; ++i) {
+        int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(uint16_t(server->Port()));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        held.push_back(fd);
+    }
+    double before = server->CpuSeconds();
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    // A server that retried at once would have spent the whole wait on the processor.
+    EXPECT_LT(server->CpuSeconds() - before, 0.4);
+    for (int fd : held) {
+        close(fd);
+    }
+    HttpReply health;
+    for (int i = 0; i < 50 && health.status != 200; ++i) {
+        health = Call("GET", "/healthz");
+    }
+    EXPECT_EQ(health.status, 200);
 }

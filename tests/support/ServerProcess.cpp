@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,7 +21,8 @@ std::string ServerExecutable() {
 #endif
 }
 
-ServerProcess::ServerProcess(const std::string& dataDir, const std::vector<std::string>& extraArgs) {
+ServerProcess::ServerProcess(const std::string& dataDir, const std::vector<std::string>& extraArgs,
+                             long openFilesLimit) {
     errorsPath_ = dataDir + ".stderr";
     std::vector<std::string> args = {ServerExecutable(), "--data-dir", dataDir, "--listen", "127.0.0.1:0"};
     args.insert(args.end(), extraArgs.begin(), extraArgs.end());
@@ -35,6 +37,10 @@ ServerProcess::ServerProcess(const std::string& dataDir, const std::vector<std::
     }
     pid_ = fork();
     if (pid_ == 0) {
+        if (openFilesLimit > 0) {
+            rlimit limit{rlim_t(openFilesLimit), rlim_t(openFilesLimit)};
+            setrlimit(RLIMIT_NOFILE, &limit);
+        }
         dup2(out[1], 1);
         int err = open(errorsPath_.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
         dup2(err, 2);
@@ -95,6 +101,21 @@ int ServerProcess::Stop() {
     }
     Kill();
     return -1;
+}
+
+double ServerProcess::CpuSeconds() const {
+    std::ifstream in("/proc/" + std::to_string(pid_) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // Fields after the command's closing parenthesis: utime and stime are the 12th and 13th.
+    std::istringstream fields(text.substr(text.rfind(')') + 2));
+    std::string field;
+    double ticks = 0;
+    for (int i = 1; i <= 13 && fields >> field; ++i) {
+        if (i >= 12) {
+            ticks += std::atof(field.c_str());
+        }
+    }
+    return ticks / double(sysconf(_SC_CLK_TCK));
 }
 
 std::string ServerProcess::Errors() const {

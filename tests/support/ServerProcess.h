@@ -10,7 +10,9 @@ class ServerProcess {
 public:
     /// Starts the server with `--data-dir dataDir --listen 127.0.0.1:0` and `extraArgs`; Port() is 0
     /// when it did not come up within ten seconds (Errors() then says why).
-    ServerProcess(const std::string& dataDir, const std::vector<std::string>& extraArgs = {});
+    /// `openFilesLimit` > 0 caps the descriptors it may hold.
+    ServerProcess(const std::string& dataDir, const std::vector<std::string>& extraArgs = {},
+                  long openFilesLimit = 0);
     ~ServerProcess();
     ServerProcess(const ServerProcess&) = delete;
     ServerProcess& operator=(const ServerProcess&) = delete;
@@ -21,6 +23,8 @@ public:
     void Kill();
     /// SIGTERM and wait (bounded): the exit status, or -1 when it had to be killed.
     int Stop();
+    /// The processor time it has used so far, in seconds.
+    double CpuSeconds() const;
     /// Everything it wrote to standard error so far.
     std::string Errors() const;
 
