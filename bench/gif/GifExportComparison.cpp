@@ -15,7 +15,6 @@
 #include <fstream>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <fcntl.h>
@@ -26,6 +25,7 @@
 #include <stb/stb_image.h>
 
 #include "platform/capture/GifEncoder.h"
+#include "platform/system/Threads.h"
 
 extern char** environ;
 
@@ -163,9 +163,10 @@ int main(int argc, char** argv) {
     }
     const int width = frames.front().width;
     const int height = frames.front().height;
-    const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-    std::printf("GIF export of %zu frames %dx%d at %d fps (%d cores)\n", frames.size(), width, height,
-                kFrameRate, cores);
+    // What the game's export uses: the CPUs this process may run on (fewer when pinned).
+    const int cores = engine::UsableCores();
+    std::printf("GIF export of %zu frames %dx%d at %d fps (%d CPUs this process may use)\n", frames.size(),
+                width, height, kFrameRate, cores);
 
     const Ours two = EncodeOurs(frames, 2, out + "/ours-2.gif");
     const Ours all = EncodeOurs(frames, cores, out + "/ours-all.gif");
