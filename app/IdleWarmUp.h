@@ -12,13 +12,19 @@ class Renderer;
 /// Warms the renderer's kinds of pass that a first frame does not draw (`Renderer::WarmUpNext`) in the
 /// waits between a window's frames, a piece at a time, and only while the time left before the next
 /// frame is clearly more than a piece costs: at least twice the longest piece so far (before the first,
-/// twice a first guess). So no frame starts late, and later frames do not build shaders.
+/// twice a first guess). So no frame starts late, and later frames do not build shaders. On a machine so
+/// busy that no wait leaves that much room, one piece runs anyway after `kStarvedWaits` waits without
+/// one: a frame made late by a piece at a quiet moment, rather than a pass built in the frame that
+/// first needs it (a death, the game-over screen).
 class IdleWarmUp {
 public:
     using Clock = std::chrono::steady_clock;
 
     /// What a piece is guessed to cost before one has run (with the driver's shader cache filled).
     static constexpr Clock::duration kFirstGuess = std::chrono::milliseconds(2);
+    /// Waits (frames) in a row without a piece after which one runs whatever the time left: a sixth of a
+    /// second at 60 frames a second, so the passes the first seconds draw are warm in time.
+    static constexpr int kStarvedWaits = 10;
 
     /// `now` reads the clock; a test gives its own.
     explicit IdleWarmUp(engine::Renderer& renderer, std::function<Clock::time_point()> now = Clock::now);
@@ -34,6 +40,10 @@ public:
 private:
     engine::Renderer& renderer_;
     std::function<Clock::time_point()> now_;
+    // Runs the next piece and notes its cost; false when none was left.
+    bool RunPiece(glm::ivec2 size);
+
     int pieces_ = 0;
     Clock::duration longest_{0};
+    int starvedWaits_ = 0;
 };
