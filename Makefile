@@ -61,6 +61,7 @@ serve: build web
 # (`make web` has installed what it needs: Emscripten, Chromium, Playwright.)
 web-test: web
 	@node web/test/serve-test.mjs
+	@node web/test/save-sync.mjs
 	@node web/test/run.mjs
 
 SOURCES = find app game platform server tests bench -name '*.cpp' -o -name '*.h'
