@@ -1,5 +1,6 @@
 #include "app/GameApp.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -322,11 +323,15 @@ int GameApp::Finish(GameExit exit) {
     engine::Settings::Use(nullptr);
     engine::DesktopGameServices::Default().UseRecords(nullptr);
     engine::DesktopRewardedAds::Default().SetAvailable(true);
+    // The records and the store share the file and its lock, and the one wait for it between them.
+    const auto saving = std::chrono::steady_clock::now();
     if (records_ && !records_->SaveBeforeExit(kExitSaveWaitMilliseconds)) {
         exitCode_ = 1;
     }
     records_.reset();
-    if (!store_->SaveBeforeExit(kExitSaveWaitMilliseconds)) {
+    const auto waited =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - saving);
+    if (!store_->SaveBeforeExit(std::max(0, kExitSaveWaitMilliseconds - static_cast<int>(waited.count())))) {
         exitCode_ = 1;
     }
     store_.reset();

@@ -13,6 +13,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/GameProcess.h"
+#include "bench/HeldStore.h"
 
 namespace {
 
@@ -208,6 +209,27 @@ int main(int argc, char** argv) {
         session.median = session.p99 = session.max = -1.0;
     }
 
+    // Six runs on a store another program holds never wait on it in a frame: they play as long as on a
+    // free store (first frame to last; the exit's one wait for the lock is not play).
+    std::fprintf(stderr, "bench: six runs on a free store and on one another program holds...\n");
+    const std::vector<std::string> sixRuns = {"--headless",    "--autoplay", "--runs", "6",
+                                              "--stop-at",     "4",          "--seed", "7",
+                                              "--frame-stats", "--data-dir", data};
+    const auto play = [](const GameProcess& p) {
+        return p.exitSeconds > 0.0 ? p.wallSeconds - p.toFirstFrame - p.exitSeconds : -1.0;
+    };
+    const double freePlay = Median(Figures(Runs(3, sixRuns), play));
+    double heldPlay = -1.0;
+    {
+        const HeldStore other(data);
+        // Its runs exit 1 (naming what they could not save), so every one counts here.
+        std::vector<double> held;
+        for (const GameProcess& run : other.Held() ? Runs(3, sixRuns) : std::vector<GameProcess>()) {
+            held.push_back(play(run));
+        }
+        heldPlay = Median(held);
+    }
+
     std::vector<Row> rows;
     rows.push_back(MedianAtMost("start to first frame, headless (the whole process)",
                                 Figures(headlessRuns, wall), 0.060));
@@ -270,6 +292,8 @@ int main(int argc, char** argv) {
                           kRestartBefore, "before: " + Ms(kRestartBefore)));
     rows.push_back(
         AtMost("durable store write", seconds("BM_StoreDurableWrite/manual_time"), 15e-6, "before: 15 µs"));
+    rows.push_back(AtMost("six headless runs' play, store held by another program", heldPlay, freePlay * 1.1,
+                          "free store +10 %: " + Ms(freePlay * 1.1)));
     rows.push_back(AtMost("screenshot: read back a 540x960 frame", seconds("BM_ScreenshotReadBack"), 0.001));
     rows.push_back(AtMost("screenshot: write it as PNG, flushed to the disk",
                           seconds("BM_ScreenshotWritePng"), 1.0 / 60.0, "one frame"));
