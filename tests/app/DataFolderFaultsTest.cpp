@@ -78,6 +78,8 @@ class StoreHolder {
 public:
     StoreHolder(const std::string& folder, const char* begin) {
         sqlite3_open((folder + "/settings.db").c_str(), &db_);
+        // The game's own writes hold the file for moments.
+        sqlite3_busy_timeout(db_, 2000);
         held_ =
             sqlite3_exec(db_, begin, nullptr, nullptr, nullptr) == SQLITE_OK &&
             sqlite3_exec(db_, "UPDATE settings SET value = value", nullptr, nullptr, nullptr) == SQLITE_OK;
