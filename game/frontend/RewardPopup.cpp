@@ -43,7 +43,10 @@ RewardParts ComposeRewardPopup(GameObject& canvas, const ManagerCall& call) {
 
     parts.animatedGiftBox =
         UiNode(*column, "GiftBox", {layout::kCenter, {layout::kGiftSize, layout::kGiftSize}});
-    parts.animatedGiftBox->AddComponent<BurstFade>();
+    // Gone by the end of its burst, which the controller keeps to the same scale.
+    auto* fade = parts.animatedGiftBox->AddComponent<BurstFade>();
+    fade->fadeFrom = layout::kGiftFadeFrom;
+    fade->fadeTo = layout::kGiftBurstScale;
     AddText(*parts.animatedGiftBox, "Icon", screen::icons::kGift, fonts::kIcons, layout::kGiftSize,
             palette::kReward, true);
 

@@ -232,6 +232,9 @@ constexpr Box kCongrats{{540.0f, 420.0f}, {1000.0f, 160.0f}};
 constexpr float kCongratsSize = 84.0f;
 constexpr Vector2 kCenter{540.0f, 860.0f};
 constexpr float kGiftSize = 300.0f;
+/// The gift's burst grows it to this scale, fading from `kGiftFadeFrom` until it is gone.
+constexpr float kGiftBurstScale = 2.2f;
+constexpr float kGiftFadeFrom = 1.3f;
 constexpr float kRaysLength = 820.0f;
 constexpr float kRaysWidth = 70.0f;
 constexpr float kGlowDiameter = 460.0f;

@@ -61,6 +61,7 @@ void WirePopup(const RewardParts& parts) {
     popup->reward = parts.reward;
     popup->rewardText = parts.rewardText;
     popup->modalBlocker = parts.modalBlocker;
+    popup->burstScale = screen::reward::kGiftBurstScale;
 }
 
 // The share screen's controller and its card; the buttons call the controller.

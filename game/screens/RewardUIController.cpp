@@ -86,12 +86,11 @@ engine::Routine RewardUIController::RewardAnimation(int rewardValue) {
     start = Now();
     const engine::Vector3 startScale =
         animatedGiftBox ? animatedGiftBox->GetTransform().LocalScale() : engine::Vector3(1.0f);
-    // The ramp would reach 20 times unit scale after 0.2 s; the burst is cut at 0.15 s.
-    while (Now() - start < 0.15) {
-        const auto f = static_cast<float>(std::clamp((Now() - start) / 0.2, 0.0, 1.0));
+    while (Now() - start < burstSeconds) {
+        const auto f = static_cast<float>(std::clamp((Now() - start) / burstSeconds, 0.0, 1.0));
         if (animatedGiftBox) {
             animatedGiftBox->GetTransform().SetLocalScale(startScale +
-                                                          (engine::Vector3(20.0f) - startScale) * f);
+                                                          (engine::Vector3(burstScale) - startScale) * f);
         }
         co_await engine::WaitForNextFrame{};
     }

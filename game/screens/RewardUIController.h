@@ -31,6 +31,10 @@ public:
 
     /// True from the first step of the animation to its last.
     bool isRewarding = false;
+    /// The gift's burst: it grows to this many times its size within `burstSeconds` (of game time)
+    /// while it fades out, so it never covers the screen.
+    float burstScale = 2.2f;
+    float burstSeconds = 0.15f;
 
     /// Starts the animation that grants `rewardValue` coins, unless one is running.
     void Reward(int rewardValue);

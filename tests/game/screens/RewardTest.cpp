@@ -15,6 +15,7 @@
 #include "platform/store/Settings.h"
 #include "platform/system/DateTime.h"
 #include "platform/ui/UiLabel.h"
+#include "platform/ui/UiRect.h"
 #include "tests/support/ScreensFixture.h"
 
 namespace {
@@ -166,18 +167,22 @@ TEST_F(RewardTest, ThePopupRefusesASecondGrantAndClosingWhileItAnimates) {
     popup.Close();
     EXPECT_TRUE(popupObject.ActiveSelf());
 
-    // The burst: bigger than it started, short of 20 times, then gone.
+    // The burst: bigger than it started, then gone; no frame draws the gift, however faint, wider
+    // than the popup's column (a translucent giant over the whole screen).
     engine::Vector3 lastBox = boxScale;
+    const auto* giftRect = popup.animatedGiftBox->GetComponent<engine::UiRect>();
     ASSERT_TRUE(RunUntil(
         [&] {
             if (Shown(popup.animatedGiftBox)) {
                 lastBox = popup.animatedGiftBox->GetTransform().LocalScale();
+                const float width = lastBox.x * giftRect->Size().x;
+                EXPECT_TRUE(giftRect->alpha == 0.0f || width < 1080.0f * 0.75f)
+                    << "a gift " << width << " units wide at alpha " << giftRect->alpha;
             }
             return Shown(popup.reward);
         },
         200));
-    EXPECT_GT(lastBox.x, 5.0f);
-    EXPECT_LT(lastBox.x, 20.0f);
+    EXPECT_GT(lastBox.x, boxScale.x * 1.5f);
     EXPECT_FALSE(Shown(popup.animatedGiftBox));
 
     ASSERT_TRUE(RunUntil([&] { return !popup.isRewarding; }, 600));
