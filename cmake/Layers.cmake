@@ -43,7 +43,7 @@ blockhop_layer(game_screens PUBLIC game_flow platform_core platform_ui
 # builds the screens from the screens' components.
 blockhop_layer(game_tuning PUBLIC platform_core)
 blockhop_layer(game_sounds PUBLIC platform_audio PRIVATE platform_system)
-blockhop_layer(game_look PUBLIC platform_core platform_render PRIVATE game_player game_tuning)
+blockhop_layer(game_look PUBLIC platform_core platform_render PRIVATE game_flow game_player game_tuning)
 blockhop_layer(game_frontend PUBLIC platform_core platform_ui
                PRIVATE game_characters game_look game_progress game_screens game_sharing game_tuning platform_services)
 # The scene composes every subsystem.

@@ -11,6 +11,7 @@ void MidPointScript::OnTriggerEnter(engine::Collider& other) {
     }
     const float d = glm::distance(other.GetGameObject().GetTransform().Position(), GetTransform().Position());
     if (d <= spawner->midPointSize) {
+        lastCentre = GetTransform().Position();
         PlayerStandOnMidPoint.Raise();
     }
 }

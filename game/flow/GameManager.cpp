@@ -110,6 +110,7 @@ void GameManager::PlayerController_PlayerDied() {
 
 void GameManager::OnPlayerStandOnMidPoint() {
     playerStandOnMidPoint = true;
+    padPoint_ = MidPointScript::LastReportedCentre();
 }
 
 void GameManager::OnPlayerHitCoin() {
@@ -139,6 +140,7 @@ engine::Routine GameManager::WaitToCheckIfPlayerStandOnMidPoint() {
     SoundManager* sound = SoundManager::Instance();
     if (playerStandOnMidPoint) {
         ScoreManager::Instance()->AddScore(bonusScore);
+        bonusPoint_ = padPoint_;
         PlayerStandOnMidPoint.Raise();
         sound->PlaySound(sound->addBonusScore);
     } else {

@@ -3,6 +3,7 @@
 #include "game/flow/GameState.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
+#include "platform/core/Math.h"
 #include "platform/core/Routine.h"
 #include "platform/core/SingleInstance.h"
 #include "platform/core/StaticState.h"
@@ -48,6 +49,8 @@ public:
     static inline engine::Event<> PlayerHitCoin{true};
 
     GameState GetGameState() const { return gameState_; }
+    /// The centre of the midpoint pad of the latest bonus landing (world units), for its show.
+    engine::Vector3 BonusPoint() const { return bonusPoint_; }
 
     void PrepareGame();
     void StartGame();
@@ -78,4 +81,6 @@ private:
 
     GameState gameState_ = GameState::Prepare;
     bool playerStandOnMidPoint = false;
+    engine::Vector3 padPoint_{0.0f};
+    engine::Vector3 bonusPoint_{0.0f};
 };

@@ -1,6 +1,7 @@
 #include "game/frontend/SceneLayout.h"
 #include "game/frontend/ScreenParts.h"
 #include "game/frontend/ScreenWidgets.h"
+#include "game/screens/BonusPraise.h"
 #include "game/screens/OfferLook.h"
 #include "game/screens/TapHint.h"
 #include "game/screens/UIManager.h"
@@ -90,7 +91,24 @@ MainCanvasParts ComposeMainCanvas(GameObject& canvas, const ManagerCall& call) {
             true);
     AddBlink(*hint);
     hint->SetActive(false);
-    column->AddComponent<TapHint>()->hint = hint;
+    GameObject* middle = UiNode(*column, "MiddleHint", layout::kMiddleHint);
+    AddText(*middle, "Text", screen::text::kMiddleHint, fonts::kDisplay, layout::kMiddleHintSize,
+            palette::kWhite, true);
+    AddBlink(*middle);
+    middle->SetActive(false);
+    auto* hints = column->AddComponent<TapHint>();
+    hints->hint = hint;
+    hints->middleHint = middle;
+
+    // A bonus landing's show: the points in white over the word of praise in gold.
+    GameObject* pop = UiNode(*column, "BonusPop", layout::kBonusPop);
+    auto* praise = column->AddComponent<BonusPraise>();
+    praise->pop = pop;
+    praise->points = AddText(*UiNode(*pop, "Points", layout::kBonusPoints), "Text", "+3", fonts::kDisplay,
+                             layout::kBonusPointsSize, palette::kWhite, true);
+    praise->word = AddText(*UiNode(*pop, "Word", layout::kBonusWord), "Text", "", fonts::kDisplay,
+                           layout::kBonusWordSize, palette::kGold, true);
+    pop->SetActive(false);
 
     parts.menuButtons = UiFill(*column, "MenuButtons");
     GameObject& m = *parts.menuButtons;

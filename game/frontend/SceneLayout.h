@@ -142,6 +142,15 @@ constexpr float kPlayIconSize = 130.0f;
 /// "TAP TO JUMP" under the stack until the first jump of a run.
 constexpr Box kTapHint{{540.0f, 1480.0f}, {800.0f, 120.0f}};
 constexpr float kTapHintSize = 64.0f;
+/// After the first jump, until the first bonus landing: where to land.
+constexpr Box kMiddleHint{{540.0f, 1480.0f}, {1000.0f, 120.0f}};
+constexpr float kMiddleHintSize = 56.0f;
+/// A bonus landing's "+3" and word of praise, under the score.
+constexpr Box kBonusPop{{540.0f, 640.0f}, {1000.0f, 300.0f}};
+constexpr Box kBonusPoints{{500.0f, 85.0f}, {1000.0f, 170.0f}};
+constexpr float kBonusPointsSize = 150.0f;
+constexpr Box kBonusWord{{500.0f, 225.0f}, {1000.0f, 120.0f}};
+constexpr float kBonusWordSize = 100.0f;
 constexpr float kPlayBorder = 12.0f;
 }  // namespace main
 
@@ -262,6 +271,7 @@ namespace text {
 constexpr const char* kTitle = "Blockhop";
 constexpr const char* kNewBest = "NEW BEST!";
 constexpr const char* kTapHint = "TAP TO JUMP";
+constexpr const char* kMiddleHint = "LAND IN THE MIDDLE FOR +3";
 constexpr const char* kWatchAd = "WATCH AD  +";
 constexpr const char* kSettings = "SETTINGS";
 constexpr const char* kSound = "SOUND";

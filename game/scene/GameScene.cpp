@@ -9,6 +9,7 @@
 #include "game/course/SliderSpawner.h"
 #include "game/flow/GameManager.h"
 #include "game/frontend/SceneScreens.h"
+#include "game/look/BonusBurst.h"
 #include "game/look/SceneVisuals.h"
 #include "game/player/CharacterAnimationController.h"
 #include "game/player/GameFloor.h"
@@ -291,6 +292,7 @@ void ComposeGameScene(Runtime& runtime, const GameSceneAssets& assets) {
     PlayerController* player = ComposePlayer(runtime);
     ComposeCourse(runtime, *player);
     ComposeView(runtime, *player);
+    runtime.CreateObject("BonusBurst")->AddComponent<BonusBurst>();
 }
 
 }  // namespace

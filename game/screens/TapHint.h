@@ -4,10 +4,16 @@
 #include "platform/core/GameObject.h"
 
 /// Shows `hint` ("TAP TO JUMP") from the start of a run until the player's first jump, so a newcomer
-/// learns the one control; every run is a fresh scene, so every run shows it again until then.
+/// learns the one control; every run is a fresh scene, so every run shows it again until then. After
+/// that jump `middleHint` says to land in the middle, in every run until the player's first bonus
+/// landing ever, which the store keeps (`kMiddleLearntKey`).
 class TapHint : public engine::ComponentOf<TapHint> {
 public:
     engine::Ref<engine::GameObject> hint;
+    engine::Ref<engine::GameObject> middleHint;
+
+    /// Set to 1 in the store once the player has landed in the middle.
+    static constexpr const char* kMiddleLearntKey = "QUILLO_LANDED_IN_THE_MIDDLE";
 
     void OnEnable() override;
     void OnDisable() override;
@@ -15,5 +21,7 @@ public:
 
 private:
     void OnPlayerJump() { jumped_ = true; }
+    void OnBonus();
     bool jumped_ = false;
+    bool learnt_ = false;
 };

@@ -79,6 +79,9 @@ constexpr float kJumpSquash = 0.6f;         // the squash on the way down, relat
 constexpr float kSquashHeight = 0.18f;      // height lost at full squash
 constexpr float kSquashWidth = 0.1f;        // width gained at full squash
 const engine::Vector3 kGroundColor{0.55f, 0.6f, 0.75f};  // sRGB
+// A bonus landing's burst of cubes: the coins' gold and a warm white (sRGB).
+const engine::Vector3 kBonusBurstGold{1.0f, 0.788f, 0.235f};
+const engine::Vector3 kBonusBurstLight{1.0f, 0.97f, 0.86f};
 
 }  // namespace tuning
 
