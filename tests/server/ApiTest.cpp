@@ -242,3 +242,16 @@ TEST_F(ServerFixture, OutOfDescriptorsItWaitsForSomeInsteadOfSpinning) {
     }
     EXPECT_EQ(health.status, 200);
 }
+
+TEST_F(ServerFixture, APlayerPastItsRunRateWaitsAsToldByRetryAfter) {
+    Start({"--rate-player", "0.1"});  // a burst of 3, then one each ten seconds
+    Account ann = SignUp("Ann"), bob = SignUp("Bob");
+    std::vector<int> statuses;
+    for (int i = 0; i < 5; ++i) {
+        statuses.push_back(SubmitRun(ann, "\x01 not a replay").status);
+    }
+    EXPECT_EQ(statuses, (std::vector<int>{422, 422, 422, 429, 429}));
+    HttpReply limited = SubmitRun(ann, "\x01 not a replay");
+    EXPECT_GE(std::atoi(limited.Header("retry-after").c_str()), 5);
+    EXPECT_EQ(SubmitRun(bob, "\x01 not a replay").status, 422);  // each player has a rate of its own
+}
