@@ -82,6 +82,7 @@ struct Api::Call {
                          RouteNames()[route].c_str(), response.status, seconds * 1000);
         }
         response.headers.emplace_back("Cache-Control", "no-store");
+        response.omitBody = request.method == "HEAD";
         respond(std::move(response));
     }
 

@@ -177,6 +177,10 @@ TEST_F(ServerFixture, LogsRequestsWithoutSecretsAndCountsThemInMetrics) {
     }
     HttpReply health = Call("GET", "/healthz");
     EXPECT_EQ(Text(Json(health), "status"), "ok");
+    HttpReply head = Call("HEAD", "/v1/daily");
+    EXPECT_EQ(head.status, 200);
+    EXPECT_TRUE(head.body.empty());
+    EXPECT_EQ(head.Header("content-length"), std::to_string(Call("GET", "/v1/daily").body.size()));
     EXPECT_EQ(server->Stop(), 0);
     std::string log = server->Errors();
     EXPECT_NE(log.find("POST /v1/sessions 200"), std::string::npos) << log;
