@@ -1,5 +1,6 @@
 #include "server/app/ServerMain.h"
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <charconv>
@@ -212,7 +213,17 @@ int Seed(const Options& options) {
     return 0;
 }
 
+// Every open connection holds a descriptor: take all the system allows, not the default soft limit.
+void RaiseDescriptorLimit() {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+        limit.rlim_cur = limit.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &limit);
+    }
+}
+
 int Serve(const Options& options, const char* argv0) {
+    RaiseDescriptorLimit();
     std::string error;
     HttpServerSettings http;
     if (!SplitListen(options.listen, http, error)) {
