@@ -68,7 +68,8 @@ void DesktopGameServices::ShowLeaderboardUI() {
     const std::size_t runs = records.Scores(name).size();
     const std::string subtitle =
         runs == 0 ? "" : std::to_string(runs) + (runs == 1 ? " score reported" : " scores reported");
-    leaderboardPanel_.Show(title, subtitle, rows, "No scores yet. Finish a run to get on the board!");
+    leaderboardPanel_.Show(title, subtitle, rows, "No scores yet. Finish a run to get on the board!",
+                           leaderboardActions_ ? leaderboardActions_() : std::vector<RecordsPanel::Action>{});
 }
 
 void DesktopGameServices::ShowAchievementsUI() {
@@ -163,6 +164,7 @@ void DesktopGameServices::Reset() {
     memoryRecords_.reset();
     leaderboards_.clear();
     achievements_.clear();
+    leaderboardActions_ = nullptr;
 }
 
 }  // namespace engine

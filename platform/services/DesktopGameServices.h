@@ -47,7 +47,12 @@ public:
     /// name replaces the first.
     void DefineAchievement(const std::string& name, const std::string& title, const std::string& description);
 
-    /// Signed out, no definitions, records in memory, panels hidden.
+    /// What the leaderboard panel offers besides Close (watching a run), asked for each time it opens.
+    void SetLeaderboardActions(std::function<std::vector<RecordsPanel::Action>()> actions) {
+        leaderboardActions_ = std::move(actions);
+    }
+
+    /// Signed out, no definitions, records in memory, panels hidden, no actions.
     void Reset();
     /// How many rows the leaderboard panel lists.
     static constexpr std::size_t kLeaderboardRows = 10;
@@ -64,6 +69,7 @@ private:
     std::unique_ptr<LocalGameRecords> memoryRecords_;
     std::vector<Definition> leaderboards_;
     std::vector<Definition> achievements_;
+    std::function<std::vector<RecordsPanel::Action>()> leaderboardActions_;
     RecordsPanel leaderboardPanel_{"Leaderboard", "\uf091"};
     RecordsPanel achievementsPanel_{"Achievements", "\uf005"};
 };

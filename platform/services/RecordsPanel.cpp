@@ -23,6 +23,8 @@ constexpr float kRowGap = 8.0f;
 constexpr float kButtonHeight = 136.0f;
 constexpr float kBottom = 56.0f;
 constexpr float kEmptyHeight = 240.0f;
+constexpr float kActionGap = 24.0f;
+constexpr float kActionsWidth = 840.0f;
 
 }  // namespace
 
@@ -35,6 +37,7 @@ void RecordsPanel::Build() {
         Runtime::Current().Destroy(old);
     }
     rows_.clear();
+    actionButtons_.clear();
     const ServiceViewStyle& style = ServiceViewStyle::Current();
     styleGeneration_ = ServiceViewStyle::Generation();
     GameObject& root = Overlay(prefix_ + "Panel", kPanelSortOrder);
@@ -103,8 +106,48 @@ void RecordsPanel::Fill(RowWidgets& widgets, const Row& row, float y) {
     widgets.right->color = row.highlighted ? style.title : style.text;
 }
 
+// Side by side above Close, as many as there are actions; the buttons are kept and reused.
+void RecordsPanel::PlaceActions(const std::vector<Action>& actions) {
+    using namespace ServiceWidgets;
+    const ServiceViewStyle& style = ServiceViewStyle::Current();
+    actions_.clear();
+    for (const Action& action : actions) {
+        actions_.push_back(action.run);
+    }
+    while (actionButtons_.size() < actions.size()) {
+        const std::size_t index = actionButtons_.size();
+        UiButton& button =
+            Button(prefix_ + "Action" + std::to_string(index), *card_, {0.5f, 1.0f}, {0.0f, 0.0f},
+                   {100.0f, kButtonHeight}, "", style.title, style, [this, index] {
+                       if (index < actions_.size()) {
+                           const std::function<void()> run = actions_[index];
+                           Hide();
+                           if (run) {
+                               run();
+                           }
+                       }
+                   });
+        actionButtons_.push_back(&button.GetGameObject());
+    }
+    const float count = static_cast<float>(actions.size());
+    const float width = count > 0.0f ? (kActionsWidth - (count - 1.0f) * kActionGap) / count : 0.0f;
+    for (std::size_t i = 0; i < actionButtons_.size(); ++i) {
+        GameObject& button = *actionButtons_[i];
+        button.SetActive(i < actions.size());
+        if (i >= actions.size()) {
+            continue;
+        }
+        auto* rect = button.GetComponent<UiRect>();
+        rect->SetSize({width, kButtonHeight});
+        rect->SetPosition(
+            {-kActionsWidth / 2.0f + width / 2.0f + static_cast<float>(i) * (width + kActionGap),
+             -kBottom - kButtonHeight - kActionGap});
+        button.GetComponentInChildren<UiLabel>(true)->SetText(actions[i].caption);
+    }
+}
+
 void RecordsPanel::Show(const std::string& title, const std::string& subtitle, const std::vector<Row>& rows,
-                        const std::string& emptyText) {
+                        const std::string& emptyText, const std::vector<Action>& actions) {
     if (!Runtime::HasCurrent()) {
         return;
     }
@@ -126,8 +169,10 @@ void RecordsPanel::Show(const std::string& title, const std::string& subtitle, c
     const float listHeight =
         rows.empty() ? kEmptyHeight : static_cast<float>(rows.size()) * (kRowHeight + kRowGap) - kRowGap;
     list_->GetComponent<UiRect>()->SetSize({kRowWidth, listHeight});
+    PlaceActions(actions);
+    const float actionsHeight = actions.empty() ? 0.0f : kButtonHeight + kActionGap;
     card_->GetComponent<UiRect>()->SetSize(
-        {kCardWidth, kListTop + listHeight + 48.0f + kButtonHeight + kBottom});
+        {kCardWidth, kListTop + listHeight + 48.0f + actionsHeight + kButtonHeight + kBottom});
     root_->SetActive(true);
     ServiceWidgets::PlayOpening(*root_);
     BackKeyViews::Opened(*root_, [this] { Hide(); });

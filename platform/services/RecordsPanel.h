@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,8 @@ class UiLabel;
 /// A modal panel of the game services listing records, one per row: "<prefix>Panel" with a dim that
 /// takes every press, a card ("<prefix>Card") with "<prefix>Title" and "<prefix>Subtitle", the rows
 /// "<prefix>Row<i>" (labels "<prefix>Row<i>Title", "...Detail", "...Right") and the close button
-/// "<prefix>CloseButton". Built once per runtime and reused.
+/// "<prefix>CloseButton", with the panel's actions ("<prefix>Action<i>") side by side above it. Built
+/// once per runtime and reused.
 class RecordsPanel {
 public:
     /// One line of the list.
@@ -29,13 +31,19 @@ public:
         bool highlighted = false;
     };
 
+    /// A button above Close; pressing it closes the panel, then runs `run`.
+    struct Action {
+        std::string caption;
+        std::function<void()> run;
+    };
+
     RecordsPanel(std::string prefix, std::string headerIcon);
     RecordsPanel(const RecordsPanel&) = delete;
     RecordsPanel& operator=(const RecordsPanel&) = delete;
 
     /// Shows the panel in the current runtime (nothing without one); `emptyText` stands in for no rows.
     void Show(const std::string& title, const std::string& subtitle, const std::vector<Row>& rows,
-              const std::string& emptyText);
+              const std::string& emptyText, const std::vector<Action>& actions = {});
     void Hide();
 
 private:
@@ -49,6 +57,7 @@ private:
 
     void Build();
     void EnsureRows(std::size_t count);
+    void PlaceActions(const std::vector<Action>& actions);
     void Fill(RowWidgets& widgets, const Row& row, float y);
 
     std::string prefix_;
@@ -60,6 +69,8 @@ private:
     Ref<UiLabel> subtitle_;
     Ref<UiLabel> empty_;
     std::vector<RowWidgets> rows_;
+    std::vector<Ref<GameObject>> actionButtons_;
+    std::vector<std::function<void()>> actions_;
     unsigned styleGeneration_ = 0;
 };
 

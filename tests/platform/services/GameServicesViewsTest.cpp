@@ -1,5 +1,6 @@
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/services/DesktopGameServices.h"
 #include "platform/services/ServiceViewStyle.h"
@@ -71,6 +72,34 @@ TEST_F(GameServicesViewsTest, TheLeaderboardListsTheTopScoresWithDatesAndMarksTh
 
     Press("LeaderboardCloseButton");
     EXPECT_FALSE(Shown("LeaderboardPanel"));
+}
+
+TEST_F(GameServicesViewsTest, TheLeaderboardsActionsCloseItThenRunAndFollowWhatIsOffered) {
+    std::vector<std::string> offered = {"Watch last", "Watch best"};
+    std::vector<std::string> ran;
+    services.SetLeaderboardActions([&] {
+        std::vector<RecordsPanel::Action> actions;
+        for (const std::string& caption : offered) {
+            actions.push_back({caption, [&ran, caption] { ran.push_back(caption); }});
+        }
+        return actions;
+    });
+    services.ShowLeaderboardUI();
+    driver.RunFrame();
+    EXPECT_EQ(TextOf("LeaderboardAction0Caption"), "Watch last");
+    EXPECT_EQ(TextOf("LeaderboardAction1Caption"), "Watch best");
+    Press("LeaderboardAction1");
+    EXPECT_FALSE(Shown("LeaderboardPanel")) << "an action closes the panel";
+    EXPECT_EQ(ran, std::vector<std::string>{"Watch best"});
+
+    // Asked again at each opening: with nothing to watch, only Close.
+    offered = {};
+    services.ShowLeaderboardUI();
+    driver.RunFrame();
+    EXPECT_FALSE(Shown("LeaderboardAction0"));
+    EXPECT_FALSE(Shown("LeaderboardAction1"));
+    Press("LeaderboardCloseButton");
+    EXPECT_EQ(ran.size(), 1u);
 }
 
 TEST_F(GameServicesViewsTest, TheAchievementsListShowsEachLockedOrUnlockedWithItsDate) {
