@@ -36,8 +36,8 @@ public:
         std::string kind;
     };
 
-    /// Opens the archive in the SQLite file at `path`, making its table if needed; nullptr with `reason`
-    /// when it cannot be read or made there.
+    /// Opens the archive in the SQLite file at `path` (its table is made with the first run kept);
+    /// nullptr with `reason` when the file cannot be opened or its table would run code.
     static std::unique_ptr<ReplayArchive> Open(const std::string& path, std::string& reason);
     /// Reads an existing file only, never writing to it; nullptr with `reason` when there is no file.
     /// A file that holds no archive yet reads as an empty one.
@@ -50,7 +50,8 @@ public:
     ReplayArchive& operator=(const ReplayArchive&) = delete;
 
     /// Keeps `entry` (its id is ignored) and lets go of the runs no longer kept. Returns the new id, or
-    /// 0 when the file refused the write (one log line).
+    /// 0 when the file refused the write (one log line for a streak of refusals): the run is then kept
+    /// in memory and written with the next one.
     std::int64_t Add(const Entry& entry);
     /// Every kept run, oldest first.
     std::vector<Entry> List() const;
@@ -63,11 +64,17 @@ private:
     ReplayArchive() = default;
     bool Connect(const std::string& path, bool write, std::string& reason);
     std::vector<Entry> Select(const char* where) const;
+    bool WritePending(std::int64_t& id, std::string& error);
     void AllowStatement() const;
 
     std::string path_;
     sqlite3* db_ = nullptr;
     bool hasTable_ = false;
+    bool writable_ = false;
+    bool writeFailing_ = false;
+    int failedWith_ = 0;
+    // Runs not in the file yet (the disk refused them), oldest first.
+    std::vector<Entry> pending_;
     // Reads set it too.
     mutable StatementDeadline deadline_;
 };

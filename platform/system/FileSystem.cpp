@@ -8,6 +8,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace engine {
@@ -231,6 +232,14 @@ std::string FileSystem::ParentPath(const std::string& path) {
 
 const std::string& FileSystem::LastError() {
     return lastError;
+}
+
+long long FileSystem::FreeBytes(const std::string& path) {
+    struct statvfs info {};
+    if (::statvfs(path.c_str(), &info) != 0) {
+        return -1;
+    }
+    return static_cast<long long>(info.f_bavail) * static_cast<long long>(info.f_frsize);
 }
 
 }  // namespace engine

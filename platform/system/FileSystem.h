@@ -46,6 +46,9 @@ public:
     static std::string ExecutableFolder();
     /// The folder part of `path` ("" when it has none).
     static std::string ParentPath(const std::string& path);
+    /// Bytes an unprivileged writer may still add to the file system that holds `path` (an existing
+    /// file or folder); -1 when it cannot be told.
+    static long long FreeBytes(const std::string& path);
     /// Why the last failing call on this thread failed.
     static const std::string& LastError();
 };

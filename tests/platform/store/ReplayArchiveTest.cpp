@@ -131,7 +131,9 @@ long long CountOf(const std::string& path, const std::string& table) {
 TEST_F(ReplayArchiveTest, NothingStoredInTheFileRunsAndATableThatWouldRunCodeIsRefused) {
     {
         std::string reason;
-        ASSERT_NE(ReplayArchive::Open(path, reason), nullptr) << reason;
+        auto archive = ReplayArchive::Open(path, reason);
+        ASSERT_NE(archive, nullptr) << reason;
+        archive->Add(Played(1, kNewYear));
     }
     // A trigger someone put in the file does not run when a run is kept.
     Execute(path,
@@ -144,7 +146,7 @@ TEST_F(ReplayArchiveTest, NothingStoredInTheFileRunsAndATableThatWouldRunCodeIsR
         EXPECT_GT(archive->Add(Played(9, kNewYear)), 0);
     }
     EXPECT_EQ(CountOf(path, "spy"), 0);
-    EXPECT_EQ(CountOf(path, "replays"), 1);
+    EXPECT_EQ(CountOf(path, "replays"), 2);
     // A table whose writes would evaluate an expression of the file's is not used at all.
     Execute(path,
             "DROP TABLE replays; CREATE TABLE replays (id INTEGER PRIMARY KEY AUTOINCREMENT, code TEXT "

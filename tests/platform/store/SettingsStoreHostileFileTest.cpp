@@ -125,7 +125,11 @@ TEST_F(SettingsStoreHostileFileTest, AUtf16StoreIsReadAndWrittenAsText) {
 
 TEST_F(SettingsStoreHostileFileTest, TheReplayArchiveRunsNoTriggerAndRefusesATableThatWouldRunCode) {
     std::string reason;
-    ASSERT_NE(ReplayArchive::Open(path, reason), nullptr) << reason;
+    // The table is made with the first run kept.
+    auto first = ReplayArchive::Open(path, reason);
+    ASSERT_NE(first, nullptr) << reason;
+    ASSERT_GT(first->Add(ReplayArchive::Entry{0, "first", 1, 2, 0, "run"}), 0);
+    first.reset();
     Exec(
         "CREATE TABLE trap (x); CREATE TRIGGER noted AFTER INSERT ON replays BEGIN INSERT INTO trap VALUES "
         "(1); END");
