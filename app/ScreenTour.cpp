@@ -4,6 +4,7 @@
 #include "game/progress/DailyRewardController.h"
 #include "game/screens/UIManager.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/ObjectTree.h"
 #include "platform/core/Runtime.h"
 #include "platform/services/DesktopAlerts.h"
 #include "platform/services/DesktopGameServices.h"
@@ -23,21 +24,6 @@ constexpr double kRetryPress = 0.5;
 // about one character at 540 pixels wide.
 constexpr float kSwipeFraction = 0.2f;
 constexpr int kSwipeFrames = 6;
-
-GameObject* FindUnder(GameObject* root, const std::string& name) {
-    if (root == nullptr) {
-        return nullptr;
-    }
-    if (root->Name() == name) {
-        return root;
-    }
-    for (engine::Transform* child : root->GetTransform().Children()) {
-        if (GameObject* found = FindUnder(&child->GetGameObject(), name)) {
-            return found;
-        }
-    }
-    return nullptr;
-}
 
 bool Shown(const engine::Ref<GameObject>& object) {
     return object && object->ActiveInHierarchy();

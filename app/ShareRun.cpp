@@ -10,6 +10,7 @@
 #include "game/sharing/ShareUIController.h"
 #include "platform/core/FixedClockDriver.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/ObjectTree.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Transform.h"
 #include "platform/services/DesktopAlerts.h"
@@ -37,18 +38,6 @@ std::string Quoted(const std::string& text) {
         }
     }
     return out + "\"";
-}
-
-engine::GameObject* FindUnder(engine::GameObject& root, const std::string& name) {
-    if (root.Name() == name) {
-        return &root;
-    }
-    for (engine::Transform* child : root.GetTransform().Children()) {
-        if (engine::GameObject* found = FindUnder(child->GetGameObject(), name)) {
-            return found;
-        }
-    }
-    return nullptr;
 }
 
 ShareUIController* ShownShareScreen(engine::Runtime& runtime) {

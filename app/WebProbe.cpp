@@ -19,6 +19,7 @@
 #include "game/screens/UIManager.h"
 #include "platform/core/FrameStats.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/ObjectTree.h"
 #include "platform/core/Runtime.h"
 #include "platform/ui/UiRect.h"
 
@@ -75,21 +76,6 @@ void CountLanding() {
 
 bool Shown(const engine::GameObject* object) {
     return object != nullptr && object->ActiveInHierarchy();
-}
-
-engine::GameObject* FindUnder(engine::GameObject* root, const char* name) {
-    if (root == nullptr) {
-        return nullptr;
-    }
-    if (root->Name() == name) {
-        return root;
-    }
-    for (engine::Transform* child : root->GetTransform().Children()) {
-        if (engine::GameObject* found = FindUnder(&child->GetGameObject(), name)) {
-            return found;
-        }
-    }
-    return nullptr;
 }
 
 UIManager* FindUIManager(const engine::Runtime& runtime) {

@@ -11,6 +11,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Input.h"
 #include "platform/core/Layers.h"
+#include "platform/core/ObjectTree.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Time.h"
 #include "platform/render/MeshRenderer.h"
@@ -20,12 +21,6 @@ using engine::GameObject;
 using engine::Vector3;
 
 namespace {
-
-void SetShown(const engine::Ref<GameObject>& object, bool shown) {
-    if (object) {
-        object->SetActive(shown);
-    }
-}
 
 Quillo::SoundManager* Sounds() {
     return Quillo::SoundManager::Instance();

@@ -7,18 +7,13 @@
 #include "game/progress/SoundManager.h"
 #include "platform/core/Animator.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/ObjectTree.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "platform/ui/UiLabel.h"
 
 namespace Quillo {
 namespace {
-
-void SetShown(const engine::Ref<engine::GameObject>& object, bool shown) {
-    if (object) {
-        object->SetActive(shown);
-    }
-}
 
 double Now() {
     return engine::Time::GameTime();

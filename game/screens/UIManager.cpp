@@ -20,6 +20,7 @@
 #include "platform/core/BackKeyViews.h"
 #include "platform/core/Camera.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/ObjectTree.h"
 #include "platform/services/GameServices.h"
 #include "platform/ui/UiLabel.h"
 
@@ -32,18 +33,6 @@ using Quillo::SoundManager;
 namespace {
 
 constexpr const char* kLeaderboard = "leaderboard_score";
-
-void SetShown(const engine::Ref<engine::GameObject>& object, bool shown) {
-    if (object) {
-        object->SetActive(shown);
-    }
-}
-
-void SetShown(const engine::Ref<engine::UiLabel>& label, bool shown) {
-    if (label) {
-        label->GetGameObject().SetActive(shown);
-    }
-}
 
 // Refreshed every frame: only a changed text is copied, so a steady screen allocates nothing.
 void SetText(const engine::Ref<engine::UiLabel>& label, std::string_view text) {

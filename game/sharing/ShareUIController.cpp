@@ -11,6 +11,7 @@
 #include "platform/capture/GifExporter.h"
 #include "platform/capture/RecordedClip.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/ObjectTree.h"
 #include "platform/core/Transform.h"
 #include "platform/net/GiphyUploader.h"
 #include "platform/services/Alerts.h"
@@ -30,12 +31,6 @@ void LogInfo(const std::string& text) {
 
 void LogWarning(const std::string& text) {
     std::fprintf(stderr, "warning: %s\n", text.c_str());
-}
-
-void SetShown(const engine::Ref<engine::GameObject>& object, bool shown) {
-    if (object) {
-        object->SetActive(shown);
-    }
 }
 
 bool IsShown(const engine::Ref<engine::GameObject>& object) {

@@ -88,18 +88,6 @@ bool GameFixture::Press(const engine::GameObject& widget) {
     return true;
 }
 
-engine::GameObject* GameFixture::FindUnder(engine::GameObject* root, const std::string& name) {
-    if (root == nullptr || root->Name() == name) {
-        return root;
-    }
-    for (engine::Transform* child : root->GetTransform().Children()) {
-        if (engine::GameObject* found = FindUnder(&child->GetGameObject(), name)) {
-            return found;
-        }
-    }
-    return nullptr;
-}
-
 void GameFixture::ReopenStore() {
     engine::Settings::Use(nullptr);
     store.reset();

@@ -10,6 +10,7 @@
 #include "game/scene/GameScene.h"
 #include "platform/core/Animator.h"
 #include "platform/core/FixedClockDriver.h"
+#include "platform/core/ObjectTree.h"
 #include "platform/core/Runtime.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/store/SettingsStore.h"
@@ -43,8 +44,6 @@ protected:
     /// Presses `widget` as a finger does, through the UI's pointer path: down at the centre of its
     /// rectangle as drawn in one frame, up in the next. False (and no input) when it is not on screen.
     bool Press(const engine::GameObject& widget);
-    /// The scene object called `name` under `root` (itself included), shown or not; null if none.
-    static engine::GameObject* FindUnder(engine::GameObject* root, const std::string& name);
     void RunFrames(int frames) { driver->RunFrames(frames); }
     bool RunUntil(const std::function<bool()>& done, int maxFrames) {
         return driver->RunUntil(done, maxFrames);

@@ -83,18 +83,6 @@ void ScreensFixture::Press(GameObject& widget) {
     Pointer(engine::InputEvent::Type::PointerUp, at);
 }
 
-GameObject* ScreensFixture::FindUnder(GameObject& root, const std::string& name) {
-    if (root.Name() == name) {
-        return &root;
-    }
-    for (engine::Transform* child : root.GetTransform().Children()) {
-        if (GameObject* found = FindUnder(child->GetGameObject(), name)) {
-            return found;
-        }
-    }
-    return nullptr;
-}
-
 bool ScreensFixture::Shown(const Ref<GameObject>& widget) {
     return widget && widget->ActiveInHierarchy();
 }

@@ -8,6 +8,7 @@
 #include "game/screens/UIManager.h"
 #include "platform/core/Input.h"
 #include "platform/core/Math.h"
+#include "platform/core/ObjectTree.h"
 #include "tests/support/GameFixture.h"
 
 namespace engine {
@@ -38,8 +39,6 @@ protected:
     void Press(engine::GameObject& widget);
     void Press(const engine::Ref<engine::GameObject>& widget) { Press(*widget); }
     void Pointer(engine::InputEvent::Type type, engine::Vector2 at);
-    /// The object called `name` under `root` (depth first), or null.
-    static engine::GameObject* FindUnder(engine::GameObject& root, const std::string& name);
     /// Shown in the hierarchy.
     static bool Shown(const engine::Ref<engine::GameObject>& widget);
 };
