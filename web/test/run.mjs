@@ -1,7 +1,7 @@
 // Plays the browser build in Debian's Chromium (headless, WebGL2 on SwiftShader) and checks what a
 // player meets: the start screen, a run with jumps and landings, the game-over screen, the sound switch,
-// the best score and the switch after a reload, a wide window, touch; it prints the first frame's time,
-// the download size and the frame times.   node web/test/run.mjs [--root build/web] [--out build/web-test]
+// the best score and the switch after a reload, a wide window, touch, the keys that jump; it prints the
+// first frame's time, the download size and the frame times.   node web/test/run.mjs [--root build/web] [--out build/web-test]
 import { chromium } from 'playwright-core';
 import { promises as fs } from 'node:fs';
 import path from 'node:path';
@@ -422,6 +422,29 @@ async function Main() {
     await page.touchscreen.tap(playing.canvas.x + playing.canvas.w / 2, playing.canvas.y + playing.canvas.h * 0.6);
     await WaitFor('a jump after a touch', (p) => p.jumps > playing.jumps || p.state !== 'playing', kScreenTimeoutMs);
     Check((await Probe()).jumps > playing.jumps, 'a touch on the sky made no jump');
+  });
+
+  await Step('Space, Enter and the up arrow jump as a tap does', async () => {
+    for (const key of ['Space', 'Enter', 'ArrowUp']) {
+      // A run that ends (a block's side) before the key's jump shows is tried again in the next one.
+      for (let attempt = 1; ; ++attempt) {
+        // A grounded moment of a run: the run of the last step, or the next one after a restart.
+        let ready = await WaitFor('a run to jump in', (p) => (p.state === 'playing' && p.grounded) ||
+                                                             p.screen === 'gameover', kRunTimeoutMs);
+        if (ready.screen === 'gameover') {
+          await Press(ready, 'restart');
+          ready = await WaitFor('the next run after restart', (p) => p.state === 'playing' && p.grounded,
+                                kScreenTimeoutMs);
+        }
+        await page.keyboard.press(key);
+        const after = await WaitFor(`a jump after ${key}`,
+                                    (p) => p.jumps > ready.jumps || p.state !== 'playing', kScreenTimeoutMs);
+        if (after.jumps > ready.jumps) {
+          break;
+        }
+        Check(attempt < 3, `${key} made no jump in ${attempt} runs`);
+      }
+    }
   });
 
   // How soon the first frame comes is a figure to read, not a check: a loaded machine holds a load up.
