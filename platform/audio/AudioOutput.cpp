@@ -12,6 +12,7 @@
 
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/MixerLibrary.h"
+#include "platform/audio/WavWriter.h"
 
 namespace engine {
 
@@ -29,44 +30,6 @@ struct ChannelUse {
 
 // Which output started each mixer channel, so muting touches only that output's effects.
 std::vector<ChannelUse> channelUses;
-
-void PutU32(std::vector<unsigned char>& out, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) {
-        out.push_back(static_cast<unsigned char>((v >> (8 * i)) & 0xFF));
-    }
-}
-
-void PutU16(std::vector<unsigned char>& out, std::uint16_t v) {
-    out.push_back(static_cast<unsigned char>(v & 0xFF));
-    out.push_back(static_cast<unsigned char>(v >> 8));
-}
-
-// A 32-bit float WAV image of the clip, which SDL_mixer converts to the device format on load.
-std::vector<unsigned char> FloatWav(const AudioClip& clip) {
-    const auto dataBytes = static_cast<std::uint32_t>(clip.samples.size() * 4);
-    const auto blockAlign = static_cast<std::uint16_t>(clip.channels * 4);
-    std::vector<unsigned char> out;
-    out.reserve(44 + dataBytes);
-    out.insert(out.end(), {'R', 'I', 'F', 'F'});
-    PutU32(out, 36 + dataBytes);
-    out.insert(out.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
-    PutU32(out, 16);
-    PutU16(out, 3);  // IEEE float
-    PutU16(out, static_cast<std::uint16_t>(clip.channels));
-    PutU32(out, static_cast<std::uint32_t>(clip.sampleRate));
-    PutU32(out, static_cast<std::uint32_t>(clip.sampleRate) * blockAlign);
-    PutU16(out, blockAlign);
-    PutU16(out, 32);
-    out.insert(out.end(), {'d', 'a', 't', 'a'});
-    PutU32(out, dataBytes);
-    for (float sample : clip.samples) {
-        const float clamped = std::isfinite(sample) ? std::clamp(sample, -1.0f, 1.0f) : 0.0f;
-        std::uint32_t bits = 0;
-        std::memcpy(&bits, &clamped, 4);
-        PutU32(out, bits);
-    }
-    return out;
-}
 
 int FreeChannel() {
     int channel = Mixer().GroupAvailable(-1);
@@ -272,7 +235,7 @@ Mix_Chunk* AudioOutput::Convert(const std::shared_ptr<const AudioClip>& clip) {
         entry.chunk = Mixer().QuickLoad_RAW(reinterpret_cast<Uint8*>(entry.samples.data()),
                                             static_cast<Uint32>(entry.samples.size() * sizeof(float)));
     } else if (layoutKnown && !clip->samples.empty()) {
-        const std::vector<unsigned char> wav = FloatWav(*clip);
+        const std::vector<unsigned char> wav = FloatWavImage(clip->samples, clip->sampleRate, clip->channels);
         entry.chunk = Mixer().LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1);
         if (entry.chunk == nullptr) {
             std::fprintf(stderr, "audio: cannot convert '%s': %s\n", clip->name.c_str(), Mix_GetError());

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -24,7 +25,7 @@ void PutU16(unsigned char* out, std::uint16_t v) {
     out[1] = static_cast<unsigned char>(v >> 8);
 }
 
-constexpr std::uint32_t kHeaderBytes = 44;
+constexpr auto kHeaderBytes = static_cast<std::uint32_t>(kWavHeaderBytes);
 
 // Writes all of `bytes` at the current position or at `offset` (>= 0); the count actually written goes to
 // `done`.
@@ -49,6 +50,42 @@ bool WriteAll(int fd, const unsigned char* bytes, std::size_t size, off_t offset
 }
 
 }  // namespace
+
+std::array<unsigned char, kWavHeaderBytes> WavHeader(WavSamples samples, int sampleRate, int channels,
+                                                     std::uint32_t dataBytes) {
+    const std::uint16_t sampleBytes = samples == WavSamples::Float32 ? 4 : 2;
+    const auto blockAlign = static_cast<std::uint16_t>(channels * sampleBytes);
+    std::array<unsigned char, kWavHeaderBytes> h{};
+    std::memcpy(h.data(), "RIFF", 4);
+    PutU32(h.data() + 4, kHeaderBytes - 8 + dataBytes);
+    std::memcpy(h.data() + 8, "WAVEfmt ", 8);
+    PutU32(h.data() + 16, 16);
+    PutU16(h.data() + 20, samples == WavSamples::Float32 ? 3 : 1);  // IEEE float or integer PCM
+    PutU16(h.data() + 22, static_cast<std::uint16_t>(channels));
+    PutU32(h.data() + 24, static_cast<std::uint32_t>(sampleRate));
+    PutU32(h.data() + 28, static_cast<std::uint32_t>(sampleRate) * blockAlign);
+    PutU16(h.data() + 32, blockAlign);
+    PutU16(h.data() + 34, static_cast<std::uint16_t>(sampleBytes * 8));
+    std::memcpy(h.data() + 36, "data", 4);
+    PutU32(h.data() + 40, dataBytes);
+    return h;
+}
+
+std::vector<unsigned char> FloatWavImage(const std::vector<float>& samples, int sampleRate, int channels) {
+    const auto dataBytes = static_cast<std::uint32_t>(samples.size() * 4);
+    const auto header = WavHeader(WavSamples::Float32, sampleRate, channels, dataBytes);
+    std::vector<unsigned char> out(header.begin(), header.end());
+    out.resize(kWavHeaderBytes + dataBytes);
+    unsigned char* at = out.data() + kWavHeaderBytes;
+    for (const float sample : samples) {
+        const float clamped = std::isfinite(sample) ? std::clamp(sample, -1.0f, 1.0f) : 0.0f;
+        std::uint32_t bits = 0;
+        std::memcpy(&bits, &clamped, 4);
+        PutU32(at, bits);
+        at += 4;
+    }
+    return out;
+}
 
 WavWriter::~WavWriter() {
     Close();
@@ -146,22 +183,9 @@ void WavWriter::Stop(const std::string& why, int error) {
 }
 
 bool WavWriter::WriteHeader(long offset) {
-    unsigned char h[kHeaderBytes];
-    const auto blockAlign = static_cast<std::uint16_t>(channels_ * 2);
-    std::memcpy(h, "RIFF", 4);
-    PutU32(h + 4, kHeaderBytes - 8 + dataBytes_);
-    std::memcpy(h + 8, "WAVEfmt ", 8);
-    PutU32(h + 16, 16);
-    PutU16(h + 20, 1);  // integer PCM
-    PutU16(h + 22, static_cast<std::uint16_t>(channels_));
-    PutU32(h + 24, static_cast<std::uint32_t>(sampleRate_));
-    PutU32(h + 28, static_cast<std::uint32_t>(sampleRate_) * blockAlign);
-    PutU16(h + 32, blockAlign);
-    PutU16(h + 34, 16);
-    std::memcpy(h + 36, "data", 4);
-    PutU32(h + 40, dataBytes_);
+    const auto h = WavHeader(WavSamples::Pcm16, sampleRate_, channels_, dataBytes_);
     std::size_t written = 0;
-    return WriteAll(fd_, h, sizeof(h), offset, written);
+    return WriteAll(fd_, h.data(), h.size(), offset, written);
 }
 
 }  // namespace engine

@@ -1,9 +1,24 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace engine {
+
+/// How a WAV file's samples are stored.
+enum class WavSamples { Pcm16, Float32 };
+
+constexpr std::size_t kWavHeaderBytes = 44;
+
+/// The RIFF/WAVE header of `dataBytes` bytes of interleaved samples.
+std::array<unsigned char, kWavHeaderBytes> WavHeader(WavSamples samples, int sampleRate, int channels,
+                                                     std::uint32_t dataBytes);
+/// A whole 32-bit float WAV file in memory: the header, then the samples clamped to -1..1 (anything not
+/// finite as silence).
+std::vector<unsigned char> FloatWavImage(const std::vector<float>& samples, int sampleRate, int channels);
 
 /// Streams 16-bit PCM frames into a RIFF/WAVE file; the header always describes what was written so far
 /// once Close or Flush has run. Every write is checked: when the disk refuses one (full, an I/O error),

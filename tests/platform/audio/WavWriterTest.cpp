@@ -1,6 +1,10 @@
 #include "platform/audio/WavWriter.h"
 
+#include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -55,6 +59,32 @@ TEST(WavWriterTest, UnwritablePathFailsAndLaterCallsDoNothing) {
     writer.Write(samples, 2);
     writer.Flush();
     writer.Close();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(WavWriterTest, AFloatImageDescribesItsSamplesAndClampsThem) {
+    const std::vector<float> samples = {0.0f, 0.5f, -2.0f, 3.0f, std::nanf(""), -0.25f};
+    const std::vector<unsigned char> image = engine::FloatWavImage(samples, 44100, 2);
+    ASSERT_EQ(image.size(), engine::kWavHeaderBytes + samples.size() * 4);
+    const unsigned char* h = image.data();
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(h), 4), "RIFF");
+    EXPECT_EQ(audiotest::U32(h + 4), image.size() - 8);
+    EXPECT_EQ(h[20] | h[21] << 8, 3) << "IEEE float";
+    EXPECT_EQ(h[22] | h[23] << 8, 2);
+    EXPECT_EQ(audiotest::U32(h + 24), 44100u);
+    EXPECT_EQ(audiotest::U32(h + 28), 44100u * 8);
+    EXPECT_EQ(h[32] | h[33] << 8, 8) << "block align";
+    EXPECT_EQ(h[34] | h[35] << 8, 32);
+    EXPECT_EQ(audiotest::U32(h + 40), samples.size() * 4);
+    const float expected[] = {0.0f, 0.5f, -1.0f, 1.0f, 0.0f, -0.25f};
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        float read = 0.0f;
+        std::memcpy(&read, h + engine::kWavHeaderBytes + 4 * i, 4);
+        EXPECT_EQ(read, expected[i]) << "sample " << i;
+    }
 }
 
 }  // namespace
