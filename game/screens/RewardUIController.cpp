@@ -1,6 +1,7 @@
 #include "game/screens/RewardUIController.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "game/progress/CoinManager.h"
@@ -8,7 +9,6 @@
 #include "platform/core/Animator.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/ObjectTree.h"
-#include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "platform/ui/UiLabel.h"
 
@@ -66,13 +66,15 @@ engine::Routine RewardUIController::RewardAnimation(int rewardValue) {
     SetShown(modalBlocker, true);
 
     double start = Now();
-    while (Now() - start < 2.0) {
+    // A wobble of fixed, unrelated periods: it looks random but draws nothing from the run's random
+    // stream, which a show between runs must leave as the next run expects it.
+    for (float shake = 0.0f; Now() - start < 2.0; shake += 1.0f) {
         if (animatedGiftBox) {
             engine::Transform& box = animatedGiftBox->GetTransform();
-            box.SetEulerAngles(engine::Vector3(0.0f, 0.0f, engine::Random::Range(-10.0f, 10.0f)));
-            const float x = engine::Random::Range(0.9f, 1.3f);
-            const float y = engine::Random::Range(0.9f, 1.3f);
-            const float z = engine::Random::Range(0.9f, 1.3f);
+            box.SetEulerAngles(engine::Vector3(0.0f, 0.0f, 10.0f * std::sin(shake * 2.3f)));
+            const float x = 1.1f + 0.2f * std::sin(shake * 1.7f);
+            const float y = 1.1f + 0.2f * std::sin(shake * 2.9f + 1.0f);
+            const float z = 1.1f + 0.2f * std::sin(shake * 3.7f + 2.0f);
             box.SetLocalScale(engine::Vector3(x, y, z));
         }
         co_await engine::WaitForSeconds{0.07f};

@@ -1,3 +1,4 @@
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "game/services/AdDisplayer.h"
 #include "platform/core/Animator.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "platform/services/DesktopRewardedAds.h"
 #include "platform/store/Settings.h"
@@ -207,6 +209,19 @@ TEST_F(RewardTest, ThePopupRefusesASecondGrantAndClosingWhileItAnimates) {
     EXPECT_EQ(popup.rewardText->Text(), "50");
     EXPECT_EQ(CoinManager::Instance()->Coins(), 50);
     EXPECT_TRUE(Shown(popup.congratsText));
+}
+
+// The popup's show is cosmetic: the gift's shake leaves the run's random stream where it was, so a
+// reward taken between runs does not change the next run's course.
+TEST_F(RewardTest, ThePopupsShowDrawsNothingFromTheRunsRandomStream) {
+    Load();
+    engine::Random::InitState(9);
+    const std::uint32_t untouched = engine::Random::NextUInt();
+    engine::Random::InitState(9);
+    Screens().rewardUI->SetActive(true);
+    Popup().Reward(20);
+    ASSERT_TRUE(RunUntil([&] { return !Popup().isRewarding; }, 600));
+    EXPECT_EQ(engine::Random::NextUInt(), untouched);
 }
 
 TEST_F(RewardTest, AWatchedSampleAdGrantsItsCoinsThroughThePopup) {
