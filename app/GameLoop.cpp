@@ -16,6 +16,13 @@
 #include "platform/system/QuitSignals.h"
 #include "platform/system/System.h"
 
+namespace {
+
+// How often writes the store refused are tried again between frames.
+constexpr std::chrono::milliseconds kRetryInterval(50);
+
+}  // namespace
+
 std::string FrameReport::Text() const {
     const auto seconds = [](std::chrono::steady_clock::time_point t) {
         return std::chrono::duration<double>(t.time_since_epoch()).count();
@@ -200,9 +207,13 @@ bool GameLoop::FinishDumps() {
 }
 
 bool GameLoop::AfterFrame() {
-    // Values and records a locked or full disk refused are tried again between frames, never waiting.
-    engine::Settings::Current().RetryPending();
-    engine::DesktopGameServices::Default().Records().RetryPending();
+    // Values and records a locked or full disk refused are tried again between frames, never waiting,
+    // and a few times a second: each try on a locked file costs a few microseconds, every frame.
+    if (const Clock::time_point now = Clock::now(); now >= nextRetry_) {
+        engine::Settings::Current().RetryPending();
+        engine::DesktopGameServices::Default().Records().RetryPending();
+        nextRetry_ = now + kRetryInterval;
+    }
     if (bot_ != nullptr) {
         bot_->AfterFrame();
         if (bot_->Done()) {

@@ -94,6 +94,8 @@ private:
     // Real time is kept when the mixer has to line up with the game.
     const bool realTime_;
     Clock::time_point last_;
+    // When writes the store refused are next tried again.
+    Clock::time_point nextRetry_;
     // A window's renderer warms the rest of its passes between frames.
     std::unique_ptr<IdleWarmUp> warmUp_;
     long long frame_ = 0;
