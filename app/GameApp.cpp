@@ -113,6 +113,11 @@ bool WantsClips(const Options& options) {
            options.share == "gif" || !options.captureScreensDir.empty();
 }
 
+// The death picture is seen on the share card alone.
+bool WantsStills(const Options& options) {
+    return !options.headless || !options.share.empty() || !options.captureScreensDir.empty();
+}
+
 bool OpenGraphicsIfWanted(engine::Runtime& runtime, const Options& options, Graphics& graphics) {
     const bool windowed = !options.headless;
     if (!WantsGraphics(options)) {
@@ -213,6 +218,7 @@ bool GameApp::OpenWorld() {
     runtime_->LoadSceneNow(kGameSceneName);
     if (Quillo::ScreenshotSharer* sharer = Quillo::ScreenshotSharer::Instance()) {
         sharer->recordClips = WantsClips(options_);
+        sharer->takeStills = WantsStills(options_);
     }
     const bool window = !options_.headless;
     if (window) {

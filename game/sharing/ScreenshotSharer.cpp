@@ -58,7 +58,7 @@ int ScreenshotSharer::RecorderSeconds(float length) {
 
 bool ScreenshotSharer::CaptureAllowed(SharedImageType capture) const {
     return PremiumFeaturesManager::Enabled() && !disableSharing &&
-           (capture != SharedImageType::GIF || recordClips) &&
+           (capture == SharedImageType::GIF ? recordClips : takeStills) &&
            (sharedImageFormat == capture || sharedImageFormat == SharedImageType::Both);
 }
 

@@ -23,9 +23,11 @@ class ScreenshotSharer : public engine::ComponentOf<ScreenshotSharer> {
 public:
     /// True turns capture off and keeps the share screen from opening.
     bool disableSharing = false;
-    /// False records no clip of the runs (the death picture is still taken): where no clip can be
-    /// shared or exported, drawing the scene for one would only cost time.
+    /// False records no clip of the runs: where no clip can be shared or exported, drawing the scene for
+    /// one would only cost time.
     bool recordClips = true;
+    /// False takes no picture of the moment of death, for the same reason.
+    bool takeStills = true;
     SharedImageType sharedImageFormat = SharedImageType::Both;
     /// Filled in by the share screen: "[score]", "[AppName]", "[#AppName]".
     std::string shareMessage = "Awesome! I've just scored [score] in [AppName]! [#AppName]";

@@ -257,14 +257,16 @@ TEST_F(AppTest, FrameStatsArePrintedAfterTheBotsLinesAndDoNotChangeTheRun) {
     EXPECT_EQ(lines[6].rfind("frame-stats: first frame done at ", 0), 0u) << lines[6];
 }
 
-// A clip is recorded (a frame drawn for it every fourth frame) only where it can be shared or exported.
+// A clip is recorded (a frame drawn for it every fourth frame), and a picture taken at each death, only
+// where they can be shared or exported.
 TEST_F(AppTest, AHeadlessRunDrawsTheFramesOfAClipOnlyWhenOneIsExported) {
     const struct {
         std::vector<std::string> args;
         int leastDrawn;
         int mostDrawn;
     } cases[] = {
-        {{"--screenshot", folder.Path() + "/last.png"}, 1, 2},
+        // The screenshot is drawn after the last frame.
+        {{"--screenshot", folder.Path() + "/last.png"}, 0, 0},
         {{"--share", "png"}, 1, 2},
         {{"--export-gif", folder.Path() + "/run.gif"}, 40, 1000},
     };
