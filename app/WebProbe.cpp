@@ -17,10 +17,12 @@
 #include "game/progress/ScoreManager.h"
 #include "game/progress/SoundManager.h"
 #include "game/screens/UIManager.h"
+#include "game/sharing/ShareUIController.h"
 #include "platform/core/FrameStats.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/ObjectTree.h"
 #include "platform/core/Runtime.h"
+#include "platform/services/WebShareSheet.h"
 #include "platform/ui/UiRect.h"
 
 namespace {
@@ -108,6 +110,36 @@ const char* StateName(GameState state) {
             return "pregameover";
         case GameState::GameOver:
             return "gameover";
+    }
+    return "unknown";
+}
+
+const char* ShareKindName(engine::WebShareSheet::Kind kind) {
+    switch (kind) {
+        case engine::WebShareSheet::Kind::None:
+            return "none";
+        case engine::WebShareSheet::Kind::Picture:
+            return "picture";
+        case engine::WebShareSheet::Kind::Link:
+            return "link";
+        case engine::WebShareSheet::Kind::File:
+            return "file";
+    }
+    return "unknown";
+}
+
+const char* ShareOutcomeName(engine::WebShareSheet::Outcome outcome) {
+    switch (outcome) {
+        case engine::WebShareSheet::Outcome::Pending:
+            return "pending";
+        case engine::WebShareSheet::Outcome::Shared:
+            return "shared";
+        case engine::WebShareSheet::Outcome::Dismissed:
+            return "dismissed";
+        case engine::WebShareSheet::Outcome::Saved:
+            return "saved";
+        case engine::WebShareSheet::Outcome::Failed:
+            return "failed";
     }
     return "unknown";
 }
@@ -297,8 +329,19 @@ std::string Describe() {
                  page);
         WriteBox(json, "close", FindUnder(ui->settingsUI.Get(), screen::names::kSettingsClose), page);
         WriteBox(json, "title", ui->title.Get(), page);
+        const ShareUIController* share = ui->shareUIController.Get();
+        WriteBox(json, "share", share != nullptr ? FindUnder(share->toolbar.Get(), "ShareButton") : nullptr,
+                 page);
         json.EndObject();
     }
+    // The page's share sheet: its card, and what the last share was and came to.
+    engine::WebShareSheet& sheet = engine::WebShareSheet::Default();
+    json.BeginObject("shared");
+    json.Bool("cardShown", sheet.View().IsShown());
+    json.String("kind", ShareKindName(sheet.Last().kind));
+    json.String("outcome", ShareOutcomeName(sheet.Last().outcome));
+    json.Bool("noted", !sheet.Last().note.empty());
+    json.EndObject();
     return json.Finish();
 }
 

@@ -66,14 +66,14 @@ void ShareSheetView::Build() {
     GameObject& root = ServiceWidgets::Overlay("ShareSheet", ServiceWidgets::kPanelSortOrder);
     GameObject& dim = ServiceWidgets::Blocker(root, style.dim);
     GameObject& card =
-        ServiceWidgets::Node("ShareCard", root, {0.5f, 0.5f}, {0.0f, 0.0f}, {kCardWidth, 760.0f});
+        ServiceWidgets::Node("ShareCard", root, {0.5f, 0.5f}, {0.0f, 0.0f}, {kCardWidth, 840.0f});
     ServiceWidgets::Card(card, style.card, style.cornerRadius, style.shadowSize);
     ServiceWidgets::AddOpening(card, dim);
     GameObject& title =
         ServiceWidgets::Node("ShareTitle", card, {0.5f, 0.0f}, {0.0f, 64.0f}, {kTextWidth, 100.0f});
     title_ = &ServiceWidgets::Text(title, "", style.font, style.titleSize, style.title);
     GameObject& text =
-        ServiceWidgets::Node("ShareText", card, {0.5f, 0.0f}, {0.0f, 190.0f}, {kTextWidth, 320.0f});
+        ServiceWidgets::Node("ShareText", card, {0.5f, 0.0f}, {0.0f, 190.0f}, {kTextWidth, 400.0f});
     text_ = &ServiceWidgets::Text(text, "", style.font, style.textSize * 0.8f, style.text);
     text_->wrap = true;
     text_->verticalAlign = VerticalAlign::Top;

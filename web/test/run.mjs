@@ -361,6 +361,26 @@ async function Main() {
                `max ${Ms(over.frameMaxMs)} at frame ${over.slowestFrame} (${over.frames} frames)`);
   Say(figures.at(-1));
 
+  await Step('without a Giphy key the clip\'s GIF itself is shared, said not uploaded, and back closes its card',
+             async () => {
+    const shown = await WaitFor('the share button', (p) => p.widgets?.share, kScreenTimeoutMs);
+    const download = page.waitForEvent('download', { timeout: kRunTimeoutMs }).catch(() => null);
+    await Press(shown, 'share');
+    const card = await WaitFor('the share card', (p) => p.shared.cardShown && p.shared.kind === 'file',
+                               kRunTimeoutMs);
+    Check(card.shared.noted, 'the card does not say the GIF was not uploaded');
+    Check(card.shared.outcome === 'saved' || card.shared.outcome === 'shared',
+          `the GIF was not shared: ${card.shared.outcome}`);
+    if (card.shared.outcome === 'saved') {
+      const file = await download;
+      Check(file?.suggestedFilename() === 'animated_screenshot.gif', `the download is ${file?.suggestedFilename()}`);
+    }
+    await Screenshot('share-gif');
+    await page.keyboard.press('Escape');
+    await WaitFor('the card closed by the back key, no exit prompt',
+                  (p) => !p.shared.cardShown && p.screen === 'gameover', kScreenTimeoutMs);
+  });
+
   const toggled = await Step('the sound toggle flips', async () => {
     await Press(over, 'settings');
     const panel = await WaitFor('the settings panel', (p) => p.screen === 'settings' && p.widgets.sound,
