@@ -186,16 +186,9 @@ void ComposePhysics() {
 }
 
 void GiveSounds(Quillo::SoundManager& sound, const GameSceneAssets& assets) {
-    sound.background.clip = assets.background;
-    sound.button.clip = assets.button;
-    sound.coin.clip = assets.coin;
-    sound.jump.clip = assets.jump;
-    sound.gameOver.clip = assets.gameOver;
-    sound.tick.clip = assets.tick;
-    sound.rewarded.clip = assets.rewarded;
-    sound.unlock.clip = assets.unlock;
-    sound.addBaseScore.clip = assets.addBaseScore;
-    sound.addBonusScore.clip = assets.addBonusScore;
+#define BLOCKHOP_GIVE_SOUND(name) sound.name.clip = assets.sounds.name;
+    BLOCKHOP_GAME_SOUNDS(BLOCKHOP_GIVE_SOUND)
+#undef BLOCKHOP_GIVE_SOUND
 }
 
 // Persistent managers: each on its own object, so a duplicate removes only itself.

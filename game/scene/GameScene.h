@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/audio/AudioClip.h"
+#include "game/sounds/GameSounds.h"
 #include "platform/render/MeshData.h"
 
 namespace engine {
@@ -22,8 +22,7 @@ struct CharacterModel {
 /// What the scene is made of besides code: sounds and character models.
 struct GameSceneAssets {
     std::vector<CharacterModel> characters;
-    std::shared_ptr<const engine::AudioClip> background, button, coin, jump, gameOver, tick, rewarded, unlock,
-        addBaseScore, addBonusScore;
+    GameSoundClips sounds;
 };
 
 /// Name under which the game scene is registered.

@@ -168,16 +168,7 @@ std::shared_ptr<GameSceneAssets> LoadSceneModels(const std::string& assetsFolder
 }  // namespace
 
 void AddGameSounds(GameSceneAssets& assets, const GameSoundClips& sounds) {
-    assets.background = sounds.background;
-    assets.button = sounds.button;
-    assets.coin = sounds.coin;
-    assets.jump = sounds.jump;
-    assets.gameOver = sounds.gameOver;
-    assets.tick = sounds.tick;
-    assets.rewarded = sounds.rewarded;
-    assets.unlock = sounds.unlock;
-    assets.addBaseScore = sounds.addBaseScore;
-    assets.addBonusScore = sounds.addBonusScore;
+    assets.sounds = sounds;
 }
 
 std::shared_ptr<const GameSceneAssets> LoadGameSceneAssets(const std::string& assetsFolder) {

@@ -13,8 +13,6 @@
 
 namespace {
 
-using Clip = std::shared_ptr<const engine::AudioClip>;
-
 // The game as a browser build without threads starts it: the same assets, made on the main thread.
 class NoThreadsStartTest : public GameFixture {
 protected:
@@ -27,22 +25,17 @@ TEST_F(NoThreadsStartTest, AssetsAndSoundsAreMadeOnTheMainThreadAndEqualTheThrea
     EXPECT_EQ(loading.models.wait_for(std::chrono::seconds(0)), std::future_status::deferred);
     EXPECT_EQ(loading.sounds.wait_for(std::chrono::seconds(0)), std::future_status::deferred);
     const std::shared_ptr<GameSceneAssets> assets = loading.models.get();
-    EXPECT_EQ(assets->background, nullptr) << "the sounds come apart";
+    EXPECT_EQ(assets->sounds.background, nullptr) << "the sounds come apart";
     AddGameSounds(*assets, loading.sounds.get());
     EXPECT_EQ(ThreadStartsSoFar(), startsBefore);
 
     const std::shared_ptr<const GameSceneAssets> threaded = Assets();
-    const Clip GameSceneAssets::*clips[] = {&GameSceneAssets::background,   &GameSceneAssets::button,
-                                            &GameSceneAssets::coin,         &GameSceneAssets::jump,
-                                            &GameSceneAssets::gameOver,     &GameSceneAssets::tick,
-                                            &GameSceneAssets::rewarded,     &GameSceneAssets::unlock,
-                                            &GameSceneAssets::addBaseScore, &GameSceneAssets::addBonusScore};
-    for (const auto clip : clips) {
-        ASSERT_NE(assets.get()->*clip, nullptr);
-        EXPECT_EQ((assets.get()->*clip)->name, (threaded.get()->*clip)->name);
-        EXPECT_EQ((assets.get()->*clip)->samples, (threaded.get()->*clip)->samples)
-            << (threaded.get()->*clip)->name;
-    }
+#define BLOCKHOP_SAME_SOUND(sound)                                       \
+    ASSERT_NE(assets->sounds.sound, nullptr) << #sound;                  \
+    EXPECT_EQ(assets->sounds.sound->name, threaded->sounds.sound->name); \
+    EXPECT_EQ(assets->sounds.sound->samples, threaded->sounds.sound->samples) << #sound;
+    BLOCKHOP_GAME_SOUNDS(BLOCKHOP_SAME_SOUND)
+#undef BLOCKHOP_SAME_SOUND
     EXPECT_EQ(assets->characters.size(), threaded->characters.size());
 }
 
@@ -56,8 +49,8 @@ TEST_F(NoThreadsStartTest, TheFirstRunStartsWithItsMusicPlaying) {
     AttachSceneSounds(*assets);
     RunFrames(1);
     ASSERT_NE(Quillo::SoundManager::Instance(), nullptr);
-    EXPECT_EQ(Quillo::SoundManager::Instance()->background.clip, assets->background);
-    EXPECT_EQ(Quillo::SoundManager::Instance()->jump.clip, assets->jump);
+    EXPECT_EQ(Quillo::SoundManager::Instance()->background.clip, assets->sounds.background);
+    EXPECT_EQ(Quillo::SoundManager::Instance()->jump.clip, assets->sounds.jump);
     StartRun();
     RunFrames(2);
     ASSERT_NE(Quillo::SoundManager::Instance(), nullptr);
