@@ -81,7 +81,10 @@ struct Api::Call {
             std::fprintf(stderr, "blockhop-server: %s %s %d %.1fms\n", request.method.c_str(),
                          RouteNames()[route].c_str(), response.status, seconds * 1000);
         }
-        response.headers.emplace_back("Cache-Control", "no-store");
+        // The page's files carry their own caching headers; the API's answers are never kept.
+        if (route != kPage) {
+            response.headers.emplace_back("Cache-Control", "no-store");
+        }
         response.omitBody = request.method == "HEAD";
         respond(std::move(response));
     }
@@ -385,14 +388,7 @@ void Api::Dispatch(Call& call) {
     } else if (!api && site_ && (method == "GET" || method == "HEAD")) {
         call.route = kPage;
         if (auto response = site_->Serve(request)) {
-            response->omitBody = method == "HEAD";
-            call.answered = false;
-            // The page's own caching headers stand: answer without the API's no-store.
-            call.answered = true;
-            double seconds =
-                std::chrono::duration<double>(std::chrono::steady_clock::now() - request.received).count();
-            metrics_.CountRequest(kPage, response->status, seconds);
-            call.respond(std::move(*response));
+            call.Answer(std::move(*response));
         } else {
             call.route = kNotFound;
             call.Error(404, "not found");
