@@ -6,9 +6,12 @@
 
 #include "game/course/SliderScript.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/RunSeeds.h"
 #include "game/player/PlayerController.h"
 #include "game/player/PlayerTrigger.h"
 #include "game/progress/ScoreManager.h"
+#include "game/replay/ReplayCode.h"
+#include "game/replay/RunRecorder.h"
 #include "game/tuning/SceneTuning.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Runtime.h"
@@ -36,6 +39,7 @@ AutoPlayer::AutoPlayer(engine::Runtime& runtime, const Settings& settings, std::
     GameManager::PlayerHitCoin.Add(this, &AutoPlayer::OnCoin);
     PlayerTrigger::Die.Add(this, &AutoPlayer::OnSideHit);
     PlayerController::PlayerDied.Add(this, &AutoPlayer::OnPlayerDied);
+    RunRecorder::RunRecorded.Add(this, &AutoPlayer::OnRunRecorded);
 }
 
 AutoPlayer::~AutoPlayer() {
@@ -45,6 +49,14 @@ AutoPlayer::~AutoPlayer() {
     GameManager::PlayerHitCoin.Remove(this, &AutoPlayer::OnCoin);
     PlayerTrigger::Die.Remove(this, &AutoPlayer::OnSideHit);
     PlayerController::PlayerDied.Remove(this, &AutoPlayer::OnPlayerDied);
+    RunRecorder::RunRecorded.Remove(this, &AutoPlayer::OnRunRecorded);
+}
+
+void AutoPlayer::OnRunRecorded(const Replay& replay) {
+    if (inRun_) {
+        replayCode_ = EncodeReplayCode(replay);
+        runTicks_ = replay.claimed.ticks;
+    }
 }
 
 void AutoPlayer::OnLanding() {
@@ -158,6 +170,9 @@ void AutoPlayer::AfterFrame() {
     if (state == GameState::Playing && !inRun_) {
         inRun_ = true;
         runStartFrame_ = runtime_.FrameCount();
+        runSeed_ = RunSeeds::CurrentRunSeed();
+        replayCode_.clear();
+        runTicks_ = 0;
         runEndFrame_ = 0;
         landings_ = bonus_ = misses_ = coins_ = 0;
         sideHit_ = false;
@@ -222,9 +237,14 @@ void AutoPlayer::Report(const std::string& cause) {
     ++runsReported_;
     Quillo::ScoreManager* score = Quillo::ScoreManager::Instance();
     const std::uint64_t end = runEndFrame_ >= runStartFrame_ ? runEndFrame_ : runtime_.FrameCount();
-    out_ << "{\"run\":" << runsReported_ << ",\"seed\":" << settings_.seed
+    out_ << "{\"run\":" << runsReported_ << ",\"seed\":" << runSeed_
          << ",\"score\":" << (score != nullptr ? score->Score() : 0)
          << ",\"best\":" << (score != nullptr ? score->HighScore() : 0) << ",\"coins\":" << coins_
          << ",\"landings\":" << landings_ << ",\"bonus\":" << bonus_ << ",\"misses\":" << misses_
-         << ",\"cause\":\"" << cause << "\",\"frames\":" << (end - runStartFrame_) << "}" << std::endl;
+         << ",\"cause\":\"" << cause << "\",\"frames\":" << (end - runStartFrame_);
+    // A run that ended has its replay: `blockhop verify` plays it again, `--replay` shows it.
+    if (!replayCode_.empty()) {
+        out_ << ",\"ticks\":" << runTicks_ << ",\"replay\":\"" << replayCode_ << "\"";
+    }
+    out_ << "}" << std::endl;
 }

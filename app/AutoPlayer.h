@@ -10,6 +10,7 @@ namespace engine {
 class Runtime;
 }
 class SliderScript;
+struct Replay;
 
 /// The newest slider still on its way (moving, outcome not yet decided), or null.
 SliderScript* ApproachingSlider(const engine::Runtime& runtime);
@@ -52,6 +53,7 @@ private:
     void OnCoin();
     void OnSideHit();
     void OnPlayerDied();
+    void OnRunRecorded(const Replay& replay);
     void Report(const std::string& cause);
     std::string Cause() const;
 
@@ -64,6 +66,10 @@ private:
     bool startPlanned_ = false;
     double gameOverAt_ = -1.0;
     std::uint64_t runStartFrame_ = 0;
+    /// The seed of the run being played: `--seed` with it replays that run alone.
+    std::uint64_t runSeed_ = 0;
+    std::string replayCode_;
+    std::uint32_t runTicks_ = 0;
     std::uint64_t runEndFrame_ = 0;
     std::uint64_t lastTapFrame_ = 0;
     int landings_ = 0;

@@ -14,6 +14,7 @@
 #include "app/GameLoop.h"
 #include "app/OutputPaths.h"
 #include "app/ShareRun.h"
+#include "game/flow/RunSeeds.h"
 #include "game/scene/GameScene.h"
 #include "game/scene/SceneAssets.h"
 #include "game/sharing/ScreenshotSharer.h"
@@ -170,7 +171,10 @@ bool GameApp::Start() {
         engine::AudioDevice::PrepareInBackground();
     }
     seed_ = ChooseSeed(options_);
-    engine::Random::InitState(seed_);
+    // The first run plays this seed, each one after it a seed derived from the one before; the
+    // cosmetics draw from a stream of their own.
+    RunSeeds::SetNextRunSeed(seed_);
+    engine::CosmeticRandom::InitState(seed_);
     // Sounds and models are made while the store, the window and the audio device open.
     assets_ = std::make_unique<GameSceneAssetsLoad>(LoadGameSceneAssetsInBackground(
         options_.assetsDir.empty() ? DefaultAssetsFolder() : options_.assetsDir));

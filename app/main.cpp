@@ -7,6 +7,7 @@
 #include "app/GiphyEnvironment.h"
 #include "app/PrefsCommand.h"
 #include "app/ReplaysCommand.h"
+#include "app/VerifyCommand.h"
 
 namespace {
 
@@ -21,6 +22,10 @@ constexpr GameExit kExit = GameExit::EndProcess;
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
+    if (!args.empty() && args[0] == "verify") {
+        return RunVerifyCommand(std::vector<std::string>(args.begin() + 1, args.end()), std::cin, std::cout,
+                                std::cerr);
+    }
     Options options;
     std::string error;
     if (!ParseCommandLine(args, options, error)) {

@@ -46,15 +46,21 @@ blockhop_layer(game_sounds PUBLIC platform_audio PRIVATE platform_system)
 blockhop_layer(game_look PUBLIC platform_core platform_render PRIVATE game_flow game_player game_tuning)
 blockhop_layer(game_frontend PUBLIC platform_core platform_ui
                PRIVATE game_characters game_look game_progress game_screens game_sharing game_tuning platform_services)
+# The run's world (its rules' objects, built the same for the game and for a replay), and the replays,
+# which play it headless: neither draws, plays or shows anything.
+blockhop_layer(game_run PUBLIC platform_core
+               PRIVATE game_course game_flow game_player game_progress game_tuning platform_physics)
+blockhop_layer(game_replay PUBLIC game_flow platform_core
+               PRIVATE game_course game_player game_progress game_run platform_physics)
 # The scene composes every subsystem.
 blockhop_layer(game_scene PUBLIC game_sounds platform_audio platform_core platform_render
                PRIVATE game_characters game_course game_flow game_frontend game_look game_player game_progress
-                       game_runs game_services game_sharing game_tuning platform_physics platform_services
+                       game_replay game_run game_runs game_services game_sharing game_tuning platform_physics platform_services
                        platform_system platform_ui)
 
 # app/: main, the command line and the loops, over everything.
 blockhop_layer(app PUBLIC platform_core platform_render
-               PRIVATE game_course game_flow game_frontend game_player game_progress game_scene game_screens
+               PRIVATE game_course game_flow game_frontend game_player game_progress game_replay game_scene game_screens
                        game_sharing game_tuning platform_audio platform_capture platform_net platform_physics
                        platform_services platform_store platform_system platform_tasks platform_ui)
 

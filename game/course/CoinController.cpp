@@ -20,8 +20,8 @@ void CoinController::SetHeight(float y) {
 
 engine::Routine CoinController::Rotate() {
     for (;;) {
+        co_await engine::WaitForFixedStep{};
         GetTransform().Rotate({0.0f, 2.0f, 0.0f});
-        co_await engine::WaitForNextFrame{};
     }
 }
 
@@ -31,21 +31,21 @@ engine::Routine CoinController::Bounce() {
         const float top = base + 0.5f;
         float t = 0.0f;
         while (t < 0.5f) {
+            co_await engine::WaitForFixedStep{};
             if (stop) {
                 co_return;
             }
-            t += engine::Time::DeltaTime();
+            t += engine::Time::FixedDeltaTime();
             SetHeight(base + (top - base) * std::min(t / 0.5f, 1.0f));
-            co_await engine::WaitForNextFrame{};
         }
         float r = 0.0f;
         while (r < 0.5f) {
+            co_await engine::WaitForFixedStep{};
             if (stop) {
                 co_return;
             }
-            r += engine::Time::DeltaTime();
+            r += engine::Time::FixedDeltaTime();
             SetHeight(top + (base - top) * std::min(r / 0.5f, 1.0f));
-            co_await engine::WaitForNextFrame{};
         }
     }
 }
@@ -60,9 +60,9 @@ engine::Routine CoinController::Up() {
     const float top = base + 10.0f;
     float t = 0.0f;
     while (t < 0.5f) {
-        t += engine::Time::DeltaTime();
+        co_await engine::WaitForFixedStep{};
+        t += engine::Time::FixedDeltaTime();
         SetHeight(base + (top - base) * std::min(t / 0.5f, 1.0f));
-        co_await engine::WaitForNextFrame{};
     }
     engine::GameObject& coin = GetGameObject();
     coin.SetActive(false);

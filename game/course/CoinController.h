@@ -3,7 +3,8 @@
 #include "platform/core/Component.h"
 #include "platform/core/Routine.h"
 
-/// Spins and bobs a waiting coin; `GoUp` flies it away and parks it under the wallet.
+/// Spins and bobs a waiting coin; `GoUp` flies it away and parks it under the wallet. It moves a body
+/// the player meets, so it moves on physics steps, never on frames.
 class CoinController : public engine::ComponentOf<CoinController> {
 public:
     /// Ends the bobbing.

@@ -1,5 +1,9 @@
 #include "game/course/SliderScript.h"
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 #include "game/course/SliderSpawner.h"
 #include "game/flow/GameManager.h"
 #include "game/player/PlayerController.h"
@@ -9,6 +13,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
 #include "platform/core/Runtime.h"
+#include "platform/core/Time.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 
@@ -89,6 +94,10 @@ void SliderScript::StartMoving() {
 }
 
 void SliderScript::FixedUpdate() {
+    if (settleAtStep_ != 0 && engine::Time::FixedStepCount() >= settleAtStep_) {
+        Settle();
+        return;
+    }
     if (sliderRigidbody) {
         if (moving) {
             sliderRigidbody->SetVelocity(DirectionVelocity());
@@ -122,6 +131,8 @@ void SliderScript::CheckIfSliderIsTooFarAwayFromPlayer() {
         if (root != nullptr && spawner != nullptr && root->Parent() == &spawner->GetTransform()) {
             whole = &root->GetGameObject();
         }
+        // Out of the world at once, not at the frame's end: the steps left in this frame must not see it.
+        whole->SetActive(false);
         GetGameObject().GetRuntime().Destroy(whole);
     }
 }
@@ -134,7 +145,7 @@ void SliderScript::OnTriggerEnter(engine::Collider& other) {
 }
 
 engine::Routine SliderScript::WaitToCheckPlayerStandOnMidPoint() {
-    co_await engine::WaitForEndOfFrame{};
+    co_await engine::WaitForFixedStep{};
     if (call4Spawn) {
         co_return;
     }
@@ -152,7 +163,10 @@ engine::Routine SliderScript::WaitToCheckPlayerStandOnMidPoint() {
         if (auto* animator = GetGameObject().GetComponentInChildren<engine::Animator>()) {
             animator->SetTrigger("StandOnSlider");
         }
-        Invoke([this] { Settle(); }, settleDelay);
+        // Counted in steps, so the block turns to scenery at the same step whatever the frame rate.
+        const float stepLength = engine::Time::FixedDeltaTime();
+        const auto steps = static_cast<std::uint64_t>(std::lround(settleDelay / stepLength));
+        settleAtStep_ = engine::Time::FixedStepCount() + std::max<std::uint64_t>(steps, 1);
     }
     call4Spawn = true;
 }
@@ -161,14 +175,20 @@ engine::Routine SliderScript::WaitToCheckPlayerStandOnMidPoint() {
 // and everything that cost something per step goes (body, trigger volume, animator, this script's
 // physics step), so the height of the stack costs nothing.
 void SliderScript::Settle() {
+    // Gone within this step (not at the frame's end), so every frame rate settles at the same step.
     engine::Runtime& runtime = GetGameObject().GetRuntime();
+    std::vector<engine::Component*> gone;
     for (const auto& component : GetGameObject().Components()) {
         if (dynamic_cast<engine::Rigidbody*>(component.get()) != nullptr ||
             dynamic_cast<engine::Collider*>(component.get()) != nullptr ||
             dynamic_cast<engine::Animator*>(component.get()) != nullptr) {
-            runtime.Destroy(component.get());
+            gone.push_back(component.get());
         }
     }
+    for (engine::Component* component : gone) {
+        runtime.DestroyImmediate(component);
+    }
+    settleAtStep_ = 0;
     if (boxCollider) {
         boxCollider->MarkStatic();
     }

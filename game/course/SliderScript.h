@@ -64,4 +64,6 @@ private:
     bool moving = false;
     bool playerMissSlider = false;
     bool call4Spawn = false;
+    /// The physics step at which a landed slider settles into scenery; 0 while it has not landed.
+    std::uint64_t settleAtStep_ = 0;
 };

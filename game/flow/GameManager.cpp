@@ -3,12 +3,15 @@
 #include "game/course/CoinScript.h"
 #include "game/course/MidPointScript.h"
 #include "game/course/SliderScript.h"
+#include "game/flow/RunSeeds.h"
 #include "game/player/PlayerController.h"
+#include "game/player/RunTaps.h"
 #include "game/progress/CoinManager.h"
 #include "game/progress/Saturating.h"
 #include "game/progress/ScoreManager.h"
 #include "game/progress/SoundManager.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Random.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Time.h"
 
@@ -18,12 +21,30 @@ using Quillo::SoundManager;
 
 void GameManager::Awake() {
     engine::RegisterNewestWins(instance, this);
+    // The world stands still until the run starts, so every run starts from the same state however
+    // long the start screen was shown.
+    GetGameObject().GetRuntime().SetFixedStepsHeld(true);
 }
 
 void GameManager::OnDestroy() {
     if (instance.Get() == this) {
         instance.Clear();
+        GetGameObject().GetRuntime().SetFixedStepsHeld(false);
     }
+}
+
+std::uint32_t GameManager::RunTick() const {
+    if (gameState_ != GameState::Playing) {
+        return runTicks_;
+    }
+    return static_cast<std::uint32_t>(engine::Time::FixedStepCount() - runStartStep_);
+}
+
+std::uint32_t GameManager::RunTicks() const {
+    if (gameState_ != GameState::Playing) {
+        return runTicks_;
+    }
+    return RunTick();
 }
 
 void GameManager::OnEnable() {
@@ -42,7 +63,9 @@ void GameManager::OnDisable() {
 
 void GameManager::Start() {
     engine::Application::SetTargetFrameRate(targetFrameRate);
-    ScoreManager::Instance()->Reset();
+    if (ScoreManager* score = ScoreManager::Instance()) {
+        score->Reset();
+    }
     PrepareGame();
 }
 
@@ -64,19 +87,33 @@ void GameManager::PrepareGame() {
 }
 
 void GameManager::StartGame() {
+    if (gameState_ != GameState::Playing) {
+        // The course is drawn from the run's own seed and nothing else.
+        engine::Random::InitState(RunSeeds::TakeNextRunSeed());
+        RunTaps::Clear();
+        runStartStep_ = engine::Time::FixedStepCount();
+        runTicks_ = 0;
+        GetGameObject().GetRuntime().SetFixedStepsHeld(false);
+    }
     SetGameState(GameState::Playing);
     SoundManager* sound = SoundManager::Instance();
-    if (sound->background.clip) {
+    if (sound != nullptr && sound->background.clip) {
         sound->PlayMusic(sound->background);
     }
 }
 
 void GameManager::GameOver() {
+    if (gameState_ == GameState::Playing) {
+        // Ended inside a step, that step counts.
+        runTicks_ = RunTick() + (engine::Time::InFixedStep() ? 1u : 0u);
+    }
     SoundManager* sound = SoundManager::Instance();
-    if (sound->background.clip) {
+    if (sound != nullptr && sound->background.clip) {
         sound->StopMusic();
     }
-    sound->PlaySound(sound->gameOver);
+    if (sound != nullptr) {
+        sound->PlaySound(sound->gameOver);
+    }
     SetGameState(GameState::GameOver);
     gameCount = Quillo::SaturatingAdd(gameCount, 1);
 }
@@ -114,10 +151,14 @@ void GameManager::OnPlayerStandOnMidPoint() {
 }
 
 void GameManager::OnPlayerHitCoin() {
-    CoinManager::Instance()->AddCoins(1);
+    if (CoinManager* wallet = CoinManager::Instance()) {
+        wallet->AddCoins(1);
+    }
     PlayerHitCoin.Raise();
     SoundManager* sound = SoundManager::Instance();
-    sound->PlaySound(sound->coin);
+    if (sound != nullptr) {
+        sound->PlaySound(sound->coin);
+    }
 }
 
 void GameManager::OnPlayerStandOnTop() {
@@ -131,22 +172,21 @@ void GameManager::OnPlayerStandOnTop() {
 
 engine::Routine GameManager::WaitToCheckIfPlayerStandOnMidPoint() {
     // The midpoint pad reports in the physics step that brings the feet onto the block, the one
-    // after the landing's step at the latest. A frame without a physics step (one in six at 60 fps,
-    // two in three at 144) would score before it: wait for an end of frame that follows a step.
-    const std::uint64_t landingStep = engine::Time::FixedStepCount();
-    do {
-        co_await engine::WaitForEndOfFrame{};
-    } while (engine::Time::FixedStepCount() == landingStep);
+    // after the landing's step at the latest: the landing is scored at the end of that step, in
+    // steps, whatever the frame rate.
+    co_await engine::WaitForFixedStep{};
     SoundManager* sound = SoundManager::Instance();
-    if (playerStandOnMidPoint) {
-        ScoreManager::Instance()->AddScore(bonusScore);
+    ScoreManager* score = ScoreManager::Instance();
+    const bool bonus = playerStandOnMidPoint;
+    if (score != nullptr) {
+        score->AddScore(bonus ? bonusScore : baseScore);
+    }
+    if (bonus) {
         bonusPoint_ = padPoint_;
-        PlayerStandOnMidPoint.Raise();
-        sound->PlaySound(sound->addBonusScore);
-    } else {
-        ScoreManager::Instance()->AddScore(baseScore);
-        PlayerStandOnSlider.Raise();
-        sound->PlaySound(sound->addBaseScore);
+    }
+    (bonus ? PlayerStandOnMidPoint : PlayerStandOnSlider).Raise();
+    if (sound != nullptr) {
+        sound->PlaySound(bonus ? sound->addBonusScore : sound->addBaseScore);
     }
     playerStandOnMidPoint = false;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "game/flow/GameState.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
@@ -51,6 +53,11 @@ public:
     GameState GetGameState() const { return gameState_; }
     /// The centre of the midpoint pad of the latest bonus landing (world units), for its show.
     engine::Vector3 BonusPoint() const { return bonusPoint_; }
+    /// The tick of the run: the physics step running now, or the next one to run, counted from the
+    /// run's first step (0). Taps are stamped with it.
+    std::uint32_t RunTick() const;
+    /// The run's steps so far (at game over: every step it lasted, the last included).
+    std::uint32_t RunTicks() const;
 
     void PrepareGame();
     void StartGame();
@@ -80,6 +87,8 @@ private:
     static inline engine::Static<int> gameCount{0};
 
     GameState gameState_ = GameState::Prepare;
+    std::uint64_t runStartStep_ = 0;
+    std::uint32_t runTicks_ = 0;
     bool playerStandOnMidPoint = false;
     engine::Vector3 padPoint_{0.0f};
     engine::Vector3 bonusPoint_{0.0f};

@@ -106,19 +106,6 @@ void StageLayer::Update() {
     SetLayerBelow(GetTransform(), GetGameObject().Layer());
 }
 
-std::vector<Vector3> CoinHullPoints() {
-    std::vector<Vector3> points;
-    const float r = tuning::kCoinHullRadius;
-    const float half = tuning::kCoinHullThickness / 2.0f;
-    for (int i = 0; i < tuning::kCoinHullPoints; ++i) {
-        const float a =
-            static_cast<float>(i) / static_cast<float>(tuning::kCoinHullPoints) * glm::two_pi<float>();
-        points.push_back({r * std::cos(a), r * std::sin(a), half});
-        points.push_back({r * std::cos(a), r * std::sin(a), -half});
-    }
-    return points;
-}
-
 void DressSliderBody(GameObject& body) {
     GameObject* visual = GameObject::Create("Visual", &body);
     visual->GetTransform().SetLocalPosition(

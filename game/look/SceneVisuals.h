@@ -44,9 +44,6 @@ public:
     void Update() override;
 };
 
-/// Hull of the coin's mesh collider, in the coin's own coordinates.
-std::vector<engine::Vector3> CoinHullPoints();
-
 void DressSliderBody(engine::GameObject& body);
 void DressCoin(engine::GameObject& coin);
 void DressGround(engine::GameObject& ground);

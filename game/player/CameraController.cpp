@@ -43,7 +43,8 @@ engine::Routine CameraController::Shake() {
     currentShakeDuration = shakeDuration;
     for (;;) {
         if (currentShakeDuration > 0.0f) {
-            GetTransform().SetPosition(originalPos + shakeAmount * engine::Random::InsideUnitSphere());
+            GetTransform().SetPosition(originalPos +
+                                       shakeAmount * engine::CosmeticRandom::InsideUnitSphere());
             currentShakeDuration -= engine::Time::DeltaTime() * decreaseFactor;
             co_await engine::WaitForNextFrame{};
         } else {

@@ -1,6 +1,14 @@
 #include "game/player/MouseDetector.h"
 
+#include "platform/core/Input.h"
+
 #include "game/flow/GameManager.h"
+
+void MouseDetector::Update() {
+    if (engine::Input::GetMouseButtonDown() && !engine::Input::IsPressClaimed()) {
+        OnMouseDown();
+    }
+}
 
 void MouseDetector::OnMouseDown() {
     if (GameManager::Instance() != nullptr && GameManager::Instance()->GetGameState() == GameState::Playing) {

@@ -6,6 +6,7 @@
 #include "game/player/GameFloor.h"
 #include "game/player/MouseDetector.h"
 #include "game/player/PlayerTrigger.h"
+#include "game/player/RunTaps.h"
 #include "game/progress/SoundManager.h"
 #include "platform/core/Animator.h"
 #include "platform/core/GameObject.h"
@@ -56,7 +57,11 @@ engine::Rigidbody* PlayerController::Body() {
 }
 
 void PlayerController::OnMouseDown() {
-    Jump();
+    RunTaps::Tap();
+}
+
+void PlayerController::OnMouseDetectorDown() {
+    RunTaps::Tap();
 }
 
 void PlayerController::Jump() {
@@ -66,10 +71,10 @@ void PlayerController::Jump() {
     if (GameManager::Instance() == nullptr || GameManager::Instance()->GetGameState() != GameState::Playing) {
         return;
     }
-    PlayerJump.Raise();
     if (engine::Rigidbody* body = Body()) {
         body->SetVelocity({0.0f, characterJumpSpeed, 0.0f});
     }
+    PlayerJump.Raise();
     Quillo::SoundManager* sound = Quillo::SoundManager::Instance();
     if (sound != nullptr) {
         sound->PlaySound(sound->jump);
@@ -77,8 +82,13 @@ void PlayerController::Jump() {
 }
 
 void PlayerController::FixedUpdate() {
-    if (GameManager::Instance() == nullptr || GameManager::Instance()->GetGameState() != GameState::Playing) {
+    GameManager* game = GameManager::Instance();
+    if (game == nullptr || game->GetGameState() != GameState::Playing) {
         return;
+    }
+    // A tap takes effect here, at the start of its tick, on the ground found by the last step's sweep.
+    if (RunTaps::TakeDue(game->RunTick())) {
+        Jump();
     }
     engine::Transform& transform = GetTransform();
     Vector3 center(0.0f);

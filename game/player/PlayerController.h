@@ -11,9 +11,9 @@ class GameObject;
 class Rigidbody;
 }  // namespace engine
 
-/// The player's body: jumps on a tap while standing, sweeps for ground every physics
-/// step, and reports its death when it tips over, touches the kill floor or is hit
-/// from the side.
+/// The player's body: jumps on a tap (taken at the start of a physics step, see `RunTaps`) while standing,
+/// sweeps for ground every physics step, and reports its death when it tips over, touches the kill floor or
+/// is hit from the side.
 class PlayerController : public engine::ComponentOf<PlayerController> {
 public:
     /// Upward speed of a jump, world units per second.
@@ -50,7 +50,7 @@ public:
 
 private:
     void Jump();
-    void OnMouseDetectorDown() { Jump(); }
+    void OnMouseDetectorDown();
     void OnPlayerTriggerDie() { Die(); }
     void OnCharacterChosen(const engine::GameObject& characterTemplate);
     engine::Rigidbody* Body();

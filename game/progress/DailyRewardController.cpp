@@ -33,12 +33,12 @@ int DailyRewardController::GetRandomReward() const {
     constexpr int kMax = std::numeric_limits<int>::max();
     constexpr int kMin = std::numeric_limits<int>::min();
     if (maxRewardValue < kMax) {
-        return engine::Random::Range(minRewardValue, maxRewardValue + 1);
+        return engine::CosmeticRandom::Range(minRewardValue, maxRewardValue + 1);
     }
     if (minRewardValue > kMin) {
-        return engine::Random::Range(minRewardValue - 1, maxRewardValue) + 1;
+        return engine::CosmeticRandom::Range(minRewardValue - 1, maxRewardValue) + 1;
     }
-    return static_cast<int>(engine::Random::NextUInt());
+    return static_cast<int>(engine::CosmeticRandom::NextUInt());
 }
 
 void DailyRewardController::ResetNextRewardTime() {

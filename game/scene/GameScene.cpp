@@ -21,6 +21,8 @@
 #include "game/progress/CoinManager.h"
 #include "game/progress/ScoreManager.h"
 #include "game/progress/SoundManager.h"
+#include "game/replay/RunRecorder.h"
+#include "game/run/RunWorld.h"
 #include "game/scene/SceneServices.h"
 #include "game/tuning/SceneTuning.h"
 #include "platform/audio/AudioSource.h"
@@ -41,33 +43,6 @@ using engine::Vector3;
 
 namespace {
 
-constexpr const char* kPlayerTag = "Player";
-constexpr const char* kSliderBodyTag = "Slider";
-constexpr const char* kKillTag = "KillFloor";
-
-BoxCollider* AddBox(GameObject& object, const Vector3& size, const Vector3& center, bool isTrigger) {
-    auto* box = object.AddComponent<BoxCollider>();
-    box->size = size;
-    box->center = center;
-    box->isTrigger = isTrigger;
-    return box;
-}
-
-// The miss sensor trails the slider: it reaches a player only once the slider has
-// passed under them, and only above a standing player's head.
-Vector3 MissSlabOffset(MovingDirection direction) {
-    const float edge = tuning::kSliderWidth / 2.0f + tuning::kMissSlabThickness / 2.0f;
-    const float y = tuning::kMissSlabBottom + tuning::kMissSlabHeight / 2.0f;
-    return Vector3(0.0f, y, 0.0f) - TravelOf(direction) * edge;
-}
-
-Vector3 MissSlabSize(MovingDirection direction) {
-    const Vector3 along = glm::abs(TravelOf(direction));
-    const Vector3 across = Vector3(1.0f, 0.0f, 1.0f) - along;
-    return along * tuning::kMissSlabThickness + across * tuning::kSliderWidth +
-           Vector3(0.0f, tuning::kMissSlabHeight, 0.0f);
-}
-
 // Templates outlive the scene: each load after the first finds the ones the first built.
 GameObject* SharedTemplate(Runtime& runtime, const std::string& name,
                            const std::function<void(GameObject&)>& build) {
@@ -75,80 +50,6 @@ GameObject* SharedTemplate(Runtime& runtime, const std::string& name,
         return built;
     }
     return runtime.Template(name, build);
-}
-
-GameObject* MidPointTemplate(Runtime& runtime) {
-    return SharedTemplate(runtime, "MidPoint", [](GameObject& root) {
-        root.AddComponent<MidPointScript>();
-        // A pad on the top face's centre, entered as the feet come down onto it.
-        AddBox(root, tuning::kMidPointPad, Vector3(0.0f), true);
-        root.SetLayer(engine::Layers::kIgnoreRaycast);
-    });
-}
-
-GameObject* CoinTemplate(Runtime& runtime) {
-    return SharedTemplate(runtime, "Coin", [](GameObject& root) {
-        root.AddComponent<CoinScript>();
-        root.AddComponent<CoinController>();
-        // A body of its own keeps the coin's contacts from reaching the slider it rides on,
-        // where they would count as a landing while the player is still on the way up.
-        auto* body = root.AddComponent<engine::Rigidbody>();
-        body->isKinematic = true;
-        body->useGravity = false;
-        AddBox(root, Vector3(tuning::kCoinTrigger), {0.0f, tuning::kCoinHeight, 0.0f}, true);
-        auto* mesh = root.AddComponent<engine::MeshCollider>();
-        mesh->points = CoinHullPoints();
-        mesh->center = {0.0f, tuning::kCoinHeight, 0.0f};
-        mesh->isTrigger = true;
-        mesh->SetEnabled(false);
-        root.SetLayer(engine::Layers::kIgnoreRaycast);
-        DressCoin(root);
-    });
-}
-
-GameObject* SliderTemplate(Runtime& runtime, const std::string& name, MovingDirection direction) {
-    return SharedTemplate(runtime, name, [&runtime, direction](GameObject& root) {
-        // The root sits at the spawn point and carries the random scale; the moving
-        // part's pivot is the top face, so a landing raises the spawn point by its height.
-        GameObject* slider = GameObject::Create("Slider", &root);
-        slider->GetTransform().SetLocalPosition({0.0f, tuning::kSliderHeight, 0.0f});
-        slider->SetLayer(kSliderLayer);
-        auto* body = slider->AddComponent<engine::Rigidbody>();
-        body->mass = tuning::kSliderMass;
-        body->useGravity = false;
-        body->constraints =
-            engine::RigidbodyConstraints::FreezePositionY | engine::RigidbodyConstraints::FreezeRotation;
-        const float zone = tuning::kSliderWidth - 2.0f * tuning::kLandingZoneInset;
-        AddBox(*slider, {zone, tuning::kLandingZoneHeight, zone},
-               {0.0f, tuning::kLandingZoneHeight / 2.0f - tuning::kLandingZoneDepth, 0.0f}, true);
-        auto* animator = slider->AddComponent<engine::Animator>();
-        animator->states = {{"Idle", 0.0f, ""}, {"StandOnSlider", tuning::kLandingFlashTime, "Idle"}};
-        animator->transitions = {{"StandOnSlider", "StandOnSlider"}};
-        animator->defaultState = "Idle";
-
-        GameObject* solid = GameObject::Create("Body", slider);
-        solid->SetTag(kSliderBodyTag);
-        solid->SetLayer(kSliderLayer);
-        // A hair shorter than the block, so a moving slider never rubs the one below.
-        AddBox(*solid,
-               {tuning::kSliderWidth, tuning::kSliderHeight - tuning::kSliderGap, tuning::kSliderWidth},
-               {0.0f, -tuning::kSliderHeight / 2.0f + tuning::kSliderGap / 2.0f, 0.0f}, false);
-        DressSliderBody(*solid);
-
-        GameObject* miss = GameObject::Create("MissDetector", slider);
-        miss->SetLayer(engine::Layers::kIgnoreRaycast);
-        miss->AddComponent<PlayerMissSliderDetector>();
-        AddBox(*miss, MissSlabSize(direction), MissSlabOffset(direction), true);
-
-        auto* script = slider->AddComponent<SliderScript>();
-        script->distanceFromPlayer = tuning::kSliderStartDistance;
-        script->maxDistanceFromPlayer = tuning::kSliderMaxDistance;
-        script->settleDelay = tuning::kSliderSettleDelay;
-        script->midPointTemplate = MidPointTemplate(runtime);
-        script->coinTemplate = CoinTemplate(runtime);
-        script->boxCollider = solid;
-        slider->AddComponent<SliderPaint>();
-    });
 }
 
 GameObject* CharacterTemplate(Runtime& runtime, const CharacterModel& model, int index) {
@@ -175,16 +76,6 @@ T* AddManager(Runtime& runtime, const char* name) {
     return runtime.CreateObject(name)->AddComponent<T>();
 }
 
-void ComposePhysics() {
-    if (engine::PhysicsWorld* world = engine::PhysicsWorld::Current()) {
-        world->gravity = {0.0f, tuning::kGravity, 0.0f};
-        world->queriesHitTriggers = false;
-        // A missed slider travels on and may meet the next one, coming from the other side:
-        // were they to collide, both would stall and no slider would ever reach the player.
-        world->IgnoreLayerCollision(kSliderLayer, kSliderLayer);
-    }
-}
-
 void GiveSounds(Quillo::SoundManager& sound, const GameSceneAssets& assets) {
 #define BLOCKHOP_GIVE_SOUND(name) sound.name.clip = assets.sounds.name;
     BLOCKHOP_GAME_SOUNDS(BLOCKHOP_GIVE_SOUND)
@@ -206,84 +97,31 @@ void ComposeManagers(Runtime& runtime, const GameSceneAssets& assets) {
     ComposeServices(runtime);
 }
 
-// The ground block the first slider of a run starts from (its top face is y = 0), and the kill floor.
-void ComposeGround(Runtime& runtime) {
-    GameObject* ground = runtime.CreateObject("Ground");
-    ground->AddComponent<GroundScript>();
-    AddBox(*ground, {tuning::kSliderWidth, tuning::kGroundDepth, tuning::kSliderWidth},
-           {0.0f, -tuning::kGroundDepth / 2.0f, 0.0f}, false);
-    DressGround(*ground);
-
-    GameObject* floor = runtime.CreateObject("KillFloor");
-    floor->SetTag(kKillTag);
-    floor->GetTransform().SetPosition({0.0f, tuning::kKillFloorY, 0.0f});
-    floor->AddComponent<GameFloor>();
-    AddBox(*floor, {tuning::kKillFloorSize, tuning::kKillFloorThickness, tuning::kKillFloorSize},
-           Vector3(0.0f), true);
-}
-
-PlayerController* ComposePlayer(Runtime& runtime) {
-    GameObject* player = runtime.CreateObject("Player");
-    player->SetTag(kPlayerTag);
-    auto* body = player->AddComponent<engine::Rigidbody>();
-    body->mass = tuning::kPlayerMass;
-    AddBox(*player, {tuning::kPlayerWidth, tuning::kPlayerHeight, tuning::kPlayerWidth},
-           {0.0f, tuning::kPlayerHeight / 2.0f, 0.0f}, false);
-    auto* controller = player->AddComponent<PlayerController>();
-    controller->characterJumpSpeed = tuning::kJumpSpeed;
-    controller->sphereRayCastRadius = tuning::kGroundSweepRadius;
-    controller->onGroundThreshold = tuning::kGroundSweepLength;
-    GameObject* sensor = GameObject::Create("SideSensor", player);
-    sensor->SetLayer(engine::Layers::kIgnoreRaycast);
-    sensor->AddComponent<PlayerTrigger>();
-    // Wider than the body and clear of the feet: a slider's side, never the top stood on.
-    const float sensorWidth = tuning::kPlayerWidth + tuning::kSideSensorMargin;
-    const float sensorHeight = tuning::kPlayerHeight - tuning::kSideSensorLift;
-    AddBox(*sensor, {sensorWidth, sensorHeight, sensorWidth},
-           {0.0f, tuning::kSideSensorLift + sensorHeight / 2.0f, 0.0f}, true);
-    // The stand-in model until the first frame puts on the selected character.
-    GameObject* model = GameObject::Create("Model", player);
-    // Characters face +z; turn them towards the camera, which looks on from -x, -z.
-    model->GetTransform().SetLocalEulerAngles({0.0f, tuning::kModelYaw, 0.0f});
-    model->AddComponent<engine::Animator>();
-    GameObject::Create("Anchor", model);
-    return controller;
-}
-
-// The game flow controller and the spawner with its four slider templates.
-void ComposeCourse(Runtime& runtime, PlayerController& player) {
-    auto* game = runtime.CreateObject("GameManager")->AddComponent<GameManager>();
-    game->targetFrameRate = tuning::kTargetFrameRate;
-    game->sliderMinBaseSpeed = tuning::kSliderMinSpeed;
-    game->sliderMaxBaseSpeed = tuning::kSliderMaxSpeed;
-    game->playerController = &player;
-
-    auto* spawner = runtime.CreateObject("SliderSpawner")->AddComponent<SliderSpawner>();
-    spawner->midPointSize = tuning::kMidPointSize;
-    spawner->sliderTemplateL = SliderTemplate(runtime, "Slider L", MovingDirection::Left);
-    spawner->sliderTemplateR = SliderTemplate(runtime, "Slider R", MovingDirection::Right);
-    spawner->sliderTemplateB = SliderTemplate(runtime, "Slider B", MovingDirection::BackWard);
-    spawner->sliderTemplateF = SliderTemplate(runtime, "Slider F", MovingDirection::ForWard);
-}
-
-// The camera, and the tap catcher it carries in front of it.
+// The camera, and the tap catcher it carries (it hears the presses no widget took).
 void ComposeView(Runtime& runtime, PlayerController& player) {
     GameObject* camera = ComposeCamera(runtime, player);
-    GameObject* tapCatcher = GameObject::Create("TapCatcher", camera);
-    tapCatcher->GetTransform().SetLocalPosition({0.0f, 0.0f, tuning::kTapCatcherDistance});
-    tapCatcher->AddComponent<MouseDetector>();
-    AddBox(*tapCatcher, {tuning::kTapCatcherSize, tuning::kTapCatcherSize, tuning::kTapCatcherThickness},
-           Vector3(0.0f), true);
+    GameObject::Create("TapCatcher", camera)->AddComponent<MouseDetector>();
     ComposeScreens(runtime);
+}
+
+RunDress SceneDress() {
+    RunDress dress;
+    dress.slider = [](GameObject& slider) { slider.AddComponent<SliderPaint>(); };
+    dress.sliderBody = DressSliderBody;
+    dress.coin = DressCoin;
+    dress.ground = DressGround;
+    return dress;
 }
 
 // One step per part of the scene; a new part is one more step.
 void ComposeGameScene(Runtime& runtime, const GameSceneAssets& assets) {
-    ComposePhysics();
     ComposeManagers(runtime, assets);
-    ComposeGround(runtime);
-    PlayerController* player = ComposePlayer(runtime);
-    ComposeCourse(runtime, *player);
+    PlayerController* player = ComposeRunWorld(runtime, SceneDress());
+    auto* recorder = runtime.CreateObject("RunRecorder")->AddComponent<RunRecorder>();
+    recorder->characterOf = [] {
+        const CharacterManager* characters = CharacterManager::Instance();
+        return characters != nullptr ? characters->CurrentCharacterIndex() : 0;
+    };
     ComposeView(runtime, *player);
     runtime.CreateObject("BonusBurst")->AddComponent<BonusBurst>();
 }
@@ -298,7 +136,7 @@ void AttachSceneSounds(const GameSceneAssets& assets) {
 
 void RegisterGameScene(Runtime& runtime, std::shared_ptr<const GameSceneAssets> assets) {
     engine::Layers::Define(kCharacterSelectionLayer, "CharacterSelectionUI");
-    engine::Layers::Define(kSliderLayer, "Slider");
+    DefineRunLayers();
     StyleServiceViews();
     runtime.RegisterScene(kGameSceneName, [assets](Runtime& rt) { ComposeGameScene(rt, *assets); });
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/PortableMath.h"
+
 namespace engine {
 
 namespace {
@@ -11,7 +13,11 @@ constexpr float kRadToDeg = 57.29577951308232f;
 }  // namespace
 
 Quaternion AngleAxis(float degrees, const Vector3& axis) {
-    return glm::angleAxis(degrees * kDegToRad, glm::normalize(axis));
+    float sine;
+    float cosine;
+    PortableSinCos(degrees * kDegToRad * 0.5f, sine, cosine);
+    const Vector3 unit = glm::normalize(axis) * sine;
+    return Quaternion(cosine, unit.x, unit.y, unit.z);
 }
 
 Quaternion EulerToQuaternion(const Vector3& degrees) {
@@ -35,15 +41,15 @@ Vector3 QuaternionToEuler(const Quaternion& rotation) {
     const glm::mat3 m = glm::mat3_cast(glm::normalize(rotation));
     const float m12 = m[2][1];
     const float sinX = glm::clamp(-m12, -1.0f, 1.0f);
-    float x = std::asin(sinX);
+    float x = PortableAsin(sinX);
     float y;
     float z;
     if (std::abs(sinX) < 0.99999f) {
-        y = std::atan2(m[2][0], m[2][2]);
-        z = std::atan2(m[0][1], m[1][1]);
+        y = PortableAtan2(m[2][0], m[2][2]);
+        z = PortableAtan2(m[0][1], m[1][1]);
     } else {
         // Gimbal lock: fold the roll into the yaw.
-        y = std::atan2(-m[0][2], m[0][0]);
+        y = PortableAtan2(-m[0][2], m[0][0]);
         z = 0.0f;
     }
     return {WrapDegrees(x * kRadToDeg), WrapDegrees(y * kRadToDeg), WrapDegrees(z * kRadToDeg)};

@@ -6,54 +6,51 @@ namespace engine {
 
 namespace {
 constexpr std::uint64_t kDefaultSeed = 0x853c49e6748fea9bULL;
+constexpr std::uint64_t kCosmeticSeed = 0x2545f4914f6cdd1dULL;
 constexpr std::uint64_t kIncrement = 0xda3e39cb94b95bdbULL;
 
-struct Pcg32 {
-    std::uint64_t state = 0;
-    void Seed(std::uint64_t seed) {
-        state = 0;
-        Next();
-        state += seed;
-        Next();
-    }
-    std::uint32_t Next() {
-        const std::uint64_t old = state;
-        state = old * 6364136223846793005ULL + kIncrement;
-        const auto xorShifted = static_cast<std::uint32_t>(((old >> 18u) ^ old) >> 27u);
-        const auto rot = static_cast<std::uint32_t>(old >> 59u);
-        return (xorShifted >> rot) | (xorShifted << ((32u - rot) & 31u));
-    }
-};
-
-Pcg32& Generator() {
-    static Pcg32 generator = [] {
-        Pcg32 g;
-        g.Seed(kDefaultSeed);
-        StaticState::Register([] { Generator().Seed(kDefaultSeed); });
-        return g;
+RandomStream& RunStream() {
+    static RandomStream stream = [] {
+        StaticState::Register([] { RunStream().Seed(kDefaultSeed); });
+        return RandomStream(kDefaultSeed);
     }();
-    return generator;
+    return stream;
+}
+
+RandomStream& CosmeticStream() {
+    static RandomStream stream = [] {
+        StaticState::Register([] { CosmeticStream().Seed(kCosmeticSeed); });
+        return RandomStream(kCosmeticSeed);
+    }();
+    return stream;
 }
 }  // namespace
 
-void Random::InitState(std::uint64_t seed) {
-    Generator().Seed(seed);
+void RandomStream::Seed(std::uint64_t seed) {
+    state_ = 0;
+    NextUInt();
+    state_ += seed;
+    NextUInt();
 }
 
-std::uint32_t Random::NextUInt() {
-    return Generator().Next();
+std::uint32_t RandomStream::NextUInt() {
+    const std::uint64_t old = state_;
+    state_ = old * 6364136223846793005ULL + kIncrement;
+    const auto xorShifted = static_cast<std::uint32_t>(((old >> 18u) ^ old) >> 27u);
+    const auto rot = static_cast<std::uint32_t>(old >> 59u);
+    return (xorShifted >> rot) | (xorShifted << ((32u - rot) & 31u));
 }
 
-float Random::Value() {
+float RandomStream::Value() {
     // 24 random bits over 2^24 - 1 steps reach both 0 and 1 exactly.
     return static_cast<float>(NextUInt() >> 8) / 16777215.0f;
 }
 
-float Random::Range(float min, float max) {
+float RandomStream::Range(float min, float max) {
     return min + (max - min) * Value();
 }
 
-int Random::Range(int min, int max) {
+int RandomStream::Range(int min, int max) {
     if (max <= min) {
         return min;
     }
@@ -67,13 +64,48 @@ int Random::Range(int min, int max) {
     return static_cast<int>(min + static_cast<std::int64_t>(draw % span));
 }
 
-Vector3 Random::InsideUnitSphere() {
+Vector3 RandomStream::InsideUnitSphere() {
     for (;;) {
         const Vector3 p(Range(-1.0f, 1.0f), Range(-1.0f, 1.0f), Range(-1.0f, 1.0f));
         if (glm::dot(p, p) <= 1.0f) {
             return p;
         }
     }
+}
+
+void Random::InitState(std::uint64_t seed) {
+    RunStream().Seed(seed);
+}
+float Random::Range(float min, float max) {
+    return RunStream().Range(min, max);
+}
+int Random::Range(int min, int max) {
+    return RunStream().Range(min, max);
+}
+float Random::Value() {
+    return RunStream().Value();
+}
+Vector3 Random::InsideUnitSphere() {
+    return RunStream().InsideUnitSphere();
+}
+std::uint32_t Random::NextUInt() {
+    return RunStream().NextUInt();
+}
+
+void CosmeticRandom::InitState(std::uint64_t seed) {
+    CosmeticStream().Seed(seed);
+}
+float CosmeticRandom::Range(float min, float max) {
+    return CosmeticStream().Range(min, max);
+}
+int CosmeticRandom::Range(int min, int max) {
+    return CosmeticStream().Range(min, max);
+}
+Vector3 CosmeticRandom::InsideUnitSphere() {
+    return CosmeticStream().InsideUnitSphere();
+}
+std::uint32_t CosmeticRandom::NextUInt() {
+    return CosmeticStream().NextUInt();
 }
 
 }  // namespace engine

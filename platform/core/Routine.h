@@ -68,6 +68,14 @@ struct WaitForEndOfFrame {
     void await_resume() const noexcept {}
 };
 
+/// Resume at the end of the physics step that runs next (or is running now), after its trigger
+/// contacts: the rules of a run wait on steps, never on frames, so a run plays the same at any frame rate.
+struct WaitForFixedStep {
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Routine::Handle handle) const;
+    void await_resume() const noexcept {}
+};
+
 /// Resume once `seconds` of game time (the scaled clock) have passed.
 struct WaitForSeconds {
     float seconds;

@@ -83,7 +83,8 @@ void Runtime::Step(float unscaledDelta) {
 
     RunPendingStarts();
     phaseClock_.Mark(FramePhase::Start, timings_);
-    fixedAccumulator_ += deltaTime_;
+    // While the steps are held (a run not yet started, a pause) the simulation does not move at all.
+    fixedAccumulator_ = fixedStepsHeld_ ? 0.0 : fixedAccumulator_ + deltaTime_;
     while (fixedAccumulator_ + kFixedStepEpsilon >= fixedDeltaTime_) {
         fixedAccumulator_ -= fixedDeltaTime_;
         RunFixedStep();
@@ -158,6 +159,7 @@ void Runtime::RunFixedStep() {
     for (RuntimeSystem* system : SnapshotSystems()) {
         system->PhysicsStep(*this, fixedDeltaTime_);
     }
+    scheduler_.ResumeFixedStepWaiters();
     inFixedStep_ = false;
     ++fixedStepCount_;
 }

@@ -26,7 +26,7 @@ namespace engine {
 /// Frame order:
 ///  1. first-frame steps of components not yet started (execution order, then creation)
 ///  2. physics steps, as many as the clock owes (each: pending first-frame steps,
-///     physics-step callbacks, simulation, trigger-contact callbacks)
+///     physics-step callbacks, simulation, trigger-contact callbacks, routines waiting for the step)
 ///  3. pointer input: every pointer event to each system's `PointerEvent` (the UI first hit-tests
 ///     its widgets and may claim a press), then unclaimed presses to `PointerPressed` (colliders)
 ///  4. per-frame steps
@@ -94,6 +94,11 @@ public:
     std::uint64_t FrameCount() const { return frameCount_; }
     /// Physics steps run since the runtime started.
     std::uint64_t FixedStepCount() const { return fixedStepCount_; }
+    bool InFixedStep() const { return inFixedStep_; }
+    /// While held, frames run no physics steps and owe none: the simulation stands still (a run not yet
+    /// started, a pause) whatever the frames do.
+    void SetFixedStepsHeld(bool held) { fixedStepsHeld_ = held; }
+    bool FixedStepsHeld() const { return fixedStepsHeld_; }
     /// -1 asks for the platform's default.
     int TargetFrameRate() const { return targetFrameRate_; }
     void SetTargetFrameRate(int rate) { targetFrameRate_ = rate; }
@@ -214,6 +219,7 @@ private:
     float fixedDeltaTime_ = 0.02f;
     float timeScale_ = 1.0f;
     bool inFixedStep_ = false;
+    bool fixedStepsHeld_ = false;
     std::uint64_t frameCount_ = 0;
     std::uint64_t fixedStepCount_ = 0;
     int targetFrameRate_ = -1;

@@ -19,6 +19,10 @@ void WaitForEndOfFrame::await_suspend(Routine::Handle handle) const {
     handle.promise().scheduler->WaitEndOfFrame(handle.promise().id);
 }
 
+void WaitForFixedStep::await_suspend(Routine::Handle handle) const {
+    handle.promise().scheduler->WaitFixedStep(handle.promise().id);
+}
+
 void WaitForSeconds::await_suspend(Routine::Handle handle) const {
     handle.promise().scheduler->WaitSeconds(handle.promise().id, seconds);
 }
@@ -114,6 +118,10 @@ void Scheduler::WaitEndOfFrame(std::uint64_t id) {
     endOfFrameWaiters_.push_back(id);
 }
 
+void Scheduler::WaitFixedStep(std::uint64_t id) {
+    fixedStepWaiters_.push_back(id);
+}
+
 void Scheduler::WaitSeconds(std::uint64_t id, float seconds) {
     Timed timed;
     timed.dueAt = *gameTime_ + std::max(0.0f, seconds);
@@ -167,6 +175,15 @@ void Scheduler::ResumeEndOfFrame() {
     endOfFrameDue_.clear();
     endOfFrameDue_.swap(endOfFrameWaiters_);
     for (std::uint64_t id : endOfFrameDue_) {
+        Resume(id);
+    }
+}
+
+void Scheduler::ResumeFixedStepWaiters() {
+    // Routines that begin to wait while these resume wait for the next step's end.
+    fixedStepDue_.clear();
+    fixedStepDue_.swap(fixedStepWaiters_);
+    for (std::uint64_t id : fixedStepDue_) {
         Resume(id);
     }
 }

@@ -38,10 +38,12 @@ public:
     void ResumeFrameWaiters(std::uint64_t frame);
     void ResumeTimed(double gameTime);
     void ResumeEndOfFrame();
+    void ResumeFixedStepWaiters();
 
     // Used by the awaiters.
     void WaitNextFrame(std::uint64_t id);
     void WaitEndOfFrame(std::uint64_t id);
+    void WaitFixedStep(std::uint64_t id);
     void WaitSeconds(std::uint64_t id, float seconds);
 
     void SetClock(const double* gameTime, const std::uint64_t* frame) {
@@ -75,6 +77,8 @@ private:
     std::vector<std::uint64_t> frameWaitersDue_;
     std::vector<Timed> timedDue_;
     std::vector<std::uint64_t> endOfFrameDue_;
+    std::vector<std::uint64_t> fixedStepWaiters_;
+    std::vector<std::uint64_t> fixedStepDue_;
     std::uint64_t nextId_ = 1;
     std::uint64_t nextSequence_ = 1;
     const double* gameTime_ = nullptr;

@@ -27,6 +27,10 @@ std::uint64_t Time::FixedStepCount() {
     return Runtime::Current().FixedStepCount();
 }
 
+bool Time::InFixedStep() {
+    return Runtime::Current().InFixedStep();
+}
+
 int Application::TargetFrameRate() {
     return Runtime::Current().TargetFrameRate();
 }

@@ -17,6 +17,8 @@ public:
     static std::uint64_t FrameCount();
     /// Physics steps run since the runtime started (a frame may run none, one or several).
     static std::uint64_t FixedStepCount();
+    /// Inside a physics step (its physics-step callbacks, simulation, contacts and step waiters).
+    static bool InFixedStep();
 };
 
 /// Application-level settings of the current runtime.

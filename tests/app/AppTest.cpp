@@ -11,6 +11,7 @@
 #include "app/CommandLine.h"
 #include "app/GameApp.h"
 #include "app/PrefsCommand.h"
+#include "game/flow/RunSeeds.h"
 #include "platform/core/StaticState.h"
 #include "platform/services/LocalGameRecords.h"
 #include "platform/store/SettingsStore.h"
@@ -64,6 +65,10 @@ protected:
         const auto at = json.find("\"" + key + "\":");
         return at == std::string::npos ? -1 : std::stoi(json.substr(at + key.size() + 3));
     }
+    static std::uint64_t Seed(const std::string& json) {
+        const auto at = json.find("\"seed\":");
+        return at == std::string::npos ? 0 : std::stoull(json.substr(at + 7));
+    }
     TempFolder folder;
 };
 
@@ -89,7 +94,8 @@ TEST_F(AppTest, TheBotPlaysFiveRunsToTheStopScoreTheSameWayEveryTime) {
     for (std::size_t i = 0; i < runs.size(); ++i) {
         SCOPED_TRACE(runs[i]);
         EXPECT_EQ(Field(runs[i], "run"), static_cast<int>(i) + 1);
-        EXPECT_EQ(Field(runs[i], "seed"), 3);
+        // Each run names its own seed: the first the one given, each next one derived from the last.
+        EXPECT_EQ(Seed(runs[i]), i == 0 ? 3u : RunSeeds::Derive(Seed(runs[i - 1])));
         EXPECT_GE(Field(runs[i], "score"), 15);
         EXPECT_EQ(runs[i].find("\"cause\":\"side\"") != std::string::npos, true);
         best = std::max(best, Field(runs[i], "score"));

@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <cstdint>
+#include <map>
 #include <string>
 
 #include "game/course/CoinController.h"
@@ -54,6 +57,7 @@ TEST_F(CourseRulesTest, TheMidpointPadReportsThePlayerWithinItsSizeBoundIncluded
         {"at the centre, not the player", 0.0f, 0.25f, false, false},
     };
     LoadScene();
+    StartRun();  // the world moves only during a run
     PadLog log;
     MidPointScript::PlayerStandOnMidPoint.Add(&log, &PadLog::OnPad);
     float x = 50.0f;
@@ -166,22 +170,37 @@ TEST_F(CourseRulesTest, ASliderThatGoesByUnmetIsMissedAndTheNextOneComes) {
     EXPECT_EQ(Game().GetGameState(), GameState::Playing);
 }
 
-// Bobbing by frames longer than its half-cycles lands exactly on the top and back on the base.
-TEST_F(CourseRulesTest, ACoinBobbingByLongFramesStopsExactlyAtItsEnds) {
-    LoadScene();
-    GameObject* coin = runtime->CreateObject("Coin");
-    coin->GetTransform().SetPosition({30.0f, 2.0f, 0.0f});
-    coin->AddComponent<CoinController>();
+// A coin moves a body the player meets, so it bobs on physics steps: frames of any length leave it at
+// the same height after the same step, and it reaches exactly its top and comes back exactly to its base.
+TEST_F(CourseRulesTest, ACoinBobsOnStepsWhateverTheFrames) {
+    constexpr std::uint64_t kSteps = 60;    // 1.2 s: up (0.5 s), down, and a little up again
+    std::map<std::uint64_t, float> byStep;  // from frames of exactly one step
+    for (const float frame : {0.02f, 0.3f, 1.0f / 144.0f}) {
+        SCOPED_TRACE(frame);
+        LoadScene();
+        StartRun();
+        GameObject* coin = runtime->CreateObject("Coin");
+        coin->GetTransform().SetPosition({30.0f, 2.0f, 0.0f});
+        coin->AddComponent<CoinController>();
+        const std::uint64_t start = runtime->FixedStepCount();
+        while (runtime->FixedStepCount() - start < kSteps) {
+            runtime->Step(frame);
+            const std::uint64_t step = runtime->FixedStepCount() - start;
+            const float y = coin->GetTransform().Position().y;
+            if (frame == 0.02f) {
+                byStep[step] = y;
+            } else if (byStep.count(step) != 0) {
+                EXPECT_EQ(y, byStep[step]) << "after step " << step;
+            }
+        }
+    }
     float highest = 0.0f;
     float lowestAfterTop = 10.0f;
-    for (int frame = 0; frame < 4; ++frame) {
-        runtime->Step(0.3f);  // two frames cover a half-cycle of 0.5 s, overshooting it
-        const float y = coin->GetTransform().Position().y;
-        if (frame < 2) {
-            highest = std::max(highest, y);
-        } else {
+    for (const auto& [step, y] : byStep) {
+        if (highest == 2.5f && step <= 50) {
             lowestAfterTop = std::min(lowestAfterTop, y);
         }
+        highest = std::max(highest, y);
     }
     EXPECT_EQ(highest, 2.5f);
     EXPECT_EQ(lowestAfterTop, 2.0f);

@@ -25,6 +25,8 @@ protected:
 // have landed, and each keeps only a static block the player stands on.
 TEST_F(SliderLifeTest, LandedSlidersSettleIntoSceneryThePlayerStillStandsOn) {
     LoadScene();
+    // No coins: a coin's colliders would add to the live count of the landings it rides on.
+    Game().coinFrequency = 0.0f;
     StartRun();
     std::vector<engine::Ref<SliderScript>> landed;
     std::vector<std::size_t> live;
@@ -68,11 +70,11 @@ TEST_F(SliderLifeTest, AMissedSliderTooFarAwayLeavesNothingBehind) {
     Game().minSliderWidth = Game().maxSliderWidth = 0.8f;
     StartRun();
     engine::Ref<SliderScript> missed(CurrentSlider());
+    // The next one, spawned at the miss (the first has drawn its speed): slow, it is far off yet.
+    Game().sliderMinBaseSpeed = Game().sliderMaxBaseSpeed = 4.0f;
     ASSERT_TRUE(JumpOnto(0.34f));
     ASSERT_TRUE(WaitForOutcome());
     ASSERT_EQ(count.misses, 1);
-    // The next one, spawned at the miss, starts in the coming frame: slow, it is far off yet.
-    Game().sliderMinBaseSpeed = Game().sliderMaxBaseSpeed = 4.0f;
     ASSERT_TRUE(RunUntil([&] { return !missed; }, 120)) << "the missed slider never went";
     ASSERT_EQ(Game().GetGameState(), GameState::Playing);
     RunFrames(1);

@@ -22,7 +22,13 @@ struct PlayerLog {
     int deaths = 0;
     int sideHits = 0;
     int taps = 0;
-    void OnJump() { ++jumps; }
+    // The body's velocity as the latest jump left it, before the step integrates it.
+    Vector3 jumpVelocity{0.0f};
+    void OnJump() {
+        ++jumps;
+        jumpVelocity =
+            PlayerController::Instance()->GetGameObject().GetComponent<engine::Rigidbody>()->Velocity();
+    }
     void OnTap() { ++taps; }
     void OnDeath() { ++deaths; }
     void OnSideHit() { ++sideHits; }
@@ -52,8 +58,16 @@ protected:
         ASSERT_TRUE(RunUntil([&] { return Player().IsGrounded(); }, 30));
     }
 
-    /// Asks for a jump; a tap is heard in the next frame, which this runs, the others at once.
+    /// Asks for a jump and runs until the physics step it would take effect on has run (a few frames
+    /// where no step runs, outside a run): a tap is heard in the next frame, the others at once, and
+    /// every ask takes effect at the start of the next step.
     void AskToJump(Ask ask) {
+        AskOnly(ask);
+        const std::uint64_t step = runtime->FixedStepCount();
+        RunUntil([&] { return runtime->FixedStepCount() > step; }, 5);
+    }
+
+    void AskOnly(Ask ask) {
         switch (ask) {
             case Ask::Tap:
                 Tap();
@@ -120,7 +134,7 @@ TEST_F(PlayerTest, AJumpReplacesTheWholeVelocityAndPlaysTheAnimationOnce) {
     AskToJump(Ask::Tap);
     EXPECT_EQ(log.taps, 1);
     EXPECT_EQ(log.jumps, 1);
-    EXPECT_EQ(Body().Velocity(), Vector3(0.0f, speed, 0.0f));
+    EXPECT_EQ(log.jumpVelocity, Vector3(0.0f, speed, 0.0f));
     EXPECT_EQ(Model().TriggerCount("Jump"), 1);
 
     // In the air the body rises straight up; taps now do nothing.
@@ -145,7 +159,7 @@ TEST_F(PlayerTest, AJumpReplacesTheWholeVelocityAndPlaysTheAnimationOnce) {
     AskToJump(Ask::MouseDownEvent);
     EXPECT_EQ(log.jumps, 2);
     EXPECT_EQ(Model().TriggerCount("Jump"), 2);
-    EXPECT_EQ(Body().Velocity(), Vector3(0.0f, speed, 0.0f));
+    EXPECT_EQ(log.jumpVelocity, Vector3(0.0f, speed, 0.0f));
 }
 
 TEST_F(PlayerTest, AfterAChangeOfCharacterTheNewModelPlaysTheJump) {

@@ -2,6 +2,7 @@
 #include <set>
 
 #include "game/flow/GameManager.h"
+#include "game/flow/RunSeeds.h"
 #include "game/services/PremiumFeaturesManager.h"
 #include "game/sharing/ScreenshotSharer.h"
 #include "platform/capture/ClipRecorder.h"
@@ -87,6 +88,8 @@ TEST_F(ScreenshotSharerTest, TheNextRunReusesThePictureAndReleasesTheOldClip) {
     for (const engine::Image& frame : *firstClip->Frames()) {
         firstMemory.insert(frame.rgba.data());
     }
+    // The same course again, so the new clip is as long as the last (a longer one would need more memory).
+    RunSeeds::SetNextRunSeed(RunSeeds::CurrentRunSeed());
     GameManager::Instance()->RestartGame(0.0f);
     ASSERT_TRUE(RunUntil(
         [] {
