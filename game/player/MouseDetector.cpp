@@ -5,7 +5,7 @@
 #include "game/flow/GameManager.h"
 
 void MouseDetector::Update() {
-    if (engine::Input::GetMouseButtonDown() && !engine::Input::IsPressClaimed()) {
+    if (engine::Input::UnclaimedPresses() > 0) {
         OnMouseDown();
     }
 }

@@ -12,6 +12,7 @@ struct PointerState {
     bool back = false;
     bool backUp = false;
     bool claimed = false;
+    int unclaimedPresses = 0;
     Vector3 position{0.0f};
 };
 PointerState state;
@@ -40,6 +41,12 @@ bool Input::GetBackKeyUp() {
     return state.backUp;
 }
 
+int Input::UnclaimedPresses() {
+    return state.unclaimedPresses;
+}
+void Input::AddUnclaimedPress() {
+    ++state.unclaimedPresses;
+}
 bool Input::IsPressClaimed() {
     return state.claimed;
 }
@@ -50,6 +57,7 @@ void Input::SetPressClaimed(bool claimed) {
 void Input::BeginFrame(const std::vector<InputEvent>& events) {
     state.down = false;
     state.up = false;
+    state.unclaimedPresses = 0;
     state.back = false;
     state.backUp = false;
     for (const InputEvent& event : events) {

@@ -35,9 +35,14 @@ public:
     /// taps skips it. Stays set through that press's hold and release, until the next press.
     static bool IsPressClaimed();
 
+    /// Presses in this frame (a pointer's or a tap key's) that no system took, such as the UI: taps on the
+    /// play area, for code that has no collider to be pressed on.
+    static int UnclaimedPresses();
+
     // Used by the runtime once per frame.
     static void BeginFrame(const std::vector<InputEvent>& events);
     static void SetPressClaimed(bool claimed);
+    static void AddUnclaimedPress();
     static void Reset();
 };
 

@@ -117,6 +117,7 @@ void Runtime::Step(float unscaledDelta) {
             Input::SetPressClaimed(claimed);
         }
         if (!claimed) {
+            Input::AddUnclaimedPress();
             for (RuntimeSystem* system : systems) {
                 system->PointerPressed(*this, event.x, event.y);
             }

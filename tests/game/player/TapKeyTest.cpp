@@ -24,9 +24,13 @@ protected:
     ~TapKeyTest() override { PlayerController::PlayerJump.Remove(this, &TapKeyTest::OnJump); }
 
     void OnJump() { ++jumps; }
+    /// A tap key, heard in the next frame, and the physics step it takes effect on (a tap jumps at the
+    /// start of the next step; outside a run no step may come).
     void TapKey() {
         runtime->QueueInput({InputEvent::Type::TapKey, 0.0f, 0.0f});
         RunFrames(1);
+        const std::uint64_t step = runtime->FixedStepCount();
+        RunUntil([&] { return runtime->FixedStepCount() > step; }, 5);
     }
     GameState State() const { return GameManager::Instance()->GetGameState(); }
 
