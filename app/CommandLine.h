@@ -32,6 +32,10 @@ struct Options {
     std::string clipFrames;
     /// On the last game-over screen the bot shares the "png" picture or the "gif" clip.
     std::string share;
+    /// The replay of each run of the launch, one code a line.
+    std::string replayOut;
+    /// A friend's replay code (or link) whose course the first run plays, against their score.
+    std::string challenge;
     int windowWidth = 540;
     int windowHeight = 960;
 

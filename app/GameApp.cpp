@@ -13,8 +13,12 @@
 #include "app/GameGraphics.h"
 #include "app/GameLoop.h"
 #include "app/OutputPaths.h"
+#include "app/ReplayOutFile.h"
 #include "app/ShareRun.h"
 #include "game/flow/RunSeeds.h"
+#include "game/replay/ReplayVerifier.h"
+#include "game/runs/Challenge.h"
+#include "game/runs/RunKeeper.h"
 #include "game/scene/GameScene.h"
 #include "game/scene/SceneAssets.h"
 #include "game/sharing/ScreenshotSharer.h"
@@ -25,6 +29,7 @@
 #include "platform/net/GiphyUploader.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Window.h"
+#include "platform/services/Alerts.h"
 #include "platform/services/DesktopGameServices.h"
 #include "platform/services/DesktopRewardedAds.h"
 #include "platform/services/GameServices.h"
@@ -32,6 +37,7 @@
 #include "platform/services/ShareFolder.h"
 #include "platform/store/DataFolder.h"
 #include "platform/store/FolderLock.h"
+#include "platform/store/ReplayArchive.h"
 #include "platform/store/Settings.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/system/ProcessEnd.h"
@@ -163,6 +169,16 @@ bool GameApp::Start() {
         exitCode_ = 2;
         return false;
     }
+    // Before anything else: checking it plays the run again, which needs the process to itself.
+    if (!options_.challenge.empty() && !CheckChallenge()) {
+#ifdef __EMSCRIPTEN__
+        // A page plays on and says why over its start screen.
+#else
+        std::fprintf(stderr, "blockhop: this challenge cannot be played: %s\n", challengeError_.c_str());
+        exitCode_ = 1;
+        return false;
+#endif
+    }
     if (WantsGraphics(options_)) {
         // The GL driver's libraries load while the store opens and the physics world is made; the audio
         // device opens after the window, as SDL may be started by one thread at a time.
@@ -175,6 +191,10 @@ bool GameApp::Start() {
     // cosmetics draw from a stream of their own.
     RunSeeds::SetNextRunSeed(seed_);
     engine::CosmeticRandom::InitState(seed_);
+    // A friend's challenge is the first run's course.
+    if (challenge_) {
+        Challenge::Accept(*challenge_);
+    }
     // Sounds and models are made while the store, the window and the audio device open.
     assets_ = std::make_unique<GameSceneAssetsLoad>(LoadGameSceneAssetsInBackground(
         options_.assetsDir.empty() ? DefaultAssetsFolder() : options_.assetsDir));
@@ -191,6 +211,20 @@ bool GameApp::Start() {
                    ? nullptr
                    : engine::LocalGameRecords::Open(store_->Path());
     engine::DesktopGameServices::Default().UseRecords(records_.get());
+    // And the replays of the runs.
+    if (records_) {
+        std::string reason;
+        replays_ = engine::ReplayArchive::Open(store_->Path(), reason);
+        if (!replays_) {
+            std::fprintf(stderr, "store: the runs' replays will not be kept: %s\n", reason.c_str());
+        }
+    }
+    RunKeeper::UseArchive(replays_.get());
+    if (!options_.replayOut.empty() && !ReplayOutFile::Open(options_.replayOut, error)) {
+        std::fprintf(stderr, "blockhop: %s\n", error.c_str());
+        exitCode_ = 2;
+        return false;
+    }
     engine::System::SetUrlOpener(urlOpener_.get());
     engine::DesktopRewardedAds::Default().Reset();
     engine::DesktopRewardedAds::Default().SetAvailable(!options_.noAds);
@@ -203,6 +237,17 @@ bool GameApp::Start() {
         exitCode_ = 1;
         return false;
     }
+    return true;
+}
+
+bool GameApp::CheckChallenge() {
+    const ReplayVerdict verdict = VerifyReplayCode(options_.challenge);
+    if (!verdict.valid) {
+        challengeError_ = verdict.reason;
+        return false;
+    }
+    challenge_ = std::make_unique<ChallengeTarget>(
+        ChallengeTarget{verdict.replay.seed, verdict.replay.claimed.score, verdict.endHeight});
     return true;
 }
 
@@ -260,6 +305,10 @@ bool GameApp::OpenWorld() {
     AttachSceneSounds(*assets);
     // As a phone's game services sign in when the game starts, so every run's score is on the board.
     engine::GameServices::Current().Init();
+    if (!challengeError_.empty()) {
+        engine::Alerts::Current().ShowOneButtonAlert(
+            "Challenge", "This challenge cannot be played: " + challengeError_ + ".", "OK");
+    }
 
     // Pictures of the screens need the bot to pass them.
     if (options_.autoplay || !options_.captureScreensDir.empty()) {
@@ -339,6 +388,11 @@ int GameApp::Finish(GameExit exit) {
         exitCode_ = 1;
     }
     records_.reset();
+    RunKeeper::UseArchive(nullptr);
+    replays_.reset();
+    if (!ReplayOutFile::Close()) {
+        exitCode_ = 1;
+    }
     const auto waited =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - saving);
     if (!store_->SaveBeforeExit(std::max(0, kExitSaveWaitMilliseconds - static_cast<int>(waited.count())))) {

@@ -3,6 +3,7 @@
 #include <future>
 #include <iosfwd>
 #include <memory>
+#include <string>
 
 struct Options;
 
@@ -14,6 +15,7 @@ enum class GameExit {
     /// are left to the system, and the memory is freed once the process is gone (`engine::EndProcess`).
     EndProcess,
 };
+struct ChallengeTarget;
 struct Graphics;
 struct GameSceneAssetsLoad;
 struct FrameReport;
@@ -24,6 +26,7 @@ namespace engine {
 class AnimatorSystem;
 class FolderLock;
 class LocalGameRecords;
+class ReplayArchive;
 class PhysicsWorld;
 class QuitSignals;
 class Runtime;
@@ -53,6 +56,8 @@ public:
     int Finish(GameExit exit = GameExit::TearDown);
 
 private:
+    /// Plays the friend's challenge again; false with `challengeError_` when it does not hold up.
+    bool CheckChallenge();
     bool OpenWorld();
     bool AfterLoop();
     void EndScene();
@@ -63,11 +68,14 @@ private:
     const std::unique_ptr<engine::QuitSignals> signals_;
     unsigned long long seed_ = 0;
     int exitCode_ = 0;
+    std::unique_ptr<ChallengeTarget> challenge_;
+    std::string challengeError_;
     bool storeOpen_ = false;
     std::unique_ptr<GameSceneAssetsLoad> assets_;
     std::unique_ptr<engine::FolderLock> lock_;
     std::unique_ptr<engine::SettingsStore> store_;
     std::unique_ptr<engine::LocalGameRecords> records_;
+    std::unique_ptr<engine::ReplayArchive> replays_;
     const std::unique_ptr<engine::SdlUrlOpener> urlOpener_;
     std::unique_ptr<FrameReport> report_;
     std::unique_ptr<engine::Runtime> runtime_;

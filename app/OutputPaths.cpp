@@ -50,7 +50,8 @@ bool CheckFolder(const char* what, const std::string& folder, std::string& error
 
 bool PrepareOutputPaths(const Options& options, std::string& error) {
     if (!CheckFile("screenshot", options.screenshot, error) ||
-        !CheckFile("recording", options.audioOut, error) || !CheckFile("GIF", options.exportGif, error)) {
+        !CheckFile("recording", options.audioOut, error) || !CheckFile("GIF", options.exportGif, error) ||
+        !CheckFile("replays", options.replayOut, error)) {
         return false;
     }
     return (options.screenshotEvery == 0 || CheckFolder("frames", options.screenshotDir, error)) &&

@@ -4,7 +4,9 @@
 #include <emscripten/html5.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <iostream>
+#include <string_view>
 
 #include "app/CommandLine.h"
 #include "app/GameApp.h"
@@ -29,6 +31,11 @@ EM_JS(void, ShowPageMessage, (const char* text), {
     if (Module['blockhopShowMessage']) {
         Module['blockhopShowMessage'](UTF8ToString(text));
     }
+});
+
+// The page's fragment: "#c=CODE" opens a friend's challenge.
+EM_JS(char*, PageFragment, (), {
+    return stringToNewUTF8(location.hash || "");
 });
 
 // In a page nothing but the window can keep the game from starting, and only when WebGL 2 fails.
@@ -71,6 +78,11 @@ int main() {
         webOptions.windowWidth = static_cast<int>(std::lround(width));
         webOptions.windowHeight = static_cast<int>(std::lround(height));
     }
+    char* fragment = PageFragment();
+    if (fragment != nullptr && std::string_view(fragment).rfind("#c=", 0) == 0) {
+        webOptions.challenge = fragment;
+    }
+    free(fragment);
     engine::StoreCommits::Listen(&SaveDataFolder);
     app = new GameApp(webOptions, std::cout);
     if (!app->Start()) {

@@ -16,6 +16,8 @@
 #include "game/progress/CoinManager.h"
 #include "game/progress/ScoreManager.h"
 #include "game/progress/SoundManager.h"
+#include "game/runs/Challenge.h"
+#include "game/runs/RunKeeper.h"
 #include "game/screens/UIManager.h"
 #include "game/sharing/ShareUIController.h"
 #include "platform/core/FrameStats.h"
@@ -23,6 +25,8 @@
 #include "platform/core/ObjectTree.h"
 #include "platform/core/Runtime.h"
 #include "platform/services/WebShareSheet.h"
+#include "platform/services/DesktopAlerts.h"
+#include "platform/ui/UiLabel.h"
 #include "platform/ui/UiRect.h"
 
 namespace {
@@ -287,6 +291,22 @@ std::string Describe() {
     if (const PlayerController* player = PlayerController::Instance()) {
         json.Bool("grounded", player->IsGrounded());
     }
+    // A friend's challenge: the score to beat of the one waiting for its run, or of the run it plays.
+    json.Number("challengePending", Challenge::Pending() ? Challenge::Pending()->score : NAN, 0);
+    json.Number("challenge", Challenge::Current() ? Challenge::Current()->score : NAN, 0);
+    if (const RunKeeper* keeper = RunKeeper::Instance()) {
+        json.String("runKind", RunKindName(keeper->CurrentRunKind()));
+    }
+    if (const auto* alert = engine::DesktopAlerts::Default().Showing()) {
+        std::string message = alert->message;
+        for (char& c : message) {
+            c = c == '"' || c == '\\' || static_cast<unsigned char>(c) < 0x20 ? '\'' : c;
+        }
+        json.String("alert", message.c_str());
+    }
+    if (ui != nullptr && ui->challengeText && Shown(&ui->challengeText->GetGameObject())) {
+        json.String("challengeText", ui->challengeText->Text().c_str());
+    }
     // Seconds until a tap would bring the player down on the approaching block's middle (the bot's own
     // reckoning, which allows for the frame and a half a tap takes to lift off).
     float slack = 0.0f;
@@ -332,6 +352,7 @@ std::string Describe() {
         const ShareUIController* share = ui->shareUIController.Get();
         WriteBox(json, "share", share != nullptr ? FindUnder(share->toolbar.Get(), "ShareButton") : nullptr,
                  page);
+        WriteBox(json, "daily", ui->dailyRunBtn.Get(), page);
         json.EndObject();
     }
     // The page's share sheet: its card, and what the last share was and came to.

@@ -32,13 +32,13 @@ blockhop_layer(game_course PUBLIC game_flow platform_core PRIVATE game_player ga
 blockhop_layer(game_player PUBLIC game_course game_flow platform_core
                PRIVATE game_characters game_progress platform_physics platform_render)
 # The player's runs beyond the one on screen: kept replays, today's course, a friend's challenge.
-blockhop_layer(game_runs PUBLIC game_flow platform_core PRIVATE platform_store platform_system)
+blockhop_layer(game_runs PUBLIC game_flow platform_core PRIVATE game_replay platform_store platform_system)
 blockhop_layer(game_sharing PUBLIC game_flow platform_core platform_render platform_tasks platform_ui
                PRIVATE game_player game_progress game_runs game_services platform_capture platform_net
                        platform_services)
 blockhop_layer(game_screens PUBLIC game_flow platform_core platform_ui
-               PRIVATE game_characters game_player game_progress game_services game_sharing platform_services
-                       platform_store platform_system)
+               PRIVATE game_characters game_player game_progress game_runs game_services game_sharing
+                       platform_services platform_store platform_system)
 # The tuning, the sounds and the look are what the scene is made of besides the rules; the front end
 # builds the screens from the screens' components.
 blockhop_layer(game_tuning PUBLIC platform_core)
@@ -60,7 +60,8 @@ blockhop_layer(game_scene PUBLIC game_sounds platform_audio platform_core platfo
 
 # app/: main, the command line and the loops, over everything.
 blockhop_layer(app PUBLIC platform_core platform_render
-               PRIVATE game_course game_flow game_frontend game_player game_progress game_replay game_scene game_screens
+               PRIVATE game_course game_flow game_frontend game_player game_progress game_replay game_runs game_scene
+                       game_screens
                        game_sharing game_tuning platform_audio platform_capture platform_net platform_physics
                        platform_services platform_store platform_system platform_tasks platform_ui)
 

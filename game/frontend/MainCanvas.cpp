@@ -74,6 +74,21 @@ MainCanvasParts ComposeMainCanvas(GameObject& canvas, const ManagerCall& call) {
         [call] { call(&UIManager::WatchRewardedAd); }, &parts.watchRewardedAdText);
     AddOfferPulse(*parts.watchRewardedAdBtn);
 
+    parts.dailyRunBtn = PillButton(
+        *column, screen::names::kDailyRunButton, layout::kDailyRun, palette::kDaily, icons::kCalendar,
+        screen::text::kDailyRun, [call] { call(&UIManager::PlayDailyRun); }, &parts.dailyRunBtnText);
+
+    parts.challenge = UiNode(*column, "Challenge", layout::kChallenge);
+    AddPanel(*parts.challenge, palette::kChallenge, layout::kChallenge.size.y / 2.0f, false);
+    parts.challengeText = AddText(*parts.challenge, "Text", "", fonts::kDisplay, layout::kChallengeSize,
+                                  palette::kWhite, false);
+    parts.challenge->SetActive(false);
+    parts.challengeInvite = UiNode(*column, "ChallengeInvite", layout::kDailyRun);
+    AddPanel(*parts.challengeInvite, palette::kDaily, layout::kDailyRun.size.y / 2.0f, true);
+    parts.challengeInviteText = AddText(*parts.challengeInvite, "Text", "", fonts::kDisplay,
+                                        layout::kPillTextSize, palette::kWhite, false);
+    parts.challengeInvite->SetActive(false);
+
     const auto bigButton = [&](const char* name, const char* icon, Action action) {
         GameObject* button = RoundButton(*column, name, layout::kPlay, palette::kPlay, icon, palette::kWhite,
                                          [call, action] { call(action); });
@@ -85,6 +100,22 @@ MainCanvasParts ComposeMainCanvas(GameObject& canvas, const ManagerCall& call) {
     };
     parts.playBtn = bigButton("PlayButton", icons::kPlay, &UIManager::StartGame);
     parts.restartBtn = bigButton("RestartButton", icons::kRestart, &UIManager::RestartGame);
+
+    const auto watchButton = [&](const char* name, const screen::Box& box, const char* icon, const char* caption,
+                                 Action action) {
+        GameObject* button =
+            RoundButton(*column, name, box, palette::kMenu, icon, palette::kMenuIcon, [call, action] { call(action); });
+        GameObject* label = UiNode(*button, "Caption",
+                                   {{box.size.x / 2.0f, box.size.y / 2.0f + layout::kWatchCaptionOffset},
+                                    {box.size.x * 1.6f, 50.0f}});
+        AddText(*label, "Text", caption, fonts::kDisplay, layout::kWatchCaptionSize, palette::kWhite, true);
+        button->SetActive(false);
+        return button;
+    };
+    parts.watchLastBtn = watchButton(screen::names::kWatchLastButton, layout::kWatchLast, icons::kHistory,
+                                     screen::text::kWatchLast, &UIManager::WatchLastRun);
+    parts.watchBestBtn = watchButton(screen::names::kWatchBestButton, layout::kWatchBest, icons::kWatch,
+                                     screen::text::kWatchBest, &UIManager::WatchBestRun);
 
     GameObject* hint = UiNode(*column, "TapHint", layout::kTapHint);
     AddText(*hint, "Text", screen::text::kTapHint, fonts::kDisplay, layout::kTapHintSize, palette::kWhite,

@@ -64,6 +64,10 @@ constexpr Color kPhotoFrame = ColorFromHex(0xE6ECF6);
 constexpr Color kTrack = ColorFromHex(0xE1E6EF);  // behind a progress bar
 constexpr Color kGiphy = ColorFromHex(0x121212);
 constexpr Color kBusy = ColorFromHex(0x0E1833, 0.35f);  // over the screen while a share is busy
+constexpr Color kDaily = ColorFromHex(0x17A9C4);          // today's course
+constexpr Color kChallenge = ColorFromHex(0x1B2540, 0.55f);  // the friend's score to beat, in a run
+constexpr Color kBeaten = ColorFromHex(0x34C759);
+constexpr Color kShort = ColorFromHex(0x7A86A8);
 }  // namespace palette
 
 // ---- Fonts (names registered with engine::Fonts) and their files in the game's assets.
@@ -99,6 +103,10 @@ constexpr const char* kLeft = "\uf053";
 constexpr const char* kRight = "\uf054";
 constexpr const char* kShare = "\uf1e0";
 constexpr const char* kPicture = "\uf03e";
+constexpr const char* kCalendar = "\uf073";
+constexpr const char* kFlag = "\uf024";
+constexpr const char* kHistory = "\uf1da";
+constexpr const char* kWatch = "\uf144";  // a play button in a circle
 }  // namespace icons
 
 // ---- Shapes shared by every screen.
@@ -132,6 +140,17 @@ constexpr Box kNewBest{{540.0f, 505.0f}, {380.0f, 92.0f}};
 constexpr float kNewBestSize = 46.0f;
 constexpr Box kDailyReward{{540.0f, 645.0f}, {700.0f, 132.0f}};
 constexpr Box kWatchAd{{540.0f, 790.0f}, {700.0f, 132.0f}};
+/// Today's course, on the start screen under the offers.
+constexpr Box kDailyRun{{540.0f, 935.0f}, {700.0f, 132.0f}};
+/// A friend's challenge: the score to beat under the score while playing, and on the game-over screen
+/// by how much it was beaten or missed (in the place of the new-best badge).
+constexpr Box kChallenge{{540.0f, 505.0f}, {640.0f, 92.0f}};
+constexpr float kChallengeSize = 44.0f;
+/// Watch the last and the best run: beside the restart button, with a caption under each.
+constexpr Box kWatchLast{{300.0f, 1490.0f}, {136.0f, 136.0f}};
+constexpr Box kWatchBest{{780.0f, 1490.0f}, {136.0f, 136.0f}};
+constexpr float kWatchCaptionOffset = 100.0f;
+constexpr float kWatchCaptionSize = 30.0f;
 constexpr float kPillTextSize = 44.0f;
 constexpr float kPillIconSize = 56.0f;
 /// The share card on the game-over screen, between the offers and the menu columns.
@@ -294,6 +313,9 @@ constexpr const char* kNoClip = "NO CLIP";
 constexpr const char* kGiphy = "GIPHY";
 /// Under the score on a shared picture, beside the QR code of the challenge.
 constexpr const char* kDare = "CAN YOU BEAT IT?";
+constexpr const char* kDailyRun = "DAILY RUN";
+constexpr const char* kWatchLast = "LAST";
+constexpr const char* kWatchBest = "BEST";
 }  // namespace text
 
 // ---- Object names of the widgets the bot and the tests look for (the rest are fields of UIManager);
@@ -314,6 +336,9 @@ constexpr const char* kCollectButton = "CollectButton";
 constexpr const char* kGifButton = "GifButton";
 constexpr const char* kPngButton = "PngButton";
 constexpr const char* kShareButton = "ShareButton";
+constexpr const char* kDailyRunButton = "DailyRunButton";
+constexpr const char* kWatchLastButton = "WatchLastButton";
+constexpr const char* kWatchBestButton = "WatchBestButton";
 }  // namespace names
 
 }  // namespace screen

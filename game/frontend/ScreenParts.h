@@ -33,6 +33,14 @@ struct MainCanvasParts {
     engine::GameObject* watchRewardedAdBtn = nullptr;
     engine::UiLabel* watchRewardedAdText = nullptr;
     engine::GameObject* leaderboardBtn = nullptr;
+    engine::GameObject* dailyRunBtn = nullptr;
+    engine::UiLabel* dailyRunBtnText = nullptr;
+    engine::GameObject* challenge = nullptr;
+    engine::UiLabel* challengeText = nullptr;
+    engine::GameObject* challengeInvite = nullptr;
+    engine::UiLabel* challengeInviteText = nullptr;
+    engine::GameObject* watchLastBtn = nullptr;
+    engine::GameObject* watchBestBtn = nullptr;
     engine::GameObject* shareUI = nullptr;
 };
 

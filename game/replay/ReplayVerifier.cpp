@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "game/course/SliderSpawner.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/RunSeeds.h"
 #include "game/player/RunTaps.h"
@@ -65,7 +66,7 @@ bool Playable(const Replay& replay, std::string& reason) {
 
 }  // namespace
 
-bool SimulateReplay(const Replay& replay, ReplayResult& result, std::string& reason) {
+bool SimulateReplay(const Replay& replay, ReplayResult& result, std::string& reason, float* endHeight) {
     if (!Playable(replay, reason)) {
         return false;
     }
@@ -98,6 +99,10 @@ bool SimulateReplay(const Replay& replay, ReplayResult& result, std::string& rea
         if (ended) {
             const auto* recorder = runtime.Find("RunRecorder")->GetComponent<RunRecorder>();
             result = recorder->Current().claimed;
+            if (const SliderSpawner* spawner = SliderSpawner::Instance();
+                spawner != nullptr && endHeight != nullptr) {
+                *endHeight = spawner->spawnPosition.y;
+            }
         }
         runtime.DestroyAllObjects();
     }
@@ -113,7 +118,7 @@ bool SimulateReplay(const Replay& replay, ReplayResult& result, std::string& rea
 ReplayVerdict VerifyReplay(const Replay& replay) {
     ReplayVerdict verdict;
     verdict.replay = replay;
-    if (!SimulateReplay(replay, verdict.simulated, verdict.reason)) {
+    if (!SimulateReplay(replay, verdict.simulated, verdict.reason, &verdict.endHeight)) {
         return verdict;
     }
     if (!(verdict.simulated == replay.claimed)) {

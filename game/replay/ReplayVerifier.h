@@ -12,6 +12,9 @@ struct ReplayVerdict {
     std::string reason;
     Replay replay;
     ReplayResult simulated;
+    /// Where the course's next block would have come in when the run ended: the top of the stack it
+    /// built (world units above the ground).
+    float endHeight = 0.0f;
 };
 
 /// Decodes a code or link and re-plays its run headless in this process, on a world of its own (no
@@ -23,7 +26,9 @@ ReplayVerdict VerifyReplay(const Replay& replay);
 
 /// Plays `replay`'s run to its end (or to the tick limit) and returns how it ended. False, with a
 /// reason, when it cannot be played (another simulation version, taps after the end, too long).
-bool SimulateReplay(const Replay& replay, ReplayResult& result, std::string& reason);
+/// `endHeight`, when given, gets the top of the stack the run built.
+bool SimulateReplay(const Replay& replay, ReplayResult& result, std::string& reason,
+                    float* endHeight = nullptr);
 
 /// One line of JSON: {"valid":true,"seed":…,"score":…,"coins":…,"ticks":…,"hash":"<16 hex>"} or
 /// {"valid":false,"reason":"…"}.

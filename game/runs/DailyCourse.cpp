@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "game/flow/RunSeeds.h"
+#include "game/runs/RunKeeper.h"
 #include "platform/store/Settings.h"
 #include "platform/system/DateTime.h"
 
@@ -39,6 +41,11 @@ std::string Today() {
     char text[16];
     std::snprintf(text, sizeof text, "%04d-%02d-%02d", now.year, now.month, now.day);
     return text;
+}
+
+void PlayNext() {
+    RunSeeds::SetNextRunSeed(TodaysSeed());
+    RunKeeper::SetNextRunKind(RunKind::Daily);
 }
 
 int TodaysBest() {

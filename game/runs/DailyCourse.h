@@ -12,6 +12,9 @@ std::uint64_t SeedFor(int year, int month, int day);
 std::uint64_t TodaysSeed();
 std::string Today();
 
+/// The next run started plays today's course.
+void PlayNext();
+
 /// Today's best score on today's course; 0 before the first daily run of the day.
 int TodaysBest();
 /// Records a finished daily run's score: today's best rises to it if higher. Returns true when it did.

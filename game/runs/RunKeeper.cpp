@@ -1,6 +1,9 @@
 #include "game/runs/RunKeeper.h"
 
 #include "game/flow/GameManager.h"
+#include "game/replay/ReplayCode.h"
+#include "game/replay/RunRecorder.h"
+#include "game/runs/Challenge.h"
 #include "game/runs/DailyCourse.h"
 #include "platform/store/ReplayArchive.h"
 #include "platform/system/DateTime.h"
@@ -11,21 +14,31 @@ void RunKeeper::Awake() {
 
 void RunKeeper::OnEnable() {
     GameManager::GameStateChanged.Add(this, &RunKeeper::GameManager_GameStateChanged);
+    RunRecorder::RunRecorded.Add(this, &RunKeeper::OnRunRecorded);
 }
 
 void RunKeeper::OnDisable() {
     GameManager::GameStateChanged.Remove(this, &RunKeeper::GameManager_GameStateChanged);
+    RunRecorder::RunRecorded.Remove(this, &RunKeeper::OnRunRecorded);
+}
+
+void RunKeeper::OnRunRecorded(const Replay& replay) {
+    Keep(KeptRun{EncodeReplayCode(replay), replay.claimed.score, replay.seed, currentKind_});
 }
 
 void RunKeeper::GameManager_GameStateChanged(GameState newState, GameState) {
     if (newState == GameState::Playing) {
         currentKind_ = nextKind_;
         nextKind_ = RunKind::Free;
+        Challenge::RunStarted();
     }
 }
 
 void RunKeeper::Keep(const KeptRun& run) {
     last_ = run;
+    if (!best_ || run.score > best_->score) {
+        best_ = run;
+    }
     if (run.kind == RunKind::Daily) {
         DailyCourse::RecordScore(run.score);
     }
@@ -36,4 +49,26 @@ void RunKeeper::Keep(const KeptRun& run) {
             RunKindName(run.kind)});
     }
     RunKept.Raise(run);
+}
+
+std::string RunKeeper::CodeOf(Pick pick) const {
+    if (engine::ReplayArchive* archive = archive_) {
+        const auto entry = pick == Pick::Last ? archive->Last() : archive->Best();
+        if (entry) {
+            return entry->code;
+        }
+    }
+    const std::optional<KeptRun>& run = pick == Pick::Last ? last_ : best_;
+    return run ? run->code : std::string();
+}
+
+bool RunKeeper::CanWatch(Pick pick) const {
+    return watcher_.Get() && !CodeOf(pick).empty();
+}
+
+void RunKeeper::Watch(Pick pick) {
+    const std::string code = CodeOf(pick);
+    if (watcher_.Get() && !code.empty()) {
+        watcher_.Get()(code);
+    }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -14,6 +15,7 @@
 namespace engine {
 class ReplayArchive;
 }  // namespace engine
+struct Replay;
 
 /// One finished run of the player's own, as it is kept.
 struct KeptRun {
@@ -38,11 +40,24 @@ public:
     static engine::ReplayArchive* Archive() { return archive_; }
 
     /// The next run started plays this kind of course (its seed is set by whoever sets the kind).
-    void SetNextRunKind(RunKind kind) { nextKind_ = kind; }
+    static void SetNextRunKind(RunKind kind) { nextKind_ = kind; }
     /// The kind of the run being played or just ended.
     RunKind CurrentRunKind() const { return currentKind_; }
     /// Keeps a finished run of the player's own.
     void Keep(const KeptRun& run);
+    /// Which kept run to watch.
+    enum class Pick { Last, Best };
+    /// Plays a kept run's replay where the game is shown (without it nothing happens); the app sets it.
+    static void UseWatcher(std::function<void(const std::string& code)> watch) {
+        watcher_ = std::move(watch);
+    }
+    /// A run of that pick is kept and can be watched.
+    bool CanWatch(Pick pick) const;
+    /// Watches the last run kept, or the best one kept (in the archive, else in this launch).
+    void Watch(Pick pick);
+    /// The code of the run `pick` names, or empty when none is kept.
+    std::string CodeOf(Pick pick) const;
+
     /// The latest run kept in this launch.
     const std::optional<KeptRun>& Last() const { return last_; }
 
@@ -52,10 +67,13 @@ public:
 
 private:
     void GameManager_GameStateChanged(GameState newState, GameState oldState);
+    void OnRunRecorded(const Replay& replay);
 
     static inline engine::InstanceSlot<RunKeeper> instance;
     static inline engine::Static<engine::ReplayArchive*> archive_{nullptr};
-    RunKind nextKind_ = RunKind::Free;
+    static inline engine::Static<std::function<void(const std::string&)>> watcher_{nullptr};
+    static inline engine::Static<RunKind> nextKind_{RunKind::Free};
     RunKind currentKind_ = RunKind::Free;
     std::optional<KeptRun> last_;
+    std::optional<KeptRun> best_;
 };

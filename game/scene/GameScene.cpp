@@ -10,6 +10,7 @@
 #include "game/flow/GameManager.h"
 #include "game/frontend/SceneScreens.h"
 #include "game/look/BonusBurst.h"
+#include "game/look/ChallengeMarker.h"
 #include "game/look/SceneVisuals.h"
 #include "game/player/CharacterAnimationController.h"
 #include "game/player/GameFloor.h"
@@ -23,6 +24,7 @@
 #include "game/progress/SoundManager.h"
 #include "game/replay/RunRecorder.h"
 #include "game/run/RunWorld.h"
+#include "game/runs/Challenge.h"
 #include "game/scene/SceneServices.h"
 #include "game/tuning/SceneTuning.h"
 #include "platform/audio/AudioSource.h"
@@ -122,6 +124,10 @@ void ComposeGameScene(Runtime& runtime, const GameSceneAssets& assets) {
         const CharacterManager* characters = CharacterManager::Instance();
         return characters != nullptr ? characters->CurrentCharacterIndex() : 0;
     };
+    // A friend's challenge waiting for its run marks where their run ended.
+    if (const auto& challenge = Challenge::Pending(); challenge && challenge->height > 0.0f) {
+        ComposeChallengeMarker(runtime, challenge->height);
+    }
     ComposeView(runtime, *player);
     runtime.CreateObject("BonusBurst")->AddComponent<BonusBurst>();
 }

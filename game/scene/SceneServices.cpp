@@ -1,6 +1,7 @@
 #include "game/scene/SceneServices.h"
 
 #include <string>
+#include <vector>
 
 #include "game/progress/AppInfo.h"
 #include "game/progress/DailyRewardController.h"
@@ -40,6 +41,25 @@ void DefineGameRecords(const Quillo::AchievementUnlocker& unlocker) {
         services.DefineAchievement(entry.achievementName, kAchievements[i].title,
                                    "Exactly " + std::to_string(entry.scoreToUnlock) + " in one run");
     }
+    // The board offers the runs behind it: the last one played and the best one kept.
+    services.SetLeaderboardActions([] {
+        std::vector<engine::RecordsPanel::Action> actions;
+        const RunKeeper* keeper = RunKeeper::Instance();
+        const struct {
+            RunKeeper::Pick pick;
+            const char* caption;
+        } picks[] = {{RunKeeper::Pick::Last, "Watch last"}, {RunKeeper::Pick::Best, "Watch best"}};
+        for (const auto& p : picks) {
+            if (keeper != nullptr && keeper->CanWatch(p.pick)) {
+                actions.push_back({p.caption, [pick = p.pick] {
+                                       if (RunKeeper* k = RunKeeper::Instance()) {
+                                           k->Watch(pick);
+                                       }
+                                   }});
+            }
+        }
+        return actions;
+    });
 }
 
 }  // namespace

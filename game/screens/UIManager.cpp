@@ -11,6 +11,9 @@
 #include "game/progress/ScoreManager.h"
 #include "game/progress/SoundManager.h"
 #include "game/progress/Utilities.h"
+#include "game/runs/Challenge.h"
+#include "game/runs/DailyCourse.h"
+#include "game/runs/RunKeeper.h"
 #include "game/screens/RewardUIController.h"
 #include "game/services/AdDisplayer.h"
 #include "game/services/PremiumFeaturesManager.h"
@@ -22,6 +25,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/ObjectTree.h"
 #include "platform/services/GameServices.h"
+#include "platform/ui/UiImage.h"
 #include "platform/ui/UiLabel.h"
 
 using Quillo::AdDisplayer;
@@ -95,6 +99,11 @@ void UIManager::Reset() {
     SetShown(settingsUI, false);
     SetShown(shareUI, false);
     SetShown(watchRewardedAdBtn, false);
+    SetShown(dailyRunBtn, false);
+    SetShown(challenge, false);
+    SetShown(challengeInvite, false);
+    SetShown(watchLastBtn, false);
+    SetShown(watchBestBtn, false);
 }
 
 void UIManager::ShowStartUI() {
@@ -118,6 +127,8 @@ void UIManager::ShowGameUI() {
     SetShown(menuButtons, false);
     SetShown(dailyRewardBtn, false);
     SetShown(watchRewardedAdBtn, false);
+    SetShown(watchLastBtn, false);
+    SetShown(watchBestBtn, false);
 }
 
 void UIManager::ShowGameOverUI() {
@@ -130,6 +141,9 @@ void UIManager::ShowGameOverUI() {
     SetShown(restartBtn, true);
     SetShown(menuButtons, true);
     SetShown(settingsUI, false);
+    const RunKeeper* keeper = RunKeeper::Instance();
+    SetShown(watchLastBtn, keeper != nullptr && keeper->CanWatch(RunKeeper::Pick::Last));
+    SetShown(watchBestBtn, keeper != nullptr && keeper->CanWatch(RunKeeper::Pick::Best));
     ShowDailyRewardBtn();
     if (IsPremiumFeaturesEnabled()) {
         ShowShareUI();
@@ -186,6 +200,7 @@ void UIManager::Update() {
         SetText(coinText, std::to_string(wallet->Coins()));
     }
     RefreshDailyRewardButton();
+    RefreshRunsShown();
     if (settingsUI && settingsUI->ActiveSelf()) {
         UpdateMuteButtons();
         UpdateMusicButtons();
@@ -210,6 +225,48 @@ void UIManager::RefreshDailyRewardButton() {
     Trigger(dailyRewardAnimator.Get(), "deactivate");
 }
 
+// Today's best on the daily button; a friend's score to beat while playing, then how it went.
+void UIManager::RefreshRunsShown() {
+    const GameManager* game = GameManager::Instance();
+    const GameState state = game != nullptr ? game->GetGameState() : GameState::Prepare;
+    const bool startShown = playBtn && playBtn->ActiveSelf();
+    const bool invited = startShown && Challenge::Pending().has_value();
+    SetShown(challengeInvite, invited);
+    SetShown(dailyRunBtn, startShown && !invited);
+    if (invited) {
+        SetText(challengeInviteText, Challenge::Invite(Challenge::Pending()->score));
+    } else if (dailyRunBtn && dailyRunBtn->ActiveInHierarchy()) {
+        const int best = DailyCourse::TodaysBest();
+        SetText(dailyRunBtnText, best > 0 ? "DAILY RUN  \u00b7  BEST " + std::to_string(best) : "DAILY RUN");
+    }
+    const std::optional<ChallengeTarget>& target = Challenge::Current();
+    const ScoreManager* scores = ScoreManager::Instance();
+    const bool gameOverShown = restartBtn && restartBtn->ActiveSelf();
+    const bool shown =
+        target.has_value() && state != GameState::Prepare && (state != GameState::GameOver || gameOverShown);
+    SetShown(challenge, shown);
+    if (!shown) {
+        return;
+    }
+    auto* badge = challenge->GetComponent<engine::UiImage>();
+    if (state == GameState::GameOver) {
+        const int played = scores != nullptr ? scores->Score() : 0;
+        SetText(challengeText, Challenge::Verdict(played, target->score));
+        if (badge != nullptr) {
+            badge->color = played > target->score    ? challengeBeatenColor
+                           : played == target->score ? challengeTieColor
+                                                     : challengeShortColor;
+        }
+        // The verdict takes the new-best badge's place.
+        SetShown(newBestScore, false);
+    } else {
+        SetText(challengeText, Challenge::Goal(target->score));
+        if (badge != nullptr) {
+            badge->color = challengeColor;
+        }
+    }
+}
+
 void UIManager::UpdateMuteButtons() {
     const SoundManager* sound = SoundManager::Instance();
     const bool muted = sound != nullptr && sound->IsMuted();
@@ -227,6 +284,23 @@ void UIManager::UpdateMusicButtons() {
 void UIManager::StartGame() {
     if (GameManager* game = GameManager::Instance()) {
         game->StartGame();
+    }
+}
+
+void UIManager::PlayDailyRun() {
+    DailyCourse::PlayNext();
+    StartGame();
+}
+
+void UIManager::WatchLastRun() {
+    if (RunKeeper* keeper = RunKeeper::Instance()) {
+        keeper->Watch(RunKeeper::Pick::Last);
+    }
+}
+
+void UIManager::WatchBestRun() {
+    if (RunKeeper* keeper = RunKeeper::Instance()) {
+        keeper->Watch(RunKeeper::Pick::Best);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "game/flow/GameState.h"
 #include "platform/core/Component.h"
+#include "platform/ui/Color.h"
 
 namespace engine {
 class Animator;
@@ -58,6 +59,23 @@ public:
     engine::Ref<engine::GameObject> watchRewardedAdBtn;
     /// Leaderboard button (bind ShowLeaderboardUI).
     engine::Ref<engine::GameObject> leaderboardBtn;
+    /// Today's course on the start screen (bind PlayDailyRun), and its caption with today's best.
+    engine::Ref<engine::GameObject> dailyRunBtn;
+    engine::Ref<engine::UiLabel> dailyRunBtnText;
+    /// A friend's challenge: what to beat while playing, how it went on the game-over screen.
+    engine::Ref<engine::GameObject> challenge;
+    engine::Ref<engine::UiLabel> challengeText;
+    /// The badge's colour while playing, and on the game-over screen when beaten, tied or missed.
+    engine::Color challengeColor{0.1f, 0.15f, 0.25f, 0.55f};
+    engine::Color challengeBeatenColor{0.2f, 0.78f, 0.35f, 1.0f};
+    engine::Color challengeTieColor{1.0f, 0.62f, 0.11f, 1.0f};
+    engine::Color challengeShortColor{0.48f, 0.53f, 0.66f, 1.0f};
+    /// On the start screen, in the daily button's place, while a challenge waits for the play button.
+    engine::Ref<engine::GameObject> challengeInvite;
+    engine::Ref<engine::UiLabel> challengeInviteText;
+    /// Watch the last and the best kept run, on the game-over screen (bind WatchLastRun, WatchBestRun).
+    engine::Ref<engine::GameObject> watchLastBtn;
+    engine::Ref<engine::GameObject> watchBestBtn;
     /// The share screen.
     engine::Ref<engine::GameObject> shareUI;
     /// The share screen's component.
@@ -71,6 +89,11 @@ public:
 
     // Bound to the scene's buttons.
     void StartGame();
+    /// Starts a run on today's course.
+    void PlayDailyRun();
+    /// Plays the replay of the last run, or of the best run kept.
+    void WatchLastRun();
+    void WatchBestRun();
     void EndGame();
     /// Reloads the scene 0.2 s later; the next run starts at once.
     void RestartGame();
@@ -119,4 +142,5 @@ private:
     void GameManager_GameStateChanged(GameState newState, GameState oldState);
     void OnScoreUpdated(int newScore);
     void RefreshDailyRewardButton();
+    void RefreshRunsShown();
 };

@@ -495,7 +495,9 @@ TEST_F(GameProcessTest, ANearlyFullDiskKeepsSavingToTheEnd) {
     const GameRun run =
         RunGameProcess({"--headless", "--autoplay", "--runs", "3", "--seed", "3", "--data-dir", Dir("disk")});
     EXPECT_EQ(run.code, 0) << run.err;
-    EXPECT_EQ(run.err, "");
+    // The replays, worth less than the progress, give it the room: they are kept for the launch only.
+    EXPECT_EQ(run.err, "store: the disk of " + Dir("disk") +
+                           "/settings.db is nearly full: the runs' replays are kept for this launch only\n");
     const int best = MaxBest(run.out);
     EXPECT_GT(best, 20) << run.out;
     EXPECT_EQ(StoredInt(Dir("disk"), "HIGHSCORE"), best);

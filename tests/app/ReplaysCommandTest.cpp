@@ -1,4 +1,6 @@
 #include <fstream>
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -79,6 +81,56 @@ TEST_F(ReplaysCommandTest, WhatIsNotAReplayInTheFileNeverReachesTheTerminal) {
     EXPECT_EQ(exported.out, "");
     EXPECT_NE(exported.err.find("damaged"), std::string::npos) << exported.err;
     EXPECT_EQ(exported.err.find('\x1b'), std::string::npos);
+}
+
+// The lines of `text`.
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+TEST(KeptRuns, EachRunOfALaunchIsWrittenKeptAndVerifiesAndAChallengePlaysItsCourse) {
+    TempFolder folder;
+    const std::string dir = folder.Path() + "/data";
+    const std::string out = folder.Path() + "/runs.txt";
+    const GameRun played = RunGameProcess({"--headless", "--autoplay", "--runs", "2", "--stop-at", "6",
+                                           "--seed", "7", "--data-dir", dir, "--replay-out", out});
+    ASSERT_EQ(played.code, 0) << played.err;
+    std::ifstream file(out);
+    const std::vector<std::string> codes = Lines(std::string(std::istreambuf_iterator<char>(file), {}));
+    ASSERT_EQ(codes.size(), 2u);
+    const GameRun verified = RunGameProcess({"verify", out});
+    EXPECT_EQ(verified.code, 0) << verified.out << verified.err;
+    EXPECT_EQ(Lines(verified.out).size(), 2u);
+    const std::vector<std::string> kept = Lines(RunGameProcess({"replays", "list", "--data-dir", dir}).out);
+    ASSERT_EQ(kept.size(), 3u);
+    EXPECT_EQ(RunGameProcess({"replays", "export", "last", "--data-dir", dir}).out, codes[1] + "\n");
+
+    // The first run's code as a friend's challenge, in another folder: the same course, as a challenge run.
+    const std::string friendDir = folder.Path() + "/friend";
+    const GameRun challenge =
+        RunGameProcess({"--headless", "--autoplay", "--runs", "1", "--stop-at", "6", "--challenge",
+                        "https://127.0.0.1/blockhop/#c=" + codes[0], "--data-dir", friendDir});
+    ASSERT_EQ(challenge.code, 0) << challenge.err;
+    EXPECT_NE(challenge.out.find("\"seed\":7,"), std::string::npos) << challenge.out;
+    const std::string listed = RunGameProcess({"replays", "list", "--data-dir", friendDir}).out;
+    EXPECT_NE(listed.find("challenge  7  best  last"), std::string::npos) << listed;
+}
+
+TEST(KeptRuns, AChallengeThatDoesNotHoldUpIsRefusedWithItsReason) {
+    TempFolder folder;
+    for (const std::string& bad :
+         {std::string("garbage!"), std::string("AQEHAAYGBgYG"), std::string(5000, 'A')}) {
+        const GameRun run = RunGameProcess(
+            {"--headless", "--challenge", bad, "--data-dir", folder.Path() + "/d", "--frames", "5"});
+        EXPECT_EQ(run.code, 1) << bad.substr(0, 20);
+        EXPECT_NE(run.err.find("this challenge cannot be played: "), std::string::npos) << run.err;
+        EXPECT_EQ(run.out, "");
+    }
 }
 
 TEST(ReplaysCommandWithoutRuns, SaysSoAndAnUnreadableStoreIsAnError) {

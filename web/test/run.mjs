@@ -1,7 +1,7 @@
 // Plays the browser build in Debian's Chromium (headless, WebGL2 on SwiftShader) and checks what a
 // player meets: the start screen, a run with jumps and landings, the game-over screen, the sound switch,
-// the best score and the switch after a reload, a wide window, touch, the keys that jump; it prints the
-// first frame's time, the download size and the frame times.   node web/test/run.mjs [--root build/web] [--out build/web-test]
+// the best score and the switch after a reload, a wide window, touch, the keys that jump, a challenge link;
+// it prints the first frame's time, the download size and the frame times.   node web/test/run.mjs [--root build/web] [--out build/web-test]
 import { chromium } from 'playwright-core';
 import { promises as fs } from 'node:fs';
 import path from 'node:path';
@@ -464,6 +464,40 @@ async function Main() {
         }
         Check(attempt < 3, `${key} made no jump in ${attempt} runs`);
       }
+    }
+  });
+
+  await Step('a challenge link plays the friend\'s course against their score', async () => {
+    // A run the native build recorded: the first of the checked-in corpus.
+    const corpus = await fs.readFile(path.join(repo, 'tests', 'game', 'replay', 'corpus.txt'), 'utf8');
+    const code = corpus.split('\n').find((line) => line && !line.startsWith('#')).split(' ')[1];
+    const played = page;
+    const context = await browser.newContext({ viewport: kViewport, deviceScaleFactor: 1 });
+    page = await context.newPage();
+    page.on('pageerror', (error) => pageErrors.push(error.message));
+    try {
+      await page.goto(`${url}#c=${code}`, { waitUntil: 'load', timeout: kLoadTimeoutMs });
+      const start = await WaitFor('the start screen with the challenge',
+                                  (p) => p.screen === 'start' && p.challengePending !== null && p.widgets.play,
+                                  kLoadTimeoutMs);
+      await Screenshot('challenge-start');
+      await Press(start, 'play');
+      const run = await WaitFor('the challenge run', (p) => p.state === 'playing' && p.challengeText, kScreenTimeoutMs);
+      Check(run.runKind === 'challenge' && run.challenge === start.challengePending,
+            `the run is a ${run.runKind} against ${run.challenge}, the link's score is ${start.challengePending}`);
+      Check(run.challengeText === `TO BEAT: ${start.challengePending}`, `the run shows "${run.challengeText}"`);
+      await Screenshot('challenge-run');
+      // A damaged link is refused with its reason over the start screen, and the game plays on.
+      await page.goto(`${url}#c=${code.slice(0, -3)}xyz`, { waitUntil: 'load', timeout: kLoadTimeoutMs });
+      await page.reload({ waitUntil: 'load', timeout: kLoadTimeoutMs });
+      const refused = await WaitFor('the start screen saying why the link was refused',
+                                    (p) => p.screen === 'start' && p.alert, kLoadTimeoutMs);
+      Check(refused.challengePending === null, 'a damaged link was taken as a challenge');
+      Check(refused.alert.startsWith('This challenge cannot be played'), `the alert says "${refused.alert}"`);
+      await Screenshot('challenge-refused');
+    } finally {
+      await context.close();
+      page = played;
     }
   });
 

@@ -295,8 +295,9 @@ TEST_F(ScreensTest, APressOnTheExitPromptDuringARunIsNotAJumpAndTheSameTapOnTheG
 }
 
 TEST_F(ScreensTest, ATapOnTheStartScreenOutsideItsButtonsStartsNothing) {
-    // Between the offers and the stack: no widget takes it, and only the play button starts a run.
-    const float x = static_cast<float>(runtime->ScreenWidth()) / 2.0f;
+    // Beside the daily run's button, between the offers and the menu columns: no widget takes it, and
+    // only the play button starts a run.
+    const float x = static_cast<float>(runtime->ScreenWidth()) * 0.1f;
     const float y = static_cast<float>(runtime->ScreenHeight()) * 0.47f;
     ASSERT_EQ(ui->HitTest({x, y}), nullptr);
     JumpCounter counter;

@@ -14,6 +14,8 @@
 #include "game/flow/GameManager.h"
 #include "game/progress/AppInfo.h"
 #include "game/progress/ScoreManager.h"
+#include "game/runs/ChallengeLink.h"
+#include "game/runs/RunKeeper.h"
 #include "game/sharing/ScreenshotSharer.h"
 #include "game/sharing/ShareUIController.h"
 #include "platform/capture/RecordedClip.h"
@@ -27,6 +29,7 @@
 #include "platform/services/DesktopShareSheet.h"
 #include "platform/services/ShareFolder.h"
 #include "platform/system/FileSystem.h"
+#include "platform/store/Settings.h"
 #include "platform/system/Threads.h"
 #include "platform/tasks/BackgroundJobs.h"
 #include "platform/ui/UiButton.h"
@@ -34,6 +37,7 @@
 #include "platform/ui/UiLabel.h"
 #include "platform/ui/UiRect.h"
 #include "tests/support/HiddenRenderer.h"
+#include "tests/support/QrReader.h"
 #include "tests/support/ScreensFixture.h"
 #include "tests/support/StderrCapture.h"
 #include "tests/support/ThreadStarts.h"
@@ -385,9 +389,14 @@ TEST_F(ShareScreenTest, ThePictureIsSharedWithTheMessageAndTheFormatButtonsShowT
     EXPECT_EQ(shared.kind, engine::DesktopShareSheet::Kind::Picture);
     EXPECT_EQ(shared.picturePath, folder.Path() + "/shared/screenshot.png");
     const int score = Quillo::ScoreManager::Instance()->Score();
-    EXPECT_EQ(shared.message, "Awesome! I've just scored " + std::to_string(score) +
-                                  " in Block  Hop Deluxe! #BlockHopDeluxe");
+    // The run just played is the challenge: without a page address, its code alone.
+    ASSERT_TRUE(RunKeeper::Instance()->Last().has_value());
+    const std::string code = RunKeeper::Instance()->Last()->code;
+    const std::string message =
+        "Awesome! I've just scored " + std::to_string(score) + " in Block  Hop Deluxe! #BlockHopDeluxe";
+    EXPECT_EQ(shared.message, message + "\nBeat me on my course: blockhop --challenge " + code);
     EXPECT_TRUE(std::filesystem::exists(shared.picturePath));
+    EXPECT_EQ(ReadQrCode(shared.picturePath), code);
 
     // The desktop's sheet shows where it went and what was said, until closed.
     engine::ShareSheetView& view = engine::DesktopShareSheet::Default().View();
@@ -397,6 +406,23 @@ TEST_F(ShareScreenTest, ThePictureIsSharedWithTheMessageAndTheFormatButtonsShowT
     EXPECT_NE(view.Text().find(shared.message), std::string::npos) << view.Text();
     Press(*view.Button(engine::ShareSheetView::Action::Close));
     EXPECT_FALSE(view.IsShown());
+
+    // With the page's address set, the link to it, and the code for a desktop; a stored address that
+    // could carry anything but itself is not used.
+    for (const auto& [stored, link] : std::vector<std::pair<std::string, std::string>>{
+             {"http://127.0.0.1:8080/blockhop/", "http://127.0.0.1:8080/blockhop/#c=" + code},
+             {"javascript:alert(1)", code},
+             {"http://127.0.0.1:8080/x y", code}}) {
+        engine::Settings::SetString(kPageUrlKey, stored);
+        Press(shareButton->GetGameObject());
+        const auto& again = Sheet().Last();
+        EXPECT_EQ(again.message,
+                  link == code ? message + "\nBeat me on my course: blockhop --challenge " + code
+                               : message + "\nBeat me on my course: " + link + "\nChallenge code: " + code)
+            << stored;
+        EXPECT_EQ(ReadQrCode(again.picturePath), link) << stored;
+        Press(*view.Button(engine::ShareSheetView::Action::Close));
+    }
 }
 
 TEST_F(ShareScreenTest, TheMessageTemplateIsFilledInOrder) {

@@ -8,29 +8,13 @@
 
 #include "platform/render/ImageWriter.h"
 #include "platform/ui/Fonts.h"
+#include "tests/support/QrReader.h"
 #include "tests/support/UniqueTempFolder.h"
 
 namespace {
 
 constexpr int kWidth = 360;
 constexpr int kHeight = 640;
-
-// What Debian's QR reader reads in the picture at `path` (bounded: it reads one file and ends).
-std::string ReadQrCode(const std::string& path) {
-    std::string text;
-    if (std::FILE* reader =
-            ::popen(("timeout 20 zbarimg --raw -q '" + path + "' 2>/dev/null").c_str(), "r")) {
-        char buffer[512];
-        while (std::fgets(buffer, sizeof buffer, reader) != nullptr) {
-            text += buffer;
-        }
-        ::pclose(reader);
-    }
-    while (!text.empty() && text.back() == '\n') {
-        text.pop_back();
-    }
-    return text;
-}
 
 engine::Image Still() {
     engine::Image still;
