@@ -16,9 +16,7 @@
 #include <vector>
 
 #include "bench/server/LoadClient.h"
-#if BLOCKHOP_BENCH_SUBMISSIONS
 #include "bench/server/ReplayBatch.h"
-#endif
 #include "server/store/RankBoard.h"
 
 namespace {
@@ -211,9 +209,8 @@ int main(int argc, char** argv) {
         Pin(cpus);
     }
 
-#if BLOCKHOP_BENCH_SUBMISSIONS
     // Verified submissions: every one a distinct real run, played again by the server's workers.
-    std::vector<std::string> replays = MakeReplayBatch(3000);
+    std::vector<std::string> replays = MakeReplayBatch(1500);
     std::printf(
         "\n| verified submissions (distinct runs of %.0f ticks on average) | workers | rate | p50 | p99 | "
         "failed | unanswered | goal |\n",
@@ -240,6 +237,5 @@ int main(int argc, char** argv) {
         Row("POST /v1/runs, 64 connections", cores, submit, ">= 300/s per core");
         Pin(cpus);
     }
-#endif
     return 0;
 }

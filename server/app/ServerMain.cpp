@@ -20,9 +20,7 @@
 #include "server/store/SqliteStorage.h"
 #include "server/verify/VerifyPool.h"
 #include "server/web/StaticSite.h"
-#if BLOCKHOP_SERVER_WORKER
 #include "server/worker/VerifyWorker.h"
-#endif
 
 namespace server {
 
@@ -274,11 +272,7 @@ int Serve(const Options& options, const char* argv0) {
 
 int ServerMain(int argc, char** argv) {
     if (argc >= 2 && std::strcmp(argv[1], "verify-worker") == 0) {
-#if BLOCKHOP_SERVER_WORKER
         return RunVerifyWorker(kMaxReplayLine);
-#else
-        return 1;
-#endif
     }
     if (!InitSecrets()) {
         std::cerr << "blockhop-server: libsodium could not start\n";
