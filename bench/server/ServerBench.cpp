@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
 #include <thread>
@@ -236,6 +237,35 @@ int main(int argc, char** argv) {
             replays.size());
         Row("POST /v1/runs, 64 connections", cores, submit, ">= 300/s per core");
         Pin(cpus);
+    }
+
+    // One worker playing the bot's runs of the checked-in corpus (60 to 90 points, as players score).
+    {
+        std::ifstream corpus(std::string(BLOCKHOP_SOURCE_ROOT) + "/tests/game/replay/corpus.txt");
+        std::string codes = work + "/corpus-codes.txt";
+        std::ofstream out(codes);
+        std::string line;
+        int runs = 0;
+        while (std::getline(corpus, line)) {
+            if (!line.empty() && line[0] != '#') {
+                for (int copy = 0; copy < 5; ++copy) {
+                    out << line.substr(line.rfind(' ') + 1) << "\n";
+                    ++runs;
+                }
+            }
+        }
+        out.close();
+        Pin({cpus[0]});
+        auto start = Clock::now();
+        std::string command =
+            std::string(BLOCKHOP_SERVER_BINARY) + " verify-worker < " + codes + " > /dev/null";
+        int status = std::system(command.c_str());
+        double seconds = Since(start);
+        Pin(cpus);
+        std::printf(
+            "| one worker on the corpus's bot runs (%d runs) | 1 | %.1f /s | %.1f ms a run | | | | exit %d "
+            "|\n",
+            runs, runs / seconds, seconds * 1000 / runs, status);
     }
     return 0;
 }
