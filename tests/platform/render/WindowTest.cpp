@@ -1,13 +1,13 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 #include "platform/render/Window.h"
+#include "platform/system/Threads.h"
 #include "tests/platform/render/RenderFixture.h"
 
 namespace engine {
@@ -155,8 +155,8 @@ namespace {
 TEST(WindowThreadsTest, TheSoftwareRendererGetsAFewThreadsUnlessTheUserChose) {
     const char* before = std::getenv("LP_NUM_THREADS");
     const std::string kept = before != nullptr ? before : "";
-    const std::string fewest =
-        std::to_string(std::min(std::max(1u, std::thread::hardware_concurrency()), 6u));
+    // The CPUs the process may run on, not the machine's: CI pins its runs to two.
+    const std::string fewest = std::to_string(std::min(UsableCores(), 6));
     const struct {
         const char* set;
         std::string expected;
