@@ -106,6 +106,7 @@ public:
     /// Called once per `Render`, right after the main camera (and its blur) has drawn. The hook may read
     /// pixels (`ReadTarget`) but must not render.
     void SetAfterMainCamera(std::function<void(Renderer&)> hook);
+    bool HasAfterMainCamera() const { return static_cast<bool>(afterMainCamera_); }
 
     /// Draws `overlay` after every camera of each frame, window frames and offscreen pictures alike,
     /// in the order added. The overlay must outlive its registration.

@@ -93,7 +93,17 @@ TEST_F(SceneRenderTest, TheCharacterSelectionLayerIsAbsentFromTheMainCamera) {
     EXPECT_EQ(RedPixels(system->Capture()), 0);
 }
 
-TEST_F(SceneRenderTest, ATallStackKeepsThePlayerInView) {
+// Where the camera looks is arithmetic on its transform: no picture is drawn (the drawn fixture would
+// draw and record every frame of the twelve landings for the share's clip).
+class StackViewTest : public GameFixture {
+protected:
+    void SetUp() override {
+        runtime->SetScreenSize(kWidth, kHeight);
+        LoadScene();
+    }
+};
+
+TEST_F(StackViewTest, ATallStackKeepsThePlayerInView) {
     StartRun();
     int landings = 0;
     while (landings < 12) {

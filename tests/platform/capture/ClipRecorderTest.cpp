@@ -218,12 +218,13 @@ TEST_F(ClipRecorderTest, ADestroyedRecorderLeavesTheRendererAlone) {
     ClipRecorder* recorder = AddRecorder();
     recorder->StartRecording();
     driver->RunSeconds(0.5);
+    ASSERT_TRUE(system->GetRenderer().HasAfterMainCamera()) << "recording reads each frame";
     runtime->DestroyImmediate(recorder);
-    // Frames drawn afterwards must not call into the destroyed recorder.
+    EXPECT_FALSE(system->GetRenderer().HasAfterMainCamera()) << "no frame calls into the destroyed recorder";
     system->RequestFrame();
     driver->RunFrames(3);
-    system->Capture();
-    SUCCEED();
+    const Image picture = system->Capture();
+    EXPECT_GT(picture.width, 0) << "the renderer draws on";
 }
 
 }  // namespace
