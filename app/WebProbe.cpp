@@ -24,8 +24,8 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/ObjectTree.h"
 #include "platform/core/Runtime.h"
-#include "platform/services/WebShareSheet.h"
 #include "platform/services/DesktopAlerts.h"
+#include "platform/services/WebShareSheet.h"
 #include "platform/ui/UiLabel.h"
 #include "platform/ui/UiRect.h"
 

@@ -101,10 +101,10 @@ MainCanvasParts ComposeMainCanvas(GameObject& canvas, const ManagerCall& call) {
     parts.playBtn = bigButton("PlayButton", icons::kPlay, &UIManager::StartGame);
     parts.restartBtn = bigButton("RestartButton", icons::kRestart, &UIManager::RestartGame);
 
-    const auto watchButton = [&](const char* name, const screen::Box& box, const char* icon, const char* caption,
-                                 Action action) {
-        GameObject* button =
-            RoundButton(*column, name, box, palette::kMenu, icon, palette::kMenuIcon, [call, action] { call(action); });
+    const auto watchButton = [&](const char* name, const screen::Box& box, const char* icon,
+                                 const char* caption, Action action) {
+        GameObject* button = RoundButton(*column, name, box, palette::kMenu, icon, palette::kMenuIcon,
+                                         [call, action] { call(action); });
         GameObject* label = UiNode(*button, "Caption",
                                    {{box.size.x / 2.0f, box.size.y / 2.0f + layout::kWatchCaptionOffset},
                                     {box.size.x * 1.6f, 50.0f}});
