@@ -1,6 +1,9 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <climits>
+#include <fstream>
+#include <map>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -8,6 +11,7 @@
 #include "game/runs/DailyCourse.h"
 #include "server/api/ScoreAchievements.h"
 #include "tests/server/ServerFixture.h"
+#include "tests/support/GameProcess.h"
 #include "tests/support/ReplayMaker.h"
 
 namespace {
@@ -279,4 +283,52 @@ TEST_F(ServerFixture, DaysAndWeeksStartAfreshWhileTheDailyCourseHasItsBoard) {
         EXPECT_EQ(Int(Json(Call("GET", board)), "total"), 0) << board;
     }
     EXPECT_EQ(Int(Json(Call("GET", "/v1/leaderboards/leaderboard_score?span=all")), "total"), 1);
+}
+
+TEST_F(ServerFixture, GameBotsInTheirOwnDataFoldersPlayAndSeeEachOtherOnTheBoard) {
+    Start({"--verifiers", "2"});
+    // Each bot is the game itself, played headless by its autoplayer in a data folder of its own,
+    // writing the replay of every run it plays.
+    struct Bot {
+        Account account;
+        std::vector<std::string> replays;
+    };
+    std::vector<Bot> bots(3);
+    for (size_t i = 0; i < bots.size(); ++i) {
+        std::string data = (folder / ("bot" + std::to_string(i))).string();
+        std::string replays = data + "-replays.txt";
+        GameProcessSettings quiet;
+        quiet.discardOutput = true;
+        GameProcess game({"--headless", "--autoplay", "--runs", "1", "--seed", std::to_string(31 + 7 * i),
+                          "--data-dir", data, "--replay-out", replays},
+                         quiet);
+        ASSERT_EQ(game.WaitBounded(), 0) << game.Errors();
+        std::ifstream in(replays);
+        for (std::string line; std::getline(in, line);) {
+            bots[i].replays.push_back(line);
+        }
+        ASSERT_EQ(bots[i].replays.size(), 1u);
+        bots[i].account = SignUp("bot" + std::to_string(i));
+    }
+    std::map<std::string, int> best;
+    for (const Bot& bot : bots) {
+        for (const std::string& replay : bot.replays) {
+            HttpReply reply = SubmitRun(bot.account, replay);
+            ASSERT_EQ(reply.status, 201) << reply.body;
+            best[bot.account.player] =
+                std::max<int>(best[bot.account.player], int(Int(Json(reply), "score")));
+        }
+    }
+    auto board = Json(Call("GET", "/v1/leaderboards/leaderboard_score?span=day"));
+    ASSERT_EQ(Int(board, "total"), 3);
+    int64_t previous = INT64_MAX;
+    for (const auto& entry : board.Find("entries")->items) {
+        EXPECT_EQ(Int(entry, "score"), best[Text(entry, "player")]);
+        EXPECT_LE(Int(entry, "score"), previous);
+        previous = Int(entry, "score");
+        // Each bot loads its own record, as the game does at sign-in, with the rank the board shows.
+        auto record =
+            Json(Call("GET", "/v1/leaderboards/leaderboard_score/players/" + Text(entry, "player")));
+        EXPECT_EQ(Int(record, "rank"), Int(entry, "rank"));
+    }
 }
