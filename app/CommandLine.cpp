@@ -149,6 +149,8 @@ const std::vector<Flag>& Flags() {
         {"--screenshot-every", "N DIR", "every Nth frame into DIR", Scope::Game, ReadScreenshotEvery},
         {"--capture-screens", "DIR", "the bot writes a picture of each screen into DIR", Scope::Game,
          Text(&Options::captureScreensDir, "--capture-screens")},
+        {"--replay", "CODE|FILE", "watch a replay (headless: print its run's report)", Scope::Game,
+         Text(&Options::replay, "--replay")},
         {"--no-ads", "", "no rewarded ad is ever ready", Scope::Game, Switch(&Options::noAds)},
         {"--export-gif", "FILE", "after the last run, export its clip to FILE", Scope::Game,
          Text(&Options::exportGif, "--export-gif")},

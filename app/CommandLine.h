@@ -25,6 +25,8 @@ struct Options {
     bool frameStats = false;
     /// The bot writes one picture of each screen here as it passes it ("start.png", ...).
     std::string captureScreensDir;
+    /// A replay to watch (its code, a link or a file of them: the first is played).
+    std::string replay;
     /// No rewarded ad is ever ready.
     bool noAds = false;
     /// After the bot's last run: that run's clip as a GIF file, and its frames as PNGs in a folder.

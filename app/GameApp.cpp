@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <iostream>
 #include <memory>
 #include <ostream>
 
@@ -19,6 +20,9 @@
 #include "game/replay/ReplayVerifier.h"
 #include "game/runs/Challenge.h"
 #include "game/runs/RunKeeper.h"
+#include "app/ReplayInput.h"
+#include "app/ReplayWatch.h"
+#include "game/replay/ReplayCode.h"
 #include "game/scene/GameScene.h"
 #include "game/scene/SceneAssets.h"
 #include "game/sharing/ScreenshotSharer.h"
@@ -40,6 +44,7 @@
 #include "platform/store/ReplayArchive.h"
 #include "platform/store/Settings.h"
 #include "platform/store/SettingsStore.h"
+#include "platform/system/FileSystem.h"
 #include "platform/system/ProcessEnd.h"
 #include "platform/system/QuitSignals.h"
 #include "platform/system/SdlUrlOpener.h"
@@ -89,6 +94,46 @@ bool OpenStore(const Options& options, std::unique_ptr<engine::FolderLock>& lock
         store = engine::SettingsStore::OpenUnsaved(path);
     }
     return true;
+}
+
+// A replay is watched over a copy of the progress in memory: the player's best, coins and character
+// show, and nothing of the watched run is saved.
+std::unique_ptr<engine::SettingsStore> OpenWatchStore(const Options& options) {
+    auto store = engine::SettingsStore::OpenInMemory();
+    const std::string path =
+        engine::DataFolder::Resolve(options.dataDir) + "/" + engine::DataFolder::kStoreFileName;
+    std::string error;
+    if (engine::FileSystem::Exists(path)) {
+        if (const auto saved = engine::SettingsStore::OpenExisting(path, error)) {
+            for (const engine::SettingsStore::Entry& entry : saved->List()) {
+                if (entry.isInt) {
+                    store->SetInt(entry.key, static_cast<int>(entry.intValue));
+                } else {
+                    store->SetString(entry.key, entry.stringValue);
+                }
+            }
+        }
+    }
+    return store;
+}
+
+// The first replay that `argument` names (a code, a link or a file), or a message.
+std::optional<Replay> LoadWatchedReplay(const std::string& argument) {
+    std::vector<std::string> codes;
+    std::string error;
+    if (!ReadReplayArgument(argument, std::cin, codes, error)) {
+        std::fprintf(stderr, "blockhop: %s\n", error.c_str());
+        return std::nullopt;
+    }
+    if (codes.empty()) {
+        std::fprintf(stderr, "blockhop: no replay in %s\n", argument.c_str());
+        return std::nullopt;
+    }
+    std::optional<Replay> replay = DecodeReplayCode(codes.front(), error);
+    if (!replay) {
+        std::fprintf(stderr, "blockhop: cannot watch that replay: %s\n", error.c_str());
+    }
+    return replay;
 }
 
 // A window plays sound; headless, only a recording is listened to.
@@ -198,7 +243,14 @@ bool GameApp::Start() {
     // Sounds and models are made while the store, the window and the audio device open.
     assets_ = std::make_unique<GameSceneAssetsLoad>(LoadGameSceneAssetsInBackground(
         options_.assetsDir.empty() ? DefaultAssetsFolder() : options_.assetsDir));
-    if (!OpenStore(options_, lock_, store_)) {
+    if (!options_.replay.empty()) {
+        watched_ = LoadWatchedReplay(options_.replay);
+        if (!watched_) {
+            exitCode_ = 1;
+            return false;
+        }
+        store_ = OpenWatchStore(options_);
+    } else if (!OpenStore(options_, lock_, store_)) {
         exitCode_ = 1;
         return false;
     }
@@ -310,8 +362,10 @@ bool GameApp::OpenWorld() {
             "Challenge", "This challenge cannot be played: " + challengeError_ + ".", "OK");
     }
 
-    // Pictures of the screens need the bot to pass them.
-    if (options_.autoplay || !options_.captureScreensDir.empty()) {
+    if (watched_) {
+        watch_ = std::make_unique<ReplayWatch>(*runtime_, *watched_, options_.headless, out_);
+    } else if (options_.autoplay || !options_.captureScreensDir.empty()) {
+        // Pictures of the screens need the bot to pass them.
         AutoPlayer::Settings settings;
         settings.runs = options_.runs;
         settings.stopAt = options_.stopAt;
@@ -348,6 +402,7 @@ bool GameApp::AfterLoop() {
 void GameApp::EndScene() {
     loop_.reset();
     bot_.reset();
+    watch_.reset();
     ui_.reset();
     if (runtime_) {
         runtime_->DestroyAllObjects();

@@ -4,6 +4,9 @@
 #include <iosfwd>
 #include <memory>
 #include <string>
+#include <optional>
+
+#include "game/replay/Replay.h"
 
 struct Options;
 
@@ -21,6 +24,7 @@ struct GameSceneAssetsLoad;
 struct FrameReport;
 class AutoPlayer;
 class GameLoop;
+class ReplayWatch;
 
 namespace engine {
 class AnimatorSystem;
@@ -84,6 +88,8 @@ private:
     std::unique_ptr<Graphics> graphics_;
     std::unique_ptr<engine::UiSystem> ui_;
     std::unique_ptr<AutoPlayer> bot_;
+    std::optional<Replay> watched_;
+    std::unique_ptr<ReplayWatch> watch_;
     std::unique_ptr<GameLoop> loop_;
 };
 

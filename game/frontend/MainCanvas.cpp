@@ -62,6 +62,15 @@ MainCanvasParts ComposeMainCanvas(GameObject& canvas, const ManagerCall& call) {
             palette::kWhite, false);
     AddWobble(*parts.newBestScore);
 
+    // Shown by whoever plays a replay, over the run it shows.
+    GameObject* replayBadge = UiNode(canvas, "ReplayBadge", layout::kReplayBadge);
+    auto* replayPanel = AddPanel(*replayBadge, palette::kPill, layout::kReplayBadge.size.y / 2.0f, false);
+    replayPanel->borderWidth = screen::shape::kBorder * 0.5f;
+    replayPanel->borderColor = palette::kBadge;
+    AddText(*replayBadge, "Text", screen::text::kReplay, fonts::kDisplay, layout::kReplayBadgeSize,
+            palette::kWhite, false);
+    replayBadge->SetActive(false);
+
     parts.dailyRewardBtn = PillButton(
         *column, "DailyRewardButton", layout::kDailyReward, palette::kReward, icons::kGift, "",
         [call] { call(&UIManager::GrabDailyReward); }, &parts.dailyRewardBtnText);

@@ -138,6 +138,9 @@ constexpr Box kScore{{540.0f, 340.0f}, {900.0f, 260.0f}};
 constexpr float kScoreSize = 240.0f;
 constexpr Box kNewBest{{540.0f, 505.0f}, {380.0f, 92.0f}};
 constexpr float kNewBestSize = 46.0f;
+/// Over a run being watched from its replay, under the header.
+constexpr Box kReplayBadge{{540.0f, 190.0f}, {250.0f, 62.0f}};
+constexpr float kReplayBadgeSize = 34.0f;
 constexpr Box kDailyReward{{540.0f, 645.0f}, {700.0f, 132.0f}};
 constexpr Box kWatchAd{{540.0f, 790.0f}, {700.0f, 132.0f}};
 /// Today's course, on the start screen under the offers.
@@ -289,6 +292,7 @@ constexpr float kBlinkPeriod = 0.6f;  // one way of the tap hint's fade
 namespace text {
 constexpr const char* kTitle = "Blockhop";
 constexpr const char* kNewBest = "NEW BEST!";
+constexpr const char* kReplay = "REPLAY";
 constexpr const char* kTapHint = "TAP TO JUMP";
 constexpr const char* kMiddleHint = "LAND IN THE MIDDLE FOR +3";
 constexpr const char* kWatchAd = "WATCH AD  +";
