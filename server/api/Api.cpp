@@ -290,7 +290,8 @@ bool Api::Limited(Call& call, const std::string& key, double perSecond, double b
     if (perSecond <= 0) {
         return false;
     }
-    double now = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    // Wall time, not this process's steady clock: servers on other machines share the buckets.
+    double now = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
     RateDecision decision = storage_.TakeRate(key, perSecond, burst, now);
     if (decision.allowed) {
         return false;

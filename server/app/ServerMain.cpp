@@ -17,6 +17,7 @@
 #include "server/api/Periods.h"
 #include "server/auth/Secrets.h"
 #include "server/http/HttpServer.h"
+#include "server/store/RedisStorage.h"
 #include "server/store/SqliteStorage.h"
 #include "server/verify/VerifyPool.h"
 #include "server/web/StaticSite.h"
@@ -29,7 +30,7 @@ namespace {
 constexpr int kMaxReplayLine = 8 * 1024;
 
 const char* kUsage = R"(usage:
-  blockhop-server --data-dir DIR [--listen 127.0.0.1:8080] [--web DIR] [--tls-cert F --tls-key F]
+  blockhop-server (--data-dir DIR | --redis redis://HOST:PORT[/DB]) [--listen 127.0.0.1:8080] [--web DIR] [--tls-cert F --tls-key F]
                   [--threads N] [--verifiers N] [--queue N] [--verify-timeout-ms N]
                   [--session-seconds N] [--rate-player R] [--rate-address R] [--log-requests]
   blockhop-server verify-worker
@@ -38,6 +39,7 @@ const char* kUsage = R"(usage:
 
 struct Options {
     std::string dataDir;
+    std::string redis;
     std::string listen = "127.0.0.1:8080";
     std::string web;
     std::string tlsCert;
@@ -81,6 +83,9 @@ bool ParseArgs(int argc, char** argv, int first, Options& options, std::string& 
         double n = 0;
         if (arg == "--data-dir") {
             if (!value(options.dataDir))
+                return false;
+        } else if (arg == "--redis") {
+            if (!value(options.redis))
                 return false;
         } else if (arg == "--listen") {
             if (!value(options.listen))
@@ -139,8 +144,8 @@ bool ParseArgs(int argc, char** argv, int first, Options& options, std::string& 
             return false;
         }
     }
-    if (options.dataDir.empty()) {
-        error = "--data-dir is required";
+    if (options.dataDir.empty() && options.redis.empty()) {
+        error = "--data-dir or --redis is required";
         return false;
     }
     if (options.tlsCert.empty() != options.tlsKey.empty()) {
@@ -180,6 +185,10 @@ std::string SelfPath(const char* argv0) {
 
 int Seed(const Options& options) {
     std::string error;
+    if (options.dataDir.empty()) {
+        std::cerr << "blockhop-server: seed fills a --data-dir\n";
+        return 2;
+    }
     auto storage = SqliteStorage::Open(options.dataDir, error);
     if (!storage) {
         std::cerr << "blockhop-server: " << error << "\n";
@@ -233,7 +242,18 @@ int Serve(const Options& options, const char* argv0) {
     http.tlsCertFile = options.tlsCert;
     http.tlsKeyFile = options.tlsKey;
 
-    auto storage = SqliteStorage::Open(options.dataDir, error);
+    // With Redis everything shared lives there and the data folder is not used.
+    std::unique_ptr<Storage> storage;
+    if (!options.redis.empty()) {
+        auto address = ParseRedisUrl(options.redis, error);
+        if (!address) {
+            std::cerr << "blockhop-server: " << error << "\n";
+            return 2;
+        }
+        storage = RedisStorage::Open(*address, error);
+    } else {
+        storage = SqliteStorage::Open(options.dataDir, error);
+    }
     if (!storage) {
         std::cerr << "blockhop-server: " << error << "\n";
         return 1;

@@ -2,7 +2,9 @@
 
 #include <filesystem>
 
+#include "server/store/RedisStorage.h"
 #include "server/store/SqliteStorage.h"
+#include "tests/support/RedisProcess.h"
 #include "tests/support/UniqueTempFolder.h"
 
 using namespace server;
@@ -12,19 +14,35 @@ namespace {
 const BoardKey kAll{"leaderboard_score", Span::All, "all"};
 const BoardKey kDay{"leaderboard_score", Span::Day, "2027-01-01"};
 
-struct StorageFixture : ::testing::Test {
+// Both backends keep the same promises: each case runs on SQLite and on a real redis-server.
+struct StorageFixture : ::testing::TestWithParam<std::string> {
     std::filesystem::path folder = UniqueTempFolder("storage_");
-    std::unique_ptr<SqliteStorage> storage;
+    std::unique_ptr<RedisProcess> redis;
+    std::unique_ptr<Storage> storage;
 
-    void SetUp() override { Reopen(); }
+    void SetUp() override {
+        if (GetParam() == "redis") {
+            redis = std::make_unique<RedisProcess>(folder.string());
+            ASSERT_NE(redis->Port(), 0) << "redis-server did not start";
+        }
+        Reopen();
+    }
     void TearDown() override {
         storage.reset();
+        redis.reset();
         std::filesystem::remove_all(folder);
     }
+    // A new connection to the same store: what another process, or this one restarted, would see.
     void Reopen() {
         storage.reset();
         std::string error;
-        storage = SqliteStorage::Open(folder.string(), error);
+        if (redis) {
+            auto address = ParseRedisUrl(redis->Url(), error);
+            ASSERT_TRUE(address) << error;
+            storage = RedisStorage::Open(*address, error);
+        } else {
+            storage = SqliteStorage::Open(folder.string(), error);
+        }
         ASSERT_TRUE(storage) << error;
     }
     PlayerId Player(const std::string& name) {
@@ -56,7 +74,10 @@ struct StorageFixture : ::testing::Test {
 
 }  // namespace
 
-TEST_F(StorageFixture, KeepsEachPlayersBestAndGivesTiesToTheEarlierRun) {
+INSTANTIATE_TEST_SUITE_P(Backends, StorageFixture, ::testing::Values("sqlite", "redis"),
+                         [](const ::testing::TestParamInfo<std::string>& backend) { return backend.param; });
+
+TEST_P(StorageFixture, KeepsEachPlayersBestAndGivesTiesToTheEarlierRun) {
     PlayerId ann = Player("ann"), bob = Player("bob"), cy = Player("cy");
     Submit(bob, 1, 20);
     Submit(ann, 2, 20);  // ties bob, later: below him
@@ -76,7 +97,7 @@ TEST_F(StorageFixture, KeepsEachPlayersBestAndGivesTiesToTheEarlierRun) {
     EXPECT_EQ(storage->Record(kAll, cy)->run, 4u);
 }
 
-TEST_F(StorageFixture, StoresARunOnceForWhoeverSentItFirst) {
+TEST_P(StorageFixture, StoresARunOnceForWhoeverSentItFirst) {
     PlayerId ann = Player("ann"), bob = Player("bob");
     SubmitOutcome first = Submit(ann, 7, 42, {kAll, kDay}, {"achievement_score_10"});
     EXPECT_TRUE(first.stored);
@@ -98,7 +119,7 @@ TEST_F(StorageFixture, StoresARunOnceForWhoeverSentItFirst) {
     EXPECT_EQ(run->code, "code7");
 }
 
-TEST_F(StorageFixture, PagesAndNeighboursComeFromTheRanks) {
+TEST_P(StorageFixture, PagesAndNeighboursComeFromTheRanks) {
     std::vector<PlayerId> players;
     for (int i = 0; i < 30; ++i) {
         players.push_back(Player("p" + std::to_string(i)));
@@ -125,7 +146,7 @@ TEST_F(StorageFixture, PagesAndNeighboursComeFromTheRanks) {
     EXPECT_TRUE(storage->Around(kAll, 12345, 3).entries.empty());
 }
 
-TEST_F(StorageFixture, SessionsExpireAndSecretsAreKeptAsGiven) {
+TEST_P(StorageFixture, SessionsExpireAndSecretsAreKeptAsGiven) {
     PlayerId ann = Player("ann");
     SecretHash token{};
     token[0] = 7;
@@ -141,7 +162,7 @@ TEST_F(StorageFixture, SessionsExpireAndSecretsAreKeptAsGiven) {
     EXPECT_EQ(storage->FindPlayer(ann)->name, "Annie");
 }
 
-TEST_F(StorageFixture, RateBucketsRefillAtTheirRate) {
+TEST_P(StorageFixture, RateBucketsRefillAtTheirRate) {
     for (int i = 0; i < 3; ++i) {
         EXPECT_TRUE(storage->TakeRate("k", 1.0, 3, 10.0).allowed);
     }
