@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 PLAY_ARGS ?=
 
-.PHONY: setup build play test bench asan tsan web serve-web serve web-test format format-check clean
+.PHONY: setup build play test bench asan tsan web serve-web serve serve-redis web-test format format-check clean
 
 setup:
 	@./scripts/setup
@@ -56,6 +56,11 @@ SERVE_PORT ?= 8080
 serve: build web
 	@./build/default/server/blockhop-server --data-dir build/serve-data --web build/web \
 		--listen 127.0.0.1:$(SERVE_PORT)
+
+# The same page and services from two blockhop-servers sharing one Redis (docs/scaling.md): the
+# servers on SERVE_PORT and SERVE_PORT+1, Redis on SERVE_PORT+100 keeping its files in build/serve-redis.
+serve-redis: build web
+	@./scripts/serve-redis $(SERVE_PORT)
 
 # The browser build played in headless Chromium; pictures of the screens land in build/web-test/.
 # (`make web` has installed what it needs: Emscripten, Chromium, Playwright.)
