@@ -34,7 +34,7 @@ const char* kUsage = R"(usage:
                   [--threads N] [--verifiers N] [--queue N] [--verify-timeout-ms N]
                   [--session-seconds N] [--rate-player R] [--rate-address R] [--log-requests]
   blockhop-server verify-worker
-  blockhop-server seed --data-dir DIR --players N
+  blockhop-server seed (--data-dir DIR | --redis URL) --players N
 )";
 
 struct Options {
@@ -185,12 +185,19 @@ std::string SelfPath(const char* argv0) {
 
 int Seed(const Options& options) {
     std::string error;
-    if (options.dataDir.empty()) {
-        std::cerr << "blockhop-server: seed fills a --data-dir\n";
-        return 2;
+    std::unique_ptr<SqliteStorage> sqlite;
+    std::unique_ptr<RedisStorage> redis;
+    if (!options.redis.empty()) {
+        auto address = ParseRedisUrl(options.redis, error);
+        if (!address) {
+            std::cerr << "blockhop-server: " << error << "\n";
+            return 2;
+        }
+        redis = RedisStorage::Open(*address, error);
+    } else {
+        sqlite = SqliteStorage::Open(options.dataDir, error);
     }
-    auto storage = SqliteStorage::Open(options.dataDir, error);
-    if (!storage) {
+    if (!sqlite && !redis) {
         std::cerr << "blockhop-server: " << error << "\n";
         return 1;
     }
@@ -214,9 +221,14 @@ int Seed(const Options& options) {
             scores.push_back(
                 int(std::min<uint64_t>(500, random() % 60 + (random() % 100 == 0 ? random() % 400 : 0))));
         }
-        storage->SeedPlayers(players, scores, boards, now);
+        if (redis) {
+            redis->SeedPlayers(players, scores, boards, now);
+        } else {
+            sqlite->SeedPlayers(players, scores, boards, now);
+        }
     }
-    std::cout << "blockhop-server: seeded " << options.players << " players in " << options.dataDir << "\n";
+    std::cout << "blockhop-server: seeded " << options.players << " players in "
+              << (redis ? options.redis : options.dataDir) << "\n";
     return 0;
 }
 

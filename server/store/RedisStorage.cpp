@@ -498,4 +498,54 @@ RateDecision RedisStorage::TakeRate(std::string_view key, double perSecond, doub
     return {false, std::max(1, int(std::ceil((1.0 - tokens) / perSecond)))};
 }
 
+void RedisStorage::SeedPlayers(const std::vector<PlayerInfo>& players, const std::vector<int>& scores,
+                               const std::vector<BoardKey>& boards, int64_t now) {
+    int64_t last = Int(Command({"INCRBY", "bh:sequence", std::to_string(players.size())}).get());
+    int64_t first = last - int64_t(players.size()) + 1;
+    std::string error;
+    redisContext* context = Connect(error);
+    if (!context) {
+        throw StorageError("store: " + error);
+    }
+    auto append = [&](const std::vector<std::string>& args) {
+        std::vector<const char*> argv;
+        std::vector<size_t> lengths;
+        for (const std::string& arg : args) {
+            argv.push_back(arg.data());
+            lengths.push_back(arg.size());
+        }
+        redisAppendCommandArgv(context, int(argv.size()), argv.data(), lengths.data());
+    };
+    int pending = 0;
+    for (size_t i = 0; i < players.size(); ++i) {
+        const PlayerInfo& player = players[i];
+        std::string secret(reinterpret_cast<const char*>(player.secretHash.data()), player.secretHash.size());
+        append({"HSET", PlayerKey(player.id), "name", player.name, "secret", secret, "created",
+                std::to_string(now)});
+        ++pending;
+        char folded[32];
+        std::snprintf(folded, sizeof folded, "%.0f",
+                      double(scores[i]) * 4294967296.0 + double(4294967295 - (first + int64_t(i))));
+        for (const BoardKey& board : boards) {
+            append({"ZADD", BoardZKey(board), folded, IdText(player.id)});
+            append({"HSET", BoardRunsKey(board), IdText(player.id), IdText(player.id ^ 0x5eed)});
+            pending += 2;
+        }
+    }
+    bool ok = true;
+    for (int i = 0; i < pending; ++i) {
+        void* reply = nullptr;
+        if (redisGetReply(context, &reply) != REDIS_OK) {
+            ok = false;
+            break;
+        }
+        freeReplyObject(reply);
+    }
+    std::string what = context->errstr;
+    redisFree(context);
+    if (!ok) {
+        throw StorageError("store: Redis: " + what);
+    }
+}
+
 }  // namespace server

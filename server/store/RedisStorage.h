@@ -45,6 +45,11 @@ public:
     std::vector<Achievement> Achievements(PlayerId player) override;
     RateDecision TakeRate(std::string_view key, double perSecond, double burst, double now) override;
 
+    /// Adds many players with one record each on the given boards, pipelined, bypassing verification:
+    /// for seeding a board of a benchmark. Records name runs that are not stored.
+    void SeedPlayers(const std::vector<PlayerInfo>& players, const std::vector<int>& scores,
+                     const std::vector<BoardKey>& boards, int64_t now);
+
 private:
     struct ReplyDeleter {
         void operator()(redisReply* reply) const;

@@ -1,13 +1,21 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <memory>
+#include <mutex>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "server/json/Json.h"
 #include "tests/support/LoopbackHttp.h"
 #include "tests/support/RedisProcess.h"
+#include "tests/support/ReplayMaker.h"
 #include "tests/support/ServerProcess.h"
 #include "tests/support/UniqueTempFolder.h"
 
@@ -56,6 +64,108 @@ struct RedisServers : ::testing::Test {
     static HttpReply SignIn(int port, const Account& account) {
         return HttpCall(port, "POST", "/v1/sessions",
                         "{\"player\":\"" + account.player + "\",\"secret\":\"" + account.secret + "\"}");
+    }
+    static std::string Token(int port, const std::string& name) {
+        return Member(SignIn(port, SignUp(port, name)), "token");
+    }
+    static HttpReply Submit(int port, const std::string& token, const std::string& code) {
+        return HttpCall(port, "POST", "/v1/runs", code, {"Authorization: Bearer " + token});
+    }
+
+    // Four bots send `runs` through `ports` (bot t's i-th through ports[(t + i) % size]) until each is
+    // acknowledged, moving to the next port when a server is gone or asks to come back later; `during`
+    // runs once `after` runs are acknowledged. The run ids acknowledged, with their replay's index and
+    // the statuses seen on the way.
+    struct Sent {
+        std::map<std::string, size_t> runs;
+        std::map<int, int> statuses;
+        std::vector<std::string> bots;  // each bot's player id
+    };
+    Sent SendAll(const std::vector<MadeReplay>& runs, const std::vector<int>& ports, size_t after,
+                 const std::function<void()>& during) {
+        Sent sent;
+        std::vector<std::string> tokens;
+        for (int t = 0; t < 4; ++t) {
+            Account bot = SignUp(ports[0], "bot" + std::to_string(t));
+            sent.bots.push_back(bot.player);
+            tokens.push_back(Member(SignIn(ports[0], bot), "token"));
+        }
+        std::mutex mutex;
+        std::atomic<size_t> next{0};
+        std::vector<std::thread> senders;
+        for (size_t t = 0; t < 4; ++t) {
+            senders.emplace_back([&, t] {
+                for (size_t i = next++; i < runs.size(); i = next++) {
+                    for (size_t attempt = t + i; attempt < t + i + 200; ++attempt) {
+                        HttpReply reply = Submit(ports[attempt % ports.size()], tokens[t], runs[i].code);
+                        bool acknowledged = reply.status == 201 || reply.status == 200;
+                        {
+                            std::lock_guard lock(mutex);
+                            ++sent.statuses[reply.status];
+                            if (acknowledged) {
+                                sent.runs[Member(reply, "run")] = i;
+                            }
+                        }
+                        if (acknowledged) {
+                            break;
+                        }
+                        if (reply.status == 503) {
+                            EXPECT_GE(std::atoi(reply.Header("retry-after").c_str()), 1);
+                        }
+                        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                    }
+                }
+            });
+        }
+        for (int i = 0; i < 2000; ++i) {
+            {
+                std::lock_guard lock(mutex);
+                if (sent.runs.size() >= after) {
+                    break;
+                }
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        during();
+        for (auto& sender : senders) {
+            sender.join();
+        }
+        return sent;
+    }
+
+    // Every run is stored once for its sender, each bot's record is its best run, and the board reads
+    // the same through every server.
+    void ExpectBoards(const std::vector<MadeReplay>& runs, const Sent& sent, const std::vector<int>& ports) {
+        ASSERT_EQ(sent.runs.size(), runs.size());
+        std::set<size_t> replays;
+        for (const auto& [run, index] : sent.runs) {
+            replays.insert(index);
+            HttpReply stored = HttpCall(ports[0], "GET", "/v1/runs/" + run);
+            EXPECT_EQ(stored.status, 200) << run;
+            EXPECT_EQ(Member(stored, "replay"), runs[index].code);
+        }
+        EXPECT_EQ(replays.size(), runs.size());  // no replay got two run ids
+        std::string board;
+        for (int port : ports) {
+            HttpReply page = HttpCall(port, "GET", "/v1/leaderboards/leaderboard_score?limit=10");
+            EXPECT_EQ(page.status, 200);
+            if (board.empty()) {
+                board = page.body;
+            }
+            EXPECT_EQ(page.body, board) << port;
+        }
+        std::map<std::string, int> best;
+        for (const auto& [run, index] : sent.runs) {
+            std::string player = Member(HttpCall(ports[0], "GET", "/v1/runs/" + run), "player");
+            best[player] = std::max(best[player], runs[index].score);
+        }
+        for (const auto& [player, score] : best) {
+            HttpReply record =
+                HttpCall(ports[0], "GET", "/v1/leaderboards/leaderboard_score/players/" + player);
+            EXPECT_NE(record.body.find("\"score\":" + std::to_string(score) + ","), std::string::npos)
+                << record.body;
+        }
+        EXPECT_NE(board.find("\"total\":" + std::to_string(best.size())), std::string::npos) << board;
     }
 };
 
@@ -128,4 +238,31 @@ TEST_F(RedisServers, ARedisKilledAndRestartedFromItsFilesLosesNothingItAcknowled
         HttpReply back = SignIn(i % 2 ? b : a, accounts[i]);
         EXPECT_EQ(back.status, 200) << back.body;
     }
+}
+
+TEST_F(RedisServers, AServerKilledMidRequestLeavesTheRetryToTheOtherAndNothingDoubled) {
+    std::vector<MadeReplay> runs = MakeReplays(80, 9000);
+    ASSERT_EQ(runs.size(), 80u);
+    int a = StartServer({"--verifiers", "2", "--rate-player", "0"});
+    int b = StartServer({"--verifiers", "2", "--rate-player", "0"});
+    Sent sent = SendAll(runs, {a, b}, 20, [&] { servers[0]->Kill(); });
+    EXPECT_GT(sent.statuses[0], 0);  // some requests were cut off by the kill
+    int c = StartServer({"--verifiers", "1"});
+    ExpectBoards(runs, sent, {b, c});
+}
+
+TEST_F(RedisServers, ARedisKilledUnderLoadAndRestartedKeepsEveryAcknowledgedRun) {
+    std::vector<MadeReplay> runs = MakeReplays(60, 11000);
+    ASSERT_EQ(runs.size(), 60u);
+    int a = StartServer({"--verifiers", "2", "--rate-player", "0"});
+    int b = StartServer({"--verifiers", "2", "--rate-player", "0"});
+    int port = redis->Port();
+    Sent sent = SendAll(runs, {a, b}, 15, [&] {
+        redis->Kill();
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        StartRedis(port);
+    });
+    EXPECT_GT(sent.statuses[503], 0);  // the servers said when to come back while it was away
+    EXPECT_EQ(sent.statuses[0], 0);    // and never left a client hanging
+    ExpectBoards(runs, sent, {a, b});
 }
