@@ -12,13 +12,17 @@ namespace server {
 namespace {
 
 constexpr const char* kPlayerPrefix = "bh:player:";
+// A run that is not its sender's all-time record leaves memory after this long (from when it was
+// stored, or from when a better run took its place): long past the day and week boards it may lead.
+constexpr int64_t kUnrecordedRunSeconds = 30 * 86400;
 
 // A run's record on a board: only a strictly higher score replaces it (a tie keeps the earlier run).
 // Sorted-set scores are doubles, exact to 2^53: score * 2^32 + (2^32 - 1 - sequence) stays exact for
 // scores under 2^21 and 2^32 runs, and orders equal scores by arrival.
 // KEYS: run, sequence, achievements, then (board, board's runs) per board.
 // ARGV: player, code, seed, score, coins, ticks, hash, now, run id, board count, then each board's
-// expiry (0: never), then the achievements.
+// expiry (0: never, the all-time board), then the achievements, then how long a run that is no
+// all-time record is kept.
 constexpr const char* kSubmitScript = R"lua(
 local existing = redis.call('HGETALL', KEYS[1])
 if #existing > 0 then return {0, existing} end
@@ -28,21 +32,28 @@ redis.call('HSET', KEYS[1], 'player', ARGV[1], 'code', ARGV[2], 'seed', ARGV[3],
 local score = tonumber(ARGV[4])
 local boards = tonumber(ARGV[10])
 local folded = string.format('%.0f', score * 4294967296 + (4294967295 - seq))
+local allTimeRecord = false
 for i = 0, boards - 1 do
   local board, runs = KEYS[4 + 2 * i], KEYS[5 + 2 * i]
+  local expireAt = tonumber(ARGV[11 + i])
   local old = redis.call('ZSCORE', board, ARGV[1])
   if (not old) or score > math.floor(tonumber(old) / 4294967296) then
+    if expireAt == 0 then
+      allTimeRecord = true
+      local previous = redis.call('HGET', runs, ARGV[1])
+      if previous then redis.call('EXPIRE', 'bh:run:' .. previous, ARGV[#ARGV]) end
+    end
     redis.call('ZADD', board, folded, ARGV[1])
     redis.call('HSET', runs, ARGV[1], ARGV[9])
   end
-  local expireAt = tonumber(ARGV[11 + i])
   if expireAt > 0 then
     redis.call('EXPIREAT', board, expireAt)
     redis.call('EXPIREAT', runs, expireAt)
   end
 end
+if not allTimeRecord then redis.call('EXPIRE', KEYS[1], ARGV[#ARGV]) end
 local granted = {}
-for j = 11 + boards, #ARGV do
+for j = 11 + boards, #ARGV - 1 do
   if redis.call('HSETNX', KEYS[3], ARGV[j], ARGV[9] .. ' ' .. ARGV[8]) == 1 then
     table.insert(granted, ARGV[j])
   end
@@ -399,6 +410,7 @@ SubmitOutcome RedisStorage::SubmitRun(const RunSubmission& submission, int64_t n
         args.push_back(std::to_string(BoardExpiry(board.span)));
     }
     args.insert(args.end(), submission.achievements.begin(), submission.achievements.end());
+    args.push_back(std::to_string(kUnrecordedRunSeconds));
     Reply reply = Command(args);
 
     SubmitOutcome outcome;

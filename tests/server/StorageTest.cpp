@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 
 #include "server/store/RedisStorage.h"
@@ -172,4 +173,31 @@ TEST_P(StorageFixture, RateBucketsRefillAtTheirRate) {
     EXPECT_TRUE(storage->TakeRate("other", 1.0, 3, 10.0).allowed);
     EXPECT_TRUE(storage->TakeRate("k", 1.0, 3, 11.0).allowed);
     EXPECT_FALSE(storage->TakeRate("k", 1.0, 3, 11.0).allowed);
+}
+
+TEST_P(StorageFixture, RunsThatHoldNoAllTimeRecordLeaveRedisAfterAWhile) {
+    if (!redis) {
+        GTEST_SKIP() << "the file keeps every run";
+    }
+    auto secondsLeft = [&](RunId run) {
+        std::string command = "redis-cli -p " + std::to_string(redis->Port()) + " TTL bh:run:" + IdText(run);
+        FILE* out = popen(command.c_str(), "r");
+        char line[64] = {};
+        EXPECT_TRUE(out && std::fgets(line, sizeof line, out));
+        if (out) {
+            pclose(out);
+        }
+        return std::atoll(line);
+    };
+    PlayerId ann = Player("ann");
+    Submit(ann, 1, 20, {kAll, kDay});
+    Submit(ann, 2, 10, {kAll, kDay});  // no record anywhere
+    Submit(ann, 3, 5, {kDay});         // counts on no all-time board
+    EXPECT_EQ(secondsLeft(1), -1);     // kept while it is the record
+    EXPECT_GT(secondsLeft(2), 29 * 86400);
+    EXPECT_GT(secondsLeft(3), 29 * 86400);
+    Submit(ann, 4, 30, {kAll, kDay});
+    EXPECT_EQ(secondsLeft(4), -1);
+    EXPECT_GT(secondsLeft(1), 29 * 86400);  // a better run took its place
+    EXPECT_TRUE(storage->FindRun(1));
 }
