@@ -59,7 +59,8 @@ public:
             }
             value |= bits << shift;
             if ((byte & 0x80) == 0) {
-                return true;
+                // Only the shortest form: a padded number would give one replay two codes.
+                return byte != 0 || shift == 0;
             }
         }
         return false;
