@@ -38,6 +38,9 @@ struct Options {
     std::string replayOut;
     /// A friend's replay code (or link) whose course the first run plays, against their score.
     std::string challenge;
+    /// The services server's origin (the stored "online_server" setting when not given); empty plays
+    /// with the local records.
+    std::string server;
     int windowWidth = 540;
     int windowHeight = 960;
 

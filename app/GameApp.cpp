@@ -31,6 +31,7 @@
 #include "platform/core/Random.h"
 #include "platform/core/Runtime.h"
 #include "platform/net/GiphyUploader.h"
+#include "platform/online/ServerGameServices.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Window.h"
 #include "platform/services/Alerts.h"
@@ -280,6 +281,10 @@ bool GameApp::Start() {
     engine::System::SetUrlOpener(urlOpener_.get());
     engine::DesktopRewardedAds::Default().Reset();
     engine::DesktopRewardedAds::Default().SetAvailable(!options_.noAds);
+    if (!OpenOnline()) {
+        exitCode_ = 1;
+        return false;
+    }
 
     // Only when asked for: it is large (a histogram).
     if (options_.frameStats) {
@@ -301,6 +306,73 @@ bool GameApp::CheckChallenge() {
     challenge_ = std::make_unique<ChallengeTarget>(
         ChallengeTarget{verdict.replay.seed, verdict.replay.claimed.score, verdict.endHeight});
     return true;
+}
+
+namespace {
+
+engine::ServerGameServices* onlineInUse = nullptr;
+
+void QueueKeptRun(const KeptRun& run) {
+    if (onlineInUse != nullptr) {
+        onlineInUse->QueueRun(run.code);
+    }
+}
+
+}  // namespace
+
+// With a server configured (--server, or the stored "online_server"), the game services are the
+// server's; the local records stay beneath them for offline play.
+bool GameApp::OpenOnline() {
+    const std::string url =
+        options_.server.empty() ? engine::Settings::GetString("online_server") : options_.server;
+    if (url.empty()) {
+        return true;
+    }
+#ifdef __EMSCRIPTEN__
+    std::fprintf(stderr, "blockhop: the page plays with the local records for now\n");
+    return true;
+#else
+    if (store_->Path().empty()) {
+        std::fprintf(stderr, "blockhop: playing online needs a data folder that can be written\n");
+        return false;
+    }
+    engine::ServerGameServices::Options online;
+    online.url = url;
+    online.dataDir = engine::DataFolder::Resolve(options_.dataDir);
+    online.playerName = engine::Settings::GetString("online_name", "Player");
+    std::string reason;
+    online_ = engine::ServerGameServices::Open(online, engine::DesktopGameServices::Default(), reason);
+    if (!online_) {
+        std::fprintf(stderr, "blockhop: %s\n", reason.c_str());
+        return false;
+    }
+    // The device's best, when the board lacks it, is sent as the stored replay of the best run.
+    online_->SetReplayForScore([](std::int64_t score) -> std::optional<std::string> {
+        if (engine::ReplayArchive* archive = RunKeeper::Archive()) {
+            if (std::optional<engine::ReplayArchive::Entry> best = archive->Best();
+                best && best->score == score) {
+                return best->code;
+            }
+        }
+        return std::nullopt;
+    });
+    onlineInUse = online_.get();
+    RunKeeper::RunKept.Add(&QueueKeptRun);
+    engine::GameServices::Use(online_.get());
+    return true;
+#endif
+}
+
+void GameApp::CloseOnline() {
+    if (!online_) {
+        return;
+    }
+    RunKeeper::RunKept.Remove(&QueueKeptRun);
+    engine::GameServices::Use(nullptr);
+    onlineInUse = nullptr;
+    // A sign-in or a send under way gets a moment to end; what is left waits in the outbox.
+    online_->WaitUntilIdle(3000);
+    online_.reset();
 }
 
 // The runtime with its systems, the graphics and the scene, with the bot or the player's taps driving it.
@@ -433,6 +505,7 @@ int GameApp::Finish(GameExit exit) {
     engine::GiphyUploader::CancelAll();
     engine::BackgroundJobs::WaitForAll();
 
+    CloseOnline();
     // Progress is made durable and closed first: whatever happens after, nothing is lost.
     engine::Settings::Use(nullptr);
     engine::DesktopGameServices::Default().UseRecords(nullptr);

@@ -35,6 +35,7 @@ class PhysicsWorld;
 class QuitSignals;
 class Runtime;
 class SdlUrlOpener;
+class ServerGameServices;
 class SettingsStore;
 class UiSystem;
 }  // namespace engine
@@ -66,6 +67,8 @@ private:
     bool AfterLoop();
     void EndScene();
     void CloseWorld();
+    bool OpenOnline();
+    void CloseOnline();
 
     const Options& options_;
     std::ostream& out_;
@@ -80,6 +83,7 @@ private:
     std::unique_ptr<engine::SettingsStore> store_;
     std::unique_ptr<engine::LocalGameRecords> records_;
     std::unique_ptr<engine::ReplayArchive> replays_;
+    std::unique_ptr<engine::ServerGameServices> online_;
     const std::unique_ptr<engine::SdlUrlOpener> urlOpener_;
     std::unique_ptr<FrameReport> report_;
     std::unique_ptr<engine::Runtime> runtime_;

@@ -18,6 +18,9 @@ blockhop_layer(platform_net PRIVATE platform_core platform_system platform_tasks
 blockhop_layer(platform_services PUBLIC platform_core platform_render platform_system platform_ui
                PRIVATE platform_capture platform_store platform_tasks)
 
+# The game services on a blockhop-server, beside the local stand-in.
+blockhop_layer(platform_online PUBLIC platform_core platform_services PRIVATE platform_net platform_store platform_tasks)
+
 # game/: one module per subsystem; it never includes app/. Game flow, player and course are the
 # rules of play and find each other through their single instances and events: the one group of
 # modules that may reach each other. Everything else is one way: progress and the characters never
@@ -62,7 +65,7 @@ blockhop_layer(game_scene PUBLIC game_sounds platform_audio platform_core platfo
 blockhop_layer(app PUBLIC game_flow game_replay platform_core platform_render
                PRIVATE game_course game_flow game_frontend game_player game_progress game_replay game_runs game_scene
                        game_screens
-                       game_sharing game_tuning platform_audio platform_capture platform_net platform_physics
+                       game_sharing game_tuning platform_audio platform_capture platform_net platform_online platform_physics
                        platform_services platform_store platform_system platform_tasks platform_ui)
 
 # server/: blockhop-server, the online services. It verifies runs with the game's own simulation

@@ -26,6 +26,9 @@ public:
 
     bool IsInitialized() const override { return signedIn_; }
     void Init() override;
+    /// Signs in at once without raising UserLoginSucceeded: for services above these that keep their
+    /// records here and announce a sign-in of their own.
+    void SignInBeneath() { signedIn_ = true; }
     void ShowLeaderboardUI() override;
     void ShowAchievementsUI() override;
     void ReportScore(std::int64_t score, const std::string& leaderboardName) override;

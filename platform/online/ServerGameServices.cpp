@@ -1,0 +1,345 @@
+#include "platform/online/ServerGameServices.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/online/ServerUrl.h"
+#include "platform/online/ServiceHttp.h"
+#include "platform/tasks/MainThreadQueue.h"
+
+namespace engine {
+
+namespace {
+
+using Json = nlohmann::json;
+
+std::optional<Json> ParseJson(const std::string& text) {
+    Json json = Json::parse(text, nullptr, false);
+    if (json.is_discarded() || !json.is_object()) {
+        return std::nullopt;
+    }
+    return json;
+}
+
+std::string StringField(const Json& json, const char* name) {
+    auto it = json.find(name);
+    return it != json.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+/// A run the server will never take as it is: stored or already there, or refused for what it holds.
+bool IsDefinitive(long status) {
+    return status == 200 || status == 201 || status == 400 || status == 413 || status == 415 || status == 422;
+}
+
+}  // namespace
+
+std::unique_ptr<ServerGameServices> ServerGameServices::Open(Options options, DesktopGameServices& local,
+                                                             std::string& reason) {
+    std::string base;
+    if (!CheckServerUrl(options.url, base, reason)) {
+        return nullptr;
+    }
+    options.url = base;
+    std::string outboxReason;
+    std::unique_ptr<RunOutbox> outbox = RunOutbox::Open(options.dataDir + "/" + kOutboxFile, outboxReason);
+    if (!outbox) {
+        reason = "the outbox of runs to send could not be opened: " + outboxReason;
+        return nullptr;
+    }
+    return std::unique_ptr<ServerGameServices>(
+        new ServerGameServices(std::move(options), local, std::move(outbox)));
+}
+
+ServerGameServices::ServerGameServices(Options options, DesktopGameServices& local,
+                                       std::unique_ptr<RunOutbox> outbox)
+    : options_(std::move(options)), local_(local), outbox_(std::move(outbox)) {}
+
+ServerGameServices::~ServerGameServices() {
+    {
+        std::lock_guard lock(mutex_);
+        stop_ = true;
+    }
+    wake_.notify_all();
+    if (worker_.joinable()) {
+        worker_.join();
+    }
+}
+
+bool ServerGameServices::IsInitialized() const {
+    std::lock_guard lock(mutex_);
+    return signedIn_ && loginAnnounced_;
+}
+
+void ServerGameServices::Init() {
+    local_.SignInBeneath();
+    MainThreadQueue::EnsureDrained();
+    std::lock_guard lock(mutex_);
+    if (!started_) {
+        started_ = true;
+        worker_ = std::thread([this] { Work(); });
+    }
+}
+
+void ServerGameServices::ShowLeaderboardUI() {
+    local_.ShowLeaderboardUI();
+}
+
+void ServerGameServices::ShowAchievementsUI() {
+    local_.ShowAchievementsUI();
+}
+
+void ServerGameServices::ReportScore(std::int64_t score, const std::string& leaderboardName) {
+    local_.ReportScore(score, leaderboardName);
+    if (replayForScore_) {
+        if (std::optional<std::string> code = replayForScore_(score)) {
+            QueueRun(*code);
+        }
+    }
+}
+
+void ServerGameServices::LoadLocalUserScore(
+    const std::string& leaderboardName,
+    std::function<void(const std::string& leaderboardName, std::optional<std::int64_t> score)> callback) {
+    std::lock_guard lock(mutex_);
+    reads_.push_back([this, leaderboardName, callback = std::move(callback)] {
+        const ServiceAnswer answer = CallService(
+            "GET", options_.url + "/v1/leaderboards/" + kBoard + "/players/" + PlayerId() + "?span=all", "",
+            "", "", options_.callTimeoutMs, &stop_);
+        std::optional<std::int64_t> score;
+        if (answer.status == 200) {
+            if (std::optional<Json> json = ParseJson(answer.body);
+                json && (*json)["score"].is_number_integer()) {
+                score = (*json)["score"].get<std::int64_t>();
+            }
+        }
+        MainThreadQueue::Post([leaderboardName, callback, score] { callback(leaderboardName, score); });
+    });
+    wake_.notify_all();
+}
+
+void ServerGameServices::UnlockAchievement(const std::string& achievementName) {
+    // The server grants achievements from the runs it verified; the stand-in keeps the device's own.
+    local_.UnlockAchievement(achievementName);
+}
+
+void ServerGameServices::QueueRun(const std::string& code) {
+    if (!outbox_->Add(code)) {
+        std::fprintf(stderr, "blockhop: a run could not be queued for the server (the disk refused it)\n");
+        return;
+    }
+    std::lock_guard lock(mutex_);
+    queued_ = true;
+    wake_.notify_all();
+}
+
+std::string ServerGameServices::PlayerId() const {
+    std::lock_guard lock(mutex_);
+    return player_;
+}
+
+bool ServerGameServices::WaitUntilDelivered(long timeoutMs) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    std::unique_lock lock(mutex_);
+    return delivered_.wait_until(lock, deadline, [this] { return !queued_ && outbox_->Count() == 0; });
+}
+
+bool ServerGameServices::WaitUntilIdle(long timeoutMs) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    std::unique_lock lock(mutex_);
+    return delivered_.wait_until(lock, deadline,
+                                 [this] { return !started_ || (waiting_ && !queued_ && reads_.empty()); });
+}
+
+template <typename Ready>
+void ServerGameServices::Await(std::unique_lock<std::mutex>& lock,
+                               std::chrono::steady_clock::time_point deadline, Ready ready) {
+    waiting_ = true;
+    delivered_.notify_all();
+    wake_.wait_until(lock, deadline, [&] { return stop_ || ready(); });
+    waiting_ = false;
+}
+
+void ServerGameServices::Work() {
+    std::unique_lock lock(mutex_);
+    while (!stop_) {
+        if (!signedIn_) {
+            if (!SignIn(lock)) {
+                Backoff(lock, -1);
+                continue;
+            }
+            retryMs_ = 0;
+            if (!loginAnnounced_) {
+                MainThreadQueue::Post([this] {
+                    {
+                        std::lock_guard inner(mutex_);
+                        loginAnnounced_ = true;
+                    }
+                    UserLoginSucceeded.Raise();
+                });
+            }
+            continue;
+        }
+        if (!reads_.empty()) {
+            std::function<void()> read = std::move(reads_.front());
+            reads_.pop_front();
+            lock.unlock();
+            read();
+            lock.lock();
+            continue;
+        }
+        queued_ = false;
+        if (outbox_->Count() > 0) {
+            if (SendOldest(lock)) {
+                retryMs_ = 0;
+            }
+            continue;
+        }
+        Await(lock, std::chrono::steady_clock::now() + std::chrono::hours(24),
+              [this] { return queued_ || !reads_.empty(); });
+    }
+}
+
+void ServerGameServices::Backoff(std::unique_lock<std::mutex>& lock, long retryAfterSeconds) {
+    retryMs_ = retryMs_ == 0 ? options_.firstRetryMs : std::min(retryMs_ * 2, options_.maxRetryMs);
+    const long waitMs =
+        std::max(retryMs_, retryAfterSeconds > 0 ? std::min(retryAfterSeconds, 3600L) * 1000 : 0);
+    // A run queued meanwhile waits too: the server asked for the pause, and order is kept.
+    Await(lock, std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs), [] { return false; });
+}
+
+bool ServerGameServices::SignIn(std::unique_lock<std::mutex>& lock) {
+    if (player_.empty() && !LoadCredential() && !Register(lock)) {
+        return false;
+    }
+    const std::string body = Json{{"player", player_}, {"secret", secret_}}.dump();
+    lock.unlock();
+    const ServiceAnswer answer = CallService("POST", options_.url + "/v1/sessions", "", "application/json",
+                                             body, options_.callTimeoutMs, &stop_);
+    lock.lock();
+    if (answer.status == 401) {
+        // The server no longer knows this device (its data was reset): it starts as a new player.
+        std::fprintf(stderr, "blockhop: the server does not know this device; registering it again\n");
+        player_.clear();
+        return false;
+    }
+    std::optional<Json> json = answer.status == 200 ? ParseJson(answer.body) : std::nullopt;
+    if (!json || StringField(*json, "token").empty()) {
+        return false;
+    }
+    token_ = StringField(*json, "token");
+    signedIn_ = true;
+    return true;
+}
+
+bool ServerGameServices::Register(std::unique_lock<std::mutex>& lock) {
+    const std::string body = Json{{"name", options_.playerName}}.dump();
+    lock.unlock();
+    const ServiceAnswer answer = CallService("POST", options_.url + "/v1/players", "", "application/json",
+                                             body, options_.callTimeoutMs, &stop_);
+    lock.lock();
+    std::optional<Json> json = answer.status == 201 ? ParseJson(answer.body) : std::nullopt;
+    if (!json) {
+        if (answer.status != 0) {
+            std::fprintf(stderr, "blockhop: the server refused to register this device (%ld)\n",
+                         answer.status);
+        }
+        return false;
+    }
+    const std::string player = StringField(*json, "player");
+    const std::string secret = StringField(*json, "secret");
+    if (player.empty() || secret.empty() || !StoreCredential(player, secret)) {
+        return false;
+    }
+    player_ = player;
+    secret_ = secret;
+    return true;
+}
+
+bool ServerGameServices::SendOldest(std::unique_lock<std::mutex>& lock) {
+    std::optional<RunOutbox::Item> item = outbox_->Oldest();
+    if (!item) {
+        return true;
+    }
+    const std::string token = token_;
+    lock.unlock();
+    const ServiceAnswer answer = CallService("POST", options_.url + "/v1/runs", token, "text/plain",
+                                             item->code, options_.callTimeoutMs, &stop_);
+    lock.lock();
+    if (IsDefinitive(answer.status)) {
+        if (answer.status >= 400) {
+            std::fprintf(stderr, "blockhop: the server refused a run (%ld): %s\n", answer.status,
+                         answer.body.c_str());
+        }
+        outbox_->Remove(item->id);
+        return true;
+    }
+    if (answer.status == 401) {
+        signedIn_ = false;
+        return true;
+    }
+    Backoff(lock, answer.retryAfter);
+    return false;
+}
+
+bool ServerGameServices::LoadCredential() {
+    const std::string path = options_.dataDir + "/" + kCredentialFile;
+    const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    struct stat info {};
+    std::string text;
+    if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size < 4096) {
+        if ((info.st_mode & 077) != 0) {
+            fchmod(fd, 0600);
+        }
+        text.resize(static_cast<std::size_t>(info.st_size));
+        if (read(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size())) {
+            text.clear();
+        }
+    }
+    close(fd);
+    std::optional<Json> json = ParseJson(text);
+    if (!json || StringField(*json, "server") != options_.url) {
+        if (!json) {
+            std::fprintf(stderr, "blockhop: %s is unreadable; this device registers anew\n", path.c_str());
+        }
+        return false;
+    }
+    player_ = StringField(*json, "player");
+    secret_ = StringField(*json, "secret");
+    return !player_.empty() && !secret_.empty();
+}
+
+bool ServerGameServices::StoreCredential(const std::string& player, const std::string& secret) {
+    const std::string path = options_.dataDir + "/" + kCredentialFile;
+    const std::string temporary = path + ".new";
+    unlink(temporary.c_str());
+    const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        std::fprintf(stderr, "blockhop: the server's credential could not be kept in %s\n", path.c_str());
+        return false;
+    }
+    const std::string text =
+        Json{{"server", options_.url}, {"player", player}, {"secret", secret}}.dump() + "\n";
+    const bool written = fchmod(fd, 0600) == 0 &&
+                         write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) &&
+                         fsync(fd) == 0;
+    close(fd);
+    if (!written || rename(temporary.c_str(), path.c_str()) != 0) {
+        unlink(temporary.c_str());
+        std::fprintf(stderr, "blockhop: the server's credential could not be kept in %s\n", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace engine

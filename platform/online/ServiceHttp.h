@@ -1,0 +1,24 @@
+#pragma once
+
+#include <atomic>
+#include <string>
+
+namespace engine {
+
+/// One answer of the services server; `status` 0 when no answer came (with the reason in `error`).
+struct ServiceAnswer {
+    long status = 0;
+    std::string body;
+    /// The Retry-After header in seconds, or -1.
+    long retryAfter = -1;
+    std::string error;
+};
+
+/// A blocking request to the services server with libcurl (call it from a worker thread). `body` is
+/// sent with `contentType` when not empty; `token`, when not empty, as the bearer token. A call ends
+/// early, unanswered, once `cancel` is set.
+ServiceAnswer CallService(const std::string& method, const std::string& url, const std::string& token,
+                          const std::string& contentType, const std::string& body, long timeoutMs,
+                          const std::atomic<bool>* cancel = nullptr);
+
+}  // namespace engine
