@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/online/ServerGameServices.h"
+#include "platform/online/ServiceHttp.h"
 #include "platform/services/DesktopGameServices.h"
 #include "platform/tasks/MainThreadQueue.h"
 #include "tests/support/GameProcess.h"
@@ -93,6 +94,44 @@ TEST(OnlineClient, TheGameRegistersOnceAndSignsInWithTheKeptCredential) {
     EXPECT_EQ(Count(log, "POST /v1/sessions 200"), 2) << log;
 }
 
+// The game started while its server is down plays and queues its runs; started again once the server
+// is up, it delivers them, and its best is on the all-time board.
+TEST(OnlineClient, RunsPlayedWhileTheServerIsDownReachTheBoardOnceItIsUp) {
+    const auto dir = UniqueTempFolder("online");
+    int port = 0;
+    {
+        ServerProcess first((dir / "server").string());
+        ASSERT_NE(first.Port(), 0) << first.Errors();
+        port = first.Port();
+        first.Stop();
+    }
+    const std::string data = (dir / "game").string();
+    {
+        GameProcess game({"--headless", "--autoplay", "--runs", "2", "--stop-at", "6", "--data-dir", data,
+                          "--server", Url(port)},
+                         {.discardOutput = true});
+        ASSERT_EQ(game.WaitBounded(), 0) << game.Errors();
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir / "game" / engine::ServerGameServices::kCredentialFile));
+    ServerProcess server((dir / "server").string(),
+                         {"--log-requests", "--listen", "127.0.0.1:" + std::to_string(port)});
+    ASSERT_EQ(server.Port(), port) << server.Errors();
+    GameProcess game({"--headless", "--frames", "30", "--data-dir", data, "--server", Url(port)},
+                     {.discardOutput = true});
+    ASSERT_EQ(game.WaitBounded(), 0) << game.Errors();
+    const std::string log = server.Errors();
+    EXPECT_EQ(Count(log, "POST /v1/runs 201"), 2) << log;
+    const std::string credential = ReadFile(dir / "game" / engine::ServerGameServices::kCredentialFile);
+    const std::string player = credential.substr(credential.find("\"player\":\"") + 10, 16);
+    const engine::ServiceAnswer record = engine::CallService(
+        "GET", Url(port) + "/v1/leaderboards/leaderboard_score/players/" + player + "?span=all", "", "", "",
+        3000);
+    EXPECT_EQ(record.status, 200) << record.body;
+    const std::size_t score = record.body.find("\"score\":");
+    ASSERT_NE(score, std::string::npos) << record.body;
+    EXPECT_GE(std::stoi(record.body.substr(score + 8)), 6) << record.body;
+}
+
 TEST(OnlineClient, TheGameRefusesPlainHttpToAnotherMachine) {
     const auto dir = UniqueTempFolder("online");
     GameProcess game(
@@ -118,14 +157,14 @@ TEST(OnlineClient, TheOutboxOutlivesAKillAndKeepsWhatTheServerCouldNotTakeYet) {
     }
     const std::string data = (dir / "game").string();
     std::filesystem::create_directories(data);
-    const std::string oversized(9000, 'A');
-    const std::string waiting = "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA";
+    const std::string damaged = "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA";
+    const std::string waiting = "BBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBB";
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
         auto online = OpenOnline(Url(port), data);
         online->Init();
-        online->QueueRun(oversized);
+        online->QueueRun(damaged);
         online->QueueRun(waiting);
         raise(SIGKILL);
         _exit(3);
@@ -134,8 +173,9 @@ TEST(OnlineClient, TheOutboxOutlivesAKillAndKeepsWhatTheServerCouldNotTakeYet) {
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
 
-    ServerProcess server((dir / "server").string(),
-                         {"--log-requests", "--listen", "127.0.0.1:" + std::to_string(port)});
+    // One run per player, then a long wait: the second run is told to come back later.
+    ServerProcess server((dir / "server").string(), {"--log-requests", "--rate-player", "0.001", "--listen",
+                                                     "127.0.0.1:" + std::to_string(port)});
     ASSERT_EQ(server.Port(), port) << server.Errors();
     logins = 0;
     engine::GameServices::UserLoginSucceeded.Add(&CountLogin);
@@ -144,8 +184,8 @@ TEST(OnlineClient, TheOutboxOutlivesAKillAndKeepsWhatTheServerCouldNotTakeYet) {
         ASSERT_EQ(online->PendingRuns(), 2);
         online->Init();
         EXPECT_TRUE(PumpUntil([&] { return logins == 1 && online->PendingRuns() == 1; }));
-        // The server answered 503 for the second: it stays, tried again after the pause it asked for.
-        EXPECT_TRUE(PumpUntil([&] { return Count(server.Errors(), "POST /v1/runs 503") >= 1; }))
+        // The server answered 429 for the second: it stays, tried again after the pause it asked for.
+        EXPECT_TRUE(PumpUntil([&] { return Count(server.Errors(), "POST /v1/runs 429") >= 1; }))
             << server.Errors();
         EXPECT_TRUE(online->WaitUntilIdle(3000));
         EXPECT_EQ(online->PendingRuns(), 1);
@@ -153,8 +193,9 @@ TEST(OnlineClient, TheOutboxOutlivesAKillAndKeepsWhatTheServerCouldNotTakeYet) {
     }
     engine::GameServices::UserLoginSucceeded.Remove(&CountLogin);
     const std::string log = server.Errors();
-    EXPECT_EQ(Count(log, "POST /v1/runs 413"), 1) << log;
-    EXPECT_LT(log.find("POST /v1/runs 413"), log.find("POST /v1/runs 503")) << log;
+    EXPECT_EQ(Count(log, "POST /v1/runs 422"), 1) << log;
+    EXPECT_EQ(Count(log, "POST /v1/runs 429"), 1) << log;
+    EXPECT_LT(log.find("POST /v1/runs 422"), log.find("POST /v1/runs 429")) << log;
 }
 
 // The player's record is loaded from the all-time board (none yet: nullopt, once); a token that expired
