@@ -14,6 +14,7 @@
 
 #include "bench/GameProcess.h"
 #include "bench/HeldStore.h"
+#include "bench/ReplayBench.h"
 
 namespace {
 
@@ -288,6 +289,11 @@ int main(int argc, char** argv) {
     rows.push_back(AtMost("played frame on a stack of 0 the bot built", emptyStack, 0.004));
     rows.push_back(AtMost("played frame on a stack of 100 the bot built", emptyStack < 0.0 ? -1.0 : tallStack,
                           1.1 * emptyStack, "+10 %: " + Us(1.1 * emptyStack)));
+    // A run re-played headless, as the server's verifiers do: no scene graph, no UI.
+    const double verify = seconds("BM_VerifyAFortyFivePointRun");
+    rows.push_back(AtMost("verifier: a 45-point run re-played, one process", verify, 0.003));
+    rows.push_back(AtMost("verifier: per tick of that run",
+                          verify < 0.0 ? -1.0 : verify / kFortyFivePointTicks, 2.3e-6));
     rows.push_back(AtMost("restart (scene reload and its frame)", seconds("BM_GameSceneReload"),
                           kRestartBefore, "before: " + Ms(kRestartBefore)));
     rows.push_back(
