@@ -165,9 +165,18 @@ bool GameLoop::PollWindow() {
             runtime_.QueueInput(input);
         } else if (event.type == engine::WindowEvent::Type::Resize) {
             runtime_.SetScreenSize(static_cast<int>(event.x), static_cast<int>(event.y));
+        } else if (event.type == engine::WindowEvent::Type::Focus) {
+            SetFocused(event.x > 0.5f);
         }
     }
     return open;
+}
+
+void GameLoop::SetFocused(bool focused) {
+    if (focused && !runtime_.IsFocused()) {
+        last_ = Clock::now();
+    }
+    runtime_.SetFocused(focused);
 }
 
 bool GameLoop::DumpsThisFrame() const {

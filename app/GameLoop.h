@@ -64,6 +64,9 @@ public:
     /// One frame, never waiting: window events in, the runtime's step, dumps, the bot. False when the
     /// game should end.
     bool Frame();
+    /// The window came in front of the player or left (shown, minimised, focus, the page's visibility):
+    /// out of it the game takes no game time, and the time away is never made up once back.
+    void SetFocused(bool focused);
     GameLoop(const GameLoop&) = delete;
     GameLoop& operator=(const GameLoop&) = delete;
     ~GameLoop();

@@ -30,7 +30,7 @@ blockhop_layer(game_progress PUBLIC platform_audio platform_core platform_system
 blockhop_layer(game_services PUBLIC game_flow platform_core PRIVATE game_progress platform_services platform_store)
 blockhop_layer(game_characters PUBLIC platform_core
                PRIVATE game_progress platform_render platform_store platform_ui)
-blockhop_layer(game_flow PUBLIC platform_core PRIVATE game_course game_player game_progress)
+blockhop_layer(game_flow PUBLIC platform_core PRIVATE game_course game_player game_progress platform_store)
 blockhop_layer(game_course PUBLIC game_flow platform_core PRIVATE game_player game_progress platform_physics)
 blockhop_layer(game_player PUBLIC game_course game_flow platform_core
                PRIVATE game_characters game_progress platform_physics platform_render)

@@ -277,6 +277,19 @@ constexpr float kCoinDiameter = 150.0f;
 constexpr Box kCollect{{540.0f, 1220.0f}, {520.0f, 140.0f}};
 }  // namespace reward
 
+// ---- Pause overlay over a held run: its own canvas above the screens, below the services' views.
+namespace pause {
+constexpr int kSortOrder = 800;
+constexpr Box kTitle{{540.0f, 690.0f}, {1000.0f, 190.0f}};
+constexpr float kTitleSize = 150.0f;
+constexpr Box kBadge{{540.0f, 1000.0f}, {300.0f, 300.0f}};
+constexpr float kBadgeIconSize = 130.0f;
+constexpr Box kHint{{540.0f, 1290.0f}, {900.0f, 110.0f}};
+constexpr float kHintSize = 64.0f;
+constexpr Box kCountdown{{540.0f, 1000.0f}, {600.0f, 420.0f}};
+constexpr float kCountdownSize = 330.0f;
+}  // namespace pause
+
 // ---- Animator states and their tweens (seconds).
 namespace motion {
 constexpr float kNewScoreTime = 0.28f;
@@ -320,6 +333,8 @@ constexpr const char* kDare = "CAN YOU BEAT IT?";
 constexpr const char* kDailyRun = "DAILY RUN";
 constexpr const char* kWatchLast = "LAST";
 constexpr const char* kWatchBest = "BEST";
+constexpr const char* kPaused = "PAUSED";
+constexpr const char* kTapToResume = "TAP TO RESUME";
 }  // namespace text
 
 // ---- Object names of the widgets the bot and the tests look for (the rest are fields of UIManager);
@@ -343,6 +358,7 @@ constexpr const char* kShareButton = "ShareButton";
 constexpr const char* kDailyRunButton = "DailyRunButton";
 constexpr const char* kWatchLastButton = "WatchLastButton";
 constexpr const char* kWatchBestButton = "WatchBestButton";
+constexpr const char* kPauseOverlay = "PauseUI";
 }  // namespace names
 
 }  // namespace screen

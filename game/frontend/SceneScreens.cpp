@@ -5,6 +5,7 @@
 #include "game/frontend/ScreenParts.h"
 #include "game/frontend/ScreenWidgets.h"
 #include "game/screens/AndroidBackButtonHandler.h"
+#include "game/screens/PauseUIController.h"
 #include "game/screens/RewardUIController.h"
 #include "game/screens/UIManager.h"
 #include "game/sharing/ShareUIController.h"
@@ -146,6 +147,20 @@ void WireManager(UIManager& manager, GameObject& canvas, const MainCanvasParts& 
     manager.shareUIController = main.shareUI->AddComponent<ShareUIController>();
 }
 
+void WirePause(engine::Runtime& runtime) {
+    GameObject* controllerObject = runtime.CreateObject("PauseUIController");
+    auto* controller = controllerObject->AddComponent<PauseUIController>();
+    const engine::Ref<PauseUIController> ref(controller);
+    const PauseParts parts = ComposePausePanel(runtime, [ref] {
+        if (ref) {
+            ref->OnTap();
+        }
+    });
+    controller->overlay = parts.root;
+    controller->pausedGroup = parts.pausedGroup;
+    controller->countdown = parts.countdown;
+}
+
 }  // namespace
 
 void ComposeScreens(engine::Runtime& runtime) {
@@ -171,6 +186,7 @@ void ComposeScreens(engine::Runtime& runtime) {
               runtime.ScreenHeight() >= runtime.ScreenWidth());
 
     main.watchRewardedAdText->SetText(screen::text::kWatchAd + std::to_string(tuning::kRewardedAdCoins));
+    WirePause(runtime);
     runtime.CreateObject("AndroidBackButtonHandler")->AddComponent<AndroidBackButtonHandler>();
 }
 

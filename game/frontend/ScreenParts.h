@@ -97,6 +97,13 @@ struct SharePanelParts {
     engine::GameObject* giphyLogo = nullptr;
 };
 
+/// The pause overlay: its full-screen button, the paused face and the countdown's number.
+struct PauseParts {
+    engine::GameObject* root = nullptr;
+    engine::GameObject* pausedGroup = nullptr;
+    engine::UiLabel* countdown = nullptr;
+};
+
 /// What the buttons of the main canvas call; every call goes to the UIManager of the scene.
 using ManagerCall = std::function<void(void (UIManager::*)())>;
 
@@ -104,6 +111,8 @@ MainCanvasParts ComposeMainCanvas(engine::GameObject& canvas, const ManagerCall&
 SettingsParts ComposeSettingsPanel(engine::GameObject& canvas, const ManagerCall& call);
 RewardParts ComposeRewardPopup(engine::GameObject& canvas, const ManagerCall& call);
 CharacterPanelParts ComposeCharacterPanel(engine::Runtime& runtime, const ManagerCall& call);
+/// The pause overlay on a canvas of its own; a tap anywhere on it calls `onTap`.
+PauseParts ComposePausePanel(engine::Runtime& runtime, std::function<void()> onTap);
 /// The share card inside `shareUI`.
 SharePanelParts ComposeSharePanel(engine::GameObject& shareUI);
 

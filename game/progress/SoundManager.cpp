@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include "platform/audio/AudioDevice.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Runtime.h"
 #include "platform/store/Settings.h"
@@ -113,6 +114,14 @@ void SoundManager::StopMusic() {
         source->Stop();
     }
     musicState = PlayingState::Stopped;
+}
+
+void SoundManager::SetSuspended(bool suspended) {
+    engine::AudioDevice::SetPaused(suspended);
+}
+
+bool SoundManager::IsSuspended() {
+    return engine::AudioDevice::IsPaused();
 }
 
 bool SoundManager::IsMuted() const {

@@ -50,6 +50,9 @@ public:
     void ToggleMute();
     void ToggleMusic();
     PlayingState MusicState() const { return musicState; }
+    /// Holds the music and every effect where they are (the game is away or paused) or lets them go on.
+    static void SetSuspended(bool suspended);
+    static bool IsSuspended();
 
     void Awake() override;
     void Start() override;

@@ -8,6 +8,7 @@
 #include "game/course/SliderScript.h"
 #include "game/course/SliderSpawner.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/RunPause.h"
 #include "game/frontend/SceneScreens.h"
 #include "game/look/BonusBurst.h"
 #include "game/look/ChallengeMarker.h"
@@ -124,6 +125,7 @@ void ComposeGameScene(Runtime& runtime, const GameSceneAssets& assets) {
         const CharacterManager* characters = CharacterManager::Instance();
         return characters != nullptr ? characters->CurrentCharacterIndex() : 0;
     };
+    runtime.CreateObject("RunPause")->AddComponent<RunPause>()->countdownSeconds = tuning::kResumeCountdown;
     // A friend's challenge waiting for its run marks where their run ended.
     if (const auto& challenge = Challenge::Pending(); challenge && challenge->height > 0.0f) {
         ComposeChallengeMarker(runtime, challenge->height);

@@ -15,6 +15,7 @@ const engine::Vector3 kCameraPosition{-6.0f, 7.5f, -6.0f};
 const engine::Vector3 kCameraTarget{0.0f, 1.6f, 0.0f};
 constexpr float kCameraFieldOfView = 50.0f;
 constexpr float kJumpAnimationTime = 0.45f;
+constexpr float kResumeCountdown = 1.5f;  // seconds from the tap on the pause overlay to the run going on
 
 // The look.
 constexpr float kLandingFlashWhite = 0.6f;  // how far a landing flashes a block towards white

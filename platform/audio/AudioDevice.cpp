@@ -34,6 +34,9 @@ constexpr int kFlushEveryFrames = kFrequency;
 bool open = false;
 // After Finish: the device is silent but still held, until Close or the end of the process.
 bool held = false;
+bool paused = false;
+// SDL numbers its open devices from 1, and SDL_mixer does not say which one it opened.
+constexpr SDL_AudioDeviceID kLastDeviceId = 16;
 bool closeRegisteredAtExit = false;
 int generation = 0;
 WavWriter recorder;
@@ -142,6 +145,9 @@ bool AudioDevice::Open(const AudioDeviceSettings& settings) {
     recordBuffer.reserve(static_cast<std::size_t>(kBufferFrames) * 4 *
                          static_cast<std::size_t>(deviceChannels));
     Mixer().SetPostMix(MasterPostMix, nullptr);
+    if (paused) {
+        SetPaused(true);
+    }
     return true;
 }
 
@@ -158,6 +164,22 @@ void AudioDevice::Finish() {
     Mixer().HookMusic(nullptr, nullptr);
     open = false;
     held = true;
+}
+
+void AudioDevice::SetPaused(bool pause) {
+    paused = pause;
+    if (!open) {
+        return;
+    }
+    for (SDL_AudioDeviceID id = 1; id <= kLastDeviceId; ++id) {
+        if (SDL_GetAudioDeviceStatus(id) != SDL_AUDIO_STOPPED) {
+            SDL_PauseAudioDevice(id, pause ? 1 : 0);
+        }
+    }
+}
+
+bool AudioDevice::IsPaused() {
+    return paused;
 }
 
 void AudioDevice::Close() {

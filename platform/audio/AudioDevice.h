@@ -28,6 +28,10 @@ public:
     /// Finish, then releases the device.
     static void Close();
     static bool IsOpen();
+    /// Holds all playback where it is (the app went to the background) or lets it go on; the recording,
+    /// if any, pauses with it. Safe when not open.
+    static void SetPaused(bool paused);
+    static bool IsPaused();
     /// True when a recording was asked for and could not be written completely (reported when it failed).
     static bool RecordingFailed();
     /// Changes on every successful Open, so sound data converted for an earlier device can be redone.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/Runtime.h"
 #include "platform/core/StaticState.h"
 
 namespace engine {
@@ -87,12 +88,13 @@ void Animator::Advance(float dt) {
     }
 }
 
-void AnimatorSystem::Animate(Runtime&, float dt) {
+void AnimatorSystem::Animate(Runtime& runtime, float dt) {
     // A step may enable or disable animators; step the ones active when it began.
     stepping_.assign(Animator::Active().begin(), Animator::Active().end());
+    const float realDt = runtime.UnscaledDeltaTime();
     for (Animator* animator : stepping_) {
         if (animator->IsActiveAndEnabled()) {
-            animator->Advance(dt);
+            animator->Advance(animator->unscaledTime ? realDt : dt);
         }
     }
 }

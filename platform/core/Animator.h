@@ -29,6 +29,9 @@ public:
     /// A trigger naming the state already playing restarts it (a jump re-jumps); false lets it go
     /// on, for triggers fired every frame to hold a state.
     bool canTransitionToSelf = true;
+    /// Advances on real time, also while the game is paused or out of focus (menus and dialogs over a
+    /// held run); game time otherwise.
+    bool unscaledTime = false;
 
     void OnEnable() override;
     void OnDisable() override;

@@ -14,6 +14,7 @@
 
 #include "platform/core/Assert.h"
 #include "platform/core/Misuse.h"
+#include "platform/core/Time.h"
 
 namespace engine {
 
@@ -74,11 +75,24 @@ float Runtime::FixedClockDelta() const {
     return targetFrameRate_ > 0 ? 1.0f / static_cast<float>(targetFrameRate_) : 1.0f / 60.0f;
 }
 
+void Runtime::SetFocused(bool focused) {
+    if (focused_ == focused) {
+        return;
+    }
+    focused_ = focused;
+    Runtime* const previous = current;
+    current = this;
+    Application::FocusChanged.Raise(focused);
+    current = previous;
+}
+
 void Runtime::Step(float unscaledDelta) {
     current = this;
     ++frameCount_;
     phaseClock_.Begin(frameCount_, timings_);
-    deltaTime_ = std::min(std::max(unscaledDelta, 0.0f), kMaxDeltaTime) * timeScale_;
+    unscaledDelta_ = std::min(std::max(unscaledDelta, 0.0f), kMaxDeltaTime);
+    // Stopped here, where game time is made, so that nothing that runs on it can move.
+    deltaTime_ = paused_ || !focused_ ? 0.0f : unscaledDelta_ * timeScale_;
     gameTime_ += deltaTime_;
 
     RunPendingStarts();

@@ -91,6 +91,17 @@ public:
     float TimeScale() const { return timeScale_; }
     void SetTimeScale(float scale) { timeScale_ = scale; }
     float FixedDeltaTime() const { return fixedDeltaTime_; }
+    /// Seconds of real time in this frame, whether or not game time moved (for what animates while
+    /// the game is paused or in the background).
+    float UnscaledDeltaTime() const { return unscaledDelta_; }
+    /// A paused game takes no game time: no physics steps, timed routines, delayed calls or animation
+    /// advance, while frames still run their input, per-frame steps (with a zero delta) and drawing.
+    void SetPaused(bool paused) { paused_ = paused; }
+    bool IsPaused() const { return paused_; }
+    /// Whether the app is in front of the player (its window shown, not minimised, holding the focus).
+    /// Out of focus the game takes no game time either; a change raises `Application::FocusChanged`.
+    void SetFocused(bool focused);
+    bool IsFocused() const { return focused_; }
     std::uint64_t FrameCount() const { return frameCount_; }
     /// Physics steps run since the runtime started.
     std::uint64_t FixedStepCount() const { return fixedStepCount_; }
@@ -218,6 +229,9 @@ private:
     float deltaTime_ = 0.0f;
     float fixedDeltaTime_ = 0.02f;
     float timeScale_ = 1.0f;
+    float unscaledDelta_ = 0.0f;
+    bool paused_ = false;
+    bool focused_ = true;
     bool inFixedStep_ = false;
     bool fixedStepsHeld_ = false;
     std::uint64_t frameCount_ = 0;

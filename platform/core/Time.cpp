@@ -13,6 +13,9 @@ double Time::GameTime() {
 float Time::FixedDeltaTime() {
     return Runtime::Current().FixedDeltaTime();
 }
+float Time::UnscaledDeltaTime() {
+    return Runtime::Current().UnscaledDeltaTime();
+}
 float Time::TimeScale() {
     return Runtime::Current().TimeScale();
 }
@@ -36,6 +39,9 @@ int Application::TargetFrameRate() {
 }
 void Application::SetTargetFrameRate(int rate) {
     Runtime::Current().SetTargetFrameRate(rate);
+}
+bool Application::IsFocused() {
+    return Runtime::Current().IsFocused();
 }
 
 }  // namespace engine

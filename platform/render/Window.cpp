@@ -186,10 +186,33 @@ bool Window::PollEvents(std::vector<WindowEvent>& events) {
                 }
                 break;
             case SDL_WINDOWEVENT:
-                if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-                    const glm::vec2 size(Size());
-                    events.push_back({WindowEvent::Resize, size.x, size.y});
+                switch (event.window.event) {
+                    case SDL_WINDOWEVENT_SIZE_CHANGED: {
+                        const glm::vec2 size(Size());
+                        events.push_back({WindowEvent::Resize, size.x, size.y});
+                        break;
+                    }
+                    case SDL_WINDOWEVENT_FOCUS_LOST:
+                    case SDL_WINDOWEVENT_FOCUS_GAINED:
+                        Away(unfocused_, event.window.event == SDL_WINDOWEVENT_FOCUS_LOST, events);
+                        break;
+                    case SDL_WINDOWEVENT_MINIMIZED:
+                    case SDL_WINDOWEVENT_RESTORED:
+                    case SDL_WINDOWEVENT_MAXIMIZED:
+                        Away(minimised_, event.window.event == SDL_WINDOWEVENT_MINIMIZED, events);
+                        break;
+                    case SDL_WINDOWEVENT_HIDDEN:
+                    case SDL_WINDOWEVENT_SHOWN:
+                        Away(hidden_, event.window.event == SDL_WINDOWEVENT_HIDDEN, events);
+                        break;
+                    default:
+                        break;
                 }
+                break;
+            // A phone's app leaving for the background or coming back.
+            case SDL_APP_WILLENTERBACKGROUND:
+            case SDL_APP_DIDENTERFOREGROUND:
+                Away(background_, event.type == SDL_APP_WILLENTERBACKGROUND, events);
                 break;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP:
@@ -238,6 +261,15 @@ bool Window::PollEvents(std::vector<WindowEvent>& events) {
         }
     }
     return open;
+}
+
+void Window::Away(bool& flag, bool away, std::vector<WindowEvent>& events) {
+    const bool wasInFront = !(unfocused_ || minimised_ || hidden_ || background_);
+    flag = away;
+    const bool inFront = !(unfocused_ || minimised_ || hidden_ || background_);
+    if (inFront != wasInFront) {
+        events.push_back({WindowEvent::Focus, inFront ? 1.0f : 0.0f, 0.0f});
+    }
 }
 
 void Window::SetTitle(const std::string& title) {

@@ -64,8 +64,16 @@ private:
 
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
+    /// Notes a change of the window's state and reports a change of whether it is in front.
+    void Away(bool& flag, bool away, std::vector<WindowEvent>& events);
+
     /// The finger that drives the pointer; -1 while no finger is down.
     long long activeFinger_ = -1;
+    // Why the window is not in front of the player; it is when none holds.
+    bool unfocused_ = false;
+    bool minimised_ = false;
+    bool hidden_ = false;
+    bool background_ = false;
 };
 
 }  // namespace engine

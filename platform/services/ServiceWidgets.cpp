@@ -20,6 +20,8 @@ constexpr float kOpeningSeconds = 0.3f;
 
 void AddTween(GameObject& object, UiTween tween) {
     Animator* animator = object.AddComponent<Animator>();
+    // Dialogs open over a paused run as well.
+    animator->unscaledTime = true;
     // After the opening the state holds with no tracks, so the view keeps its resting pose.
     animator->states = {{kOpening, kOpeningSeconds, "Open"}, {"Open", 0.0f, ""}};
     animator->defaultState = kOpening;
