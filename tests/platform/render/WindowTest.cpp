@@ -136,6 +136,52 @@ TEST_F(WindowTest, ReleasingEscapeOrTheAndroidBackKeyIsBackUp) {
     EXPECT_EQ(events, expected);
 }
 
+// The window is in front only while shown, not minimised, focused and not in the background; each
+// change of that is one event, whatever the order the reasons come and go in.
+TEST_F(WindowTest, LeavingAndComingBackInFrontAreFocusEventsOnlyWhenThatChanges) {
+    const auto Window = [](Uint8 what) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = what;
+        return e;
+    };
+    const auto App = [](Uint32 type) {
+        SDL_Event e{};
+        e.type = type;
+        return e;
+    };
+    const WindowEvent away{WindowEvent::Focus, 0, 0};
+    const WindowEvent back{WindowEvent::Focus, 1, 0};
+    const struct {
+        const char* name;
+        std::vector<SDL_Event> pushed;
+        std::vector<WindowEvent> expected;
+    } cases[] = {
+        {"focus lost and gained",
+         {Window(SDL_WINDOWEVENT_FOCUS_LOST), Window(SDL_WINDOWEVENT_FOCUS_GAINED)},
+         {away, back}},
+        {"minimised, then restored", {Window(SDL_WINDOWEVENT_MINIMIZED), Window(SDL_WINDOWEVENT_RESTORED)}, {away, back}},
+        {"hidden, then shown", {Window(SDL_WINDOWEVENT_HIDDEN), Window(SDL_WINDOWEVENT_SHOWN)}, {away, back}},
+        {"minimised and unfocused, back only once both are over",
+         {Window(SDL_WINDOWEVENT_MINIMIZED), Window(SDL_WINDOWEVENT_FOCUS_LOST), Window(SDL_WINDOWEVENT_RESTORED),
+          Window(SDL_WINDOWEVENT_FOCUS_GAINED)},
+         {away, back}},
+        {"a phone's app to the background and back",
+         {App(SDL_APP_WILLENTERBACKGROUND), App(SDL_APP_DIDENTERFOREGROUND)},
+         {away, back}},
+        {"gaining a focus it holds says nothing", {Window(SDL_WINDOWEVENT_FOCUS_GAINED)}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const SDL_Event& event : c.pushed) {
+            Push(event);
+        }
+        std::vector<WindowEvent> events;
+        EXPECT_TRUE(window->PollEvents(events));
+        EXPECT_EQ(events, c.expected);
+    }
+}
+
 TEST_F(WindowTest, QuitRequestEndsPollingWithAQuitEvent) {
     SDL_Event quit{};
     quit.type = SDL_QUIT;
