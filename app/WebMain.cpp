@@ -12,6 +12,7 @@
 #include "app/GameApp.h"
 #include "app/GameLoop.h"
 #include "app/WebProbe.h"
+#include "platform/core/Runtime.h"
 #include "platform/store/StoreCommits.h"
 
 namespace {
@@ -66,6 +67,22 @@ void Frame() {
 }
 
 }  // namespace
+
+/// The page's word that it came in front of the player or left (visibility, window focus), at once,
+/// even while the browser draws no frames (a hidden page).
+extern "C" EMSCRIPTEN_KEEPALIVE void blockhop_set_focused(int focused) {
+    if (app != nullptr) {
+        app->Loop().SetFocused(focused != 0);
+    }
+}
+
+/// The phone's back gesture (the page went back in its history): the back key, pressed and released.
+extern "C" EMSCRIPTEN_KEEPALIVE void blockhop_back() {
+    if (app != nullptr && engine::Runtime::HasCurrent()) {
+        engine::Runtime::Current().QueueInput({engine::InputEvent::Type::Back, 0.0f, 0.0f});
+        engine::Runtime::Current().QueueInput({engine::InputEvent::Type::BackUp, 0.0f, 0.0f});
+    }
+}
 
 int main() {
     webOptions.dataDir = kDataFolder;

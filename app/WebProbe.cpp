@@ -11,6 +11,7 @@
 #include "app/AutoPlayer.h"
 #include "game/course/SliderScript.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/RunPause.h"
 #include "game/frontend/SceneLayout.h"
 #include "game/player/PlayerController.h"
 #include "game/progress/CoinManager.h"
@@ -100,6 +101,18 @@ const engine::UiRect* Pressable(const engine::GameObject* object) {
     }
     const auto* rect = object->GetComponent<engine::UiRect>();
     return rect != nullptr && rect->LaidOutPass() != 0 ? rect : nullptr;
+}
+
+const char* PhaseName(const RunPause* pause) {
+    switch (pause != nullptr ? pause->GetPhase() : RunPause::Phase::Running) {
+        case RunPause::Phase::Running:
+            return "running";
+        case RunPause::Phase::Paused:
+            return "paused";
+        case RunPause::Phase::CountingDown:
+            return "countdown";
+    }
+    return "unknown";
 }
 
 const char* StateName(GameState state) {
@@ -290,6 +303,12 @@ std::string Describe() {
     }
     if (const PlayerController* player = PlayerController::Instance()) {
         json.Bool("grounded", player->IsGrounded());
+        const engine::Vector3 at = player->GetTransform().Position();
+        json.BeginObject("player");
+        json.Number("x", at.x, 6);
+        json.Number("y", at.y, 6);
+        json.Number("z", at.z, 6);
+        json.EndObject();
     }
     // A friend's challenge: the score to beat of the one waiting for its run, or of the run it plays.
     json.Number("challengePending", Challenge::Pending() ? Challenge::Pending()->score : NAN, 0);
@@ -307,6 +326,11 @@ std::string Describe() {
     if (ui != nullptr && ui->challengeText && Shown(&ui->challengeText->GetGameObject())) {
         json.String("challengeText", ui->challengeText->Text().c_str());
     }
+    // The run's clock: physics steps and game time, which stand still while the run is held.
+    json.Number("ticks", static_cast<double>(runtime.FixedStepCount()), 0);
+    json.Number("gameTime", runtime.GameTime(), 6);
+    json.Bool("focused", runtime.IsFocused());
+    json.String("pause", PhaseName(RunPause::Instance()));
     // Seconds until a tap would bring the player down on the approaching block's middle (the bot's own
     // reckoning, which allows for the frame and a half a tap takes to lift off).
     float slack = 0.0f;
@@ -353,6 +377,8 @@ std::string Describe() {
         WriteBox(json, "share", share != nullptr ? FindUnder(share->toolbar.Get(), "ShareButton") : nullptr,
                  page);
         WriteBox(json, "daily", ui->dailyRunBtn.Get(), page);
+        WriteBox(json, "pauseOverlay", runtime.Find(screen::names::kPauseOverlay), page);
+        WriteBox(json, "alertNo", FindUnder(runtime.Find("AlertDialog"), "AlertButton1"), page);
         json.EndObject();
     }
     // The page's share sheet: its card, and what the last share was and came to.

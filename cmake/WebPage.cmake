@@ -23,4 +23,11 @@ target_link_options(blockhop_web PRIVATE
   -sMINIFY_HTML=0
   --preload-file ${CMAKE_SOURCE_DIR}/assets@/assets)
 set_property(TARGET blockhop_web APPEND PROPERTY LINK_DEPENDS
-             ${web_dir}/data-folder.js ${web_dir}/shell.html ${web_dir}/library-functions.json ${web_assets})
+             ${web_dir}/data-folder.js ${web_dir}/shell.html ${web_dir}/library-functions.json ${web_assets}
+             ${web_dir}/app-files.mjs ${web_dir}/app-icons.mjs ${web_dir}/sw.js)
+# The installable app's files beside the page: icons, manifest.webmanifest and sw.js, whose version is a
+# digest of the page's files.
+find_program(BLOCKHOP_NODE node REQUIRED)
+add_custom_command(TARGET blockhop_web POST_BUILD
+  COMMAND ${BLOCKHOP_NODE} ${web_dir}/app-files.mjs --root ${BLOCKHOP_WEB_OUTPUT}
+  COMMENT "Writing the app's manifest, icons and service worker" VERBATIM)

@@ -6,6 +6,7 @@ import { createServer } from 'node:http';
 import { promises as fs, readFileSync, readdirSync, realpathSync, statSync } from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { createHash } from 'node:crypto';
 import zlib from 'node:zlib';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -23,6 +24,7 @@ const kTypes = {
   '.svg': 'image/svg+xml',
   '.ico': 'image/x-icon',
   '.txt': 'text/plain; charset=utf-8',
+  '.webmanifest': 'application/manifest+json; charset=utf-8',
   '.map': 'application/json; charset=utf-8',
 };
 
@@ -64,10 +66,18 @@ function AcceptsGzip(header) {
   });
 }
 
+// True when an If-None-Match header names `etag` (or is "*"); weak tags match by their value.
+function Matches(header, etag) {
+  return (header || '').split(',').some((entry) => {
+    const tag = entry.trim().replace(/^W\//, '');
+    return tag === '*' || tag === etag;
+  });
+}
+
 /** Starts serving `root`; resolves to the listening server once it has a port. */
 export function StartServer({ root, port = 8080, host = '127.0.0.1', isolate = false, log = false }) {
   const realRoot = realpathSync(path.resolve(root));
-  // Compressed bodies by path, kept while the file's size and time stay the same.
+  // Compressed bodies and tags by path, kept while the file's size and time stay the same.
   const gzipCache = new Map();
   function Gzipped(file, stat, body) {
     const key = `${stat.size}:${stat.mtimeMs}`;
@@ -77,6 +87,17 @@ export function StartServer({ root, port = 8080, host = '127.0.0.1', isolate = f
       gzipCache.set(file, cached);
     }
     return cached.body;
+  }
+  const tagCache = new Map();
+  // A strong tag of the file's bytes: a rebuilt file with the same bytes keeps its tag.
+  function Tag(file, stat, body) {
+    const key = `${stat.size}:${stat.mtimeMs}`;
+    let cached = tagCache.get(file);
+    if (!cached || cached.key !== key) {
+      cached = { key, tag: createHash('sha256').update(body).digest('base64url').slice(0, 27) };
+      tagCache.set(file, cached);
+    }
+    return cached.tag;
   }
   // Compressed before the first request, so that a page's first load does not wait for it.
   for (const entry of readdirSync(realRoot, { withFileTypes: true })) {
@@ -98,6 +119,8 @@ export function StartServer({ root, port = 8080, host = '127.0.0.1', isolate = f
     }
     const { file, stat } = found;
     const extension = path.extname(file).toLowerCase();
+    // The page's files keep their names from build to build, so a browser may keep them but asks
+    // each time whether they changed: an unchanged file answers 304 with no body.
     const headers = {
       'Content-Type': kTypes[extension] || 'application/octet-stream',
       'Cache-Control': 'no-cache',
@@ -109,12 +132,20 @@ export function StartServer({ root, port = 8080, host = '127.0.0.1', isolate = f
       headers['Cross-Origin-Resource-Policy'] = 'same-origin';
     }
     let body = await fs.readFile(file);
+    let etag = Tag(file, stat, body);
     if (!kCompressed.has(extension)) {
       headers.Vary = 'Accept-Encoding';
       if (AcceptsGzip(request.headers['accept-encoding'])) {
         body = Gzipped(file, stat, body);
         headers['Content-Encoding'] = 'gzip';
+        etag += '-gzip';  // another body, so another tag
       }
+    }
+    headers.ETag = `"${etag}"`;
+    if (Matches(request.headers['if-none-match'], headers.ETag)) {
+      delete headers['Content-Encoding'];
+      response.writeHead(304, headers).end();
+      return 304;
     }
     headers['Content-Length'] = body.length;
     response.writeHead(200, headers);

@@ -1,5 +1,5 @@
-// Checks web/serve.mjs over real sockets: types, gzip, cross-origin isolation, and that no request
-// path reaches a file outside the served folder.   node web/test/serve-test.mjs
+// Checks web/serve.mjs over real sockets: types, gzip, tags and revalidation, cross-origin isolation,
+// and that no request path reaches a file outside the served folder.   node web/test/serve-test.mjs
 import { request } from 'node:http';
 import { promises as fs } from 'node:fs';
 import os from 'node:os';
@@ -17,6 +17,7 @@ await fs.writeFile(path.join(root, 'index.html'), '<!doctype html><title>page</t
 await fs.writeFile(path.join(root, 'game.wasm'), wasm);
 await fs.writeFile(path.join(root, 'game.js'), 'console.log("game");\n'.repeat(50));
 await fs.writeFile(path.join(root, 'sub', 'index.html'), 'inner page');
+await fs.writeFile(path.join(root, 'manifest.webmanifest'), '{"name":"page"}');
 await fs.writeFile(path.join(scratch, 'secret.txt'), secret);
 await fs.writeFile(path.join(scratch, 'web-secret.txt'), secret);
 await fs.symlink(path.join(scratch, 'secret.txt'), path.join(root, 'link.txt'));
@@ -61,6 +62,7 @@ try {
     { path: '/sub/', status: 200, type: 'text/html', body: 'inner page' },
     { path: '/game.wasm', status: 200, type: 'application/wasm', body: wasm.toString('latin1') },
     { path: '/game.js', status: 200, type: 'text/javascript' },
+    { path: '/manifest.webmanifest', status: 200, type: 'application/manifest+json' },
     { path: '/missing.data', status: 404 },
   ];
   for (const c of cases) {
@@ -88,6 +90,33 @@ try {
            `Accept-Encoding "${accept}": Content-Length ${response.headers['content-length']} for ${response.body.length} bytes`);
   }
 
+  // Revalidation: every answer carries a tag of its body and asks to be revalidated; a request that
+  // names the tag gets 304 and no body, until the file changes.
+  const identity = await Get(port, '/game.js');
+  const gzipped = await Get(port, '/game.js', { 'Accept-Encoding': 'gzip' });
+  const tag = identity.headers.etag;
+  Expect(/^"[^"]+"$/.test(tag || ''), `no strong ETag: ${tag}`);
+  Expect(identity.headers['cache-control'] === 'no-cache', `Cache-Control ${identity.headers['cache-control']}`);
+  Expect(gzipped.headers.etag && gzipped.headers.etag !== tag, 'the gzip body has the same tag as the plain one');
+  for (const c of [
+    { name: 'the same tag', headers: { 'If-None-Match': tag }, status: 304 },
+    { name: 'the tag, weak', headers: { 'If-None-Match': `W/${tag}` }, status: 304 },
+    { name: 'one of a list', headers: { 'If-None-Match': `"other", ${tag}` }, status: 304 },
+    { name: '*', headers: { 'If-None-Match': '*' }, status: 304 },
+    { name: 'another tag', headers: { 'If-None-Match': '"other"' }, status: 200 },
+    { name: 'the plain tag for a gzip body', headers: { 'If-None-Match': tag, 'Accept-Encoding': 'gzip' }, status: 200 },
+    { name: 'the gzip tag', headers: { 'If-None-Match': gzipped.headers.etag, 'Accept-Encoding': 'gzip' }, status: 304 },
+  ]) {
+    const response = await Get(port, '/game.js', c.headers);
+    Expect(response.status === c.status, `If-None-Match with ${c.name}: status ${response.status}, wanted ${c.status}`);
+    Expect(c.status !== 304 || (response.body.length === 0 && response.headers.etag),
+           `If-None-Match with ${c.name}: 304 with ${response.body.length} bytes, tag ${response.headers.etag}`);
+  }
+  await fs.appendFile(path.join(root, 'game.js'), '// a new build\n');
+  const changed = await Get(port, '/game.js', { 'If-None-Match': tag });
+  Expect(changed.status === 200 && changed.headers.etag !== tag, `a changed file answered ${changed.status} with tag ${changed.headers.etag}`);
+  await fs.writeFile(path.join(root, 'game.js'), original);
+
   const head = await Get(port, '/game.wasm', {}, 'HEAD');
   Expect(head.status === 200 && head.body.length === 0, `HEAD: status ${head.status}, ${head.body.length} bytes`);
   const post = await Get(port, '/', {}, 'POST');
@@ -107,4 +136,4 @@ if (failures > 0) {
   console.error(`serve-test: ${failures} failed`);
   process.exit(1);
 }
-console.log('serve-test: ok: types, gzip, isolation headers, no path out of the folder');
+console.log('serve-test: ok: types, gzip, tags and revalidation, isolation headers, no path out of the folder');
