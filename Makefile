@@ -68,6 +68,7 @@ web-test: web
 	@node web/test/serve-test.mjs
 	@node web/test/save-sync.mjs
 	@node web/test/run.mjs
+	@node web/test/phone.mjs
 
 SOURCES = find app game platform server tests bench -name '*.cpp' -o -name '*.h'
 format:

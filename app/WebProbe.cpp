@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/AutoPlayer.h"
+#include "game/characters/CharacterScroller.h"
 #include "game/course/SliderScript.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/RunPause.h"
@@ -331,6 +332,17 @@ std::string Describe() {
     json.Number("gameTime", runtime.GameTime(), 6);
     json.Bool("focused", runtime.IsFocused());
     json.String("pause", PhaseName(RunPause::Instance()));
+    // The carousel's centred copy, by its place in the row (-1 without the panel).
+    int centred = -1;
+    for (engine::GameObject* object : runtime.SceneObjects()) {
+        const auto* scroller = object->GetComponent<CharacterScroller>();
+        if (scroller != nullptr && Shown(object)) {
+            for (std::size_t i = 0; i < scroller->listCharacter.size(); ++i) {
+                centred = scroller->listCharacter[i].Get() == scroller->currentCharacter.Get() ? static_cast<int>(i) : centred;
+            }
+        }
+    }
+    json.Number("character", centred, 0);
     // Seconds until a tap would bring the player down on the approaching block's middle (the bot's own
     // reckoning, which allows for the frame and a half a tap takes to lift off).
     float slack = 0.0f;
@@ -377,6 +389,10 @@ std::string Describe() {
         WriteBox(json, "share", share != nullptr ? FindUnder(share->toolbar.Get(), "ShareButton") : nullptr,
                  page);
         WriteBox(json, "daily", ui->dailyRunBtn.Get(), page);
+        WriteBox(json, "characters", FindUnder(ui->menuButtons.Get(), screen::names::kCharactersButton), page);
+        WriteBox(json, "charactersBack", FindUnder(ui->characterSelectionUI.Get(), screen::names::kCharactersBack),
+                 page);
+        WriteBox(json, "music", Shown(ui->musicOnBtn.Get()) ? ui->musicOnBtn.Get() : ui->musicOffBtn.Get(), page);
         WriteBox(json, "pauseOverlay", runtime.Find(screen::names::kPauseOverlay), page);
         WriteBox(json, "alertNo", FindUnder(runtime.Find("AlertDialog"), "AlertButton1"), page);
         json.EndObject();

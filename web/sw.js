@@ -13,9 +13,10 @@ function Url(file) {
 }
 
 self.addEventListener('install', (event) => {
-  // Each file fresh from the network (not the browser's HTTP cache), so the set is this build's.
+  // Each file checked with the server first (the browser's copy only if the server says it is
+  // current), so the set is this build's.
   event.waitUntil(caches.open(kCache).then((cache) => cache.addAll(kFiles.map((file) => new Request(Url(file), {
-    cache: 'reload',
+    cache: 'no-cache',
   })))));
 });
 

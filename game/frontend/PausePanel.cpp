@@ -21,7 +21,7 @@ PauseParts ComposePausePanel(engine::Runtime& runtime, std::function<void()> onT
 
     PauseParts parts;
     parts.root = UiFill(*canvas, screen::names::kPauseOverlay);
-    AddPanel(*parts.root, palette::kDim, 0.0f, false);
+    parts.dim = AddPanel(*parts.root, palette::kDim, 0.0f, false);
     // The whole overlay is the button: no tap on it reaches the run, and any tap resumes.
     auto* button = parts.root->AddComponent<engine::UiButton>();
     button->pressedTint = palette::kWhite;

@@ -159,6 +159,9 @@ void WirePause(engine::Runtime& runtime) {
     controller->overlay = parts.root;
     controller->pausedGroup = parts.pausedGroup;
     controller->countdown = parts.countdown;
+    controller->dim = parts.dim;
+    controller->pausedDim = screen::palette::kDim;
+    controller->countdownDim = screen::palette::kPauseCountdownDim;
 }
 
 }  // namespace

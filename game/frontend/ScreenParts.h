@@ -100,6 +100,7 @@ struct SharePanelParts {
 /// The pause overlay: its full-screen button, the paused face and the countdown's number.
 struct PauseParts {
     engine::GameObject* root = nullptr;
+    engine::UiImage* dim = nullptr;
     engine::GameObject* pausedGroup = nullptr;
     engine::UiLabel* countdown = nullptr;
 };

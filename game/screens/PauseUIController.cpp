@@ -39,6 +39,9 @@ void PauseUIController::Show(RunPause::Phase phase) {
     if (countdown) {
         countdown->GetGameObject().SetActive(phase == RunPause::Phase::CountingDown);
     }
+    if (dim) {
+        dim->color = phase == RunPause::Phase::CountingDown ? countdownDim : pausedDim;
+    }
     shownNumber_ = 0;
 }
 

@@ -3,6 +3,8 @@
 #include "game/flow/RunPause.h"
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
+#include "platform/ui/Color.h"
+#include "platform/ui/UiImage.h"
 #include "platform/ui/UiLabel.h"
 
 /// The pause overlay over a held run: "PAUSED" with the resume badge until the player taps anywhere on
@@ -18,6 +20,10 @@ public:
     engine::Ref<engine::UiLabel> countdown;
     /// How much larger a number starts than it settles (it shrinks back within its step).
     float popScale = 1.6f;
+    /// The overlay's dim while paused and, lighter so the course shows, while counting down.
+    engine::Ref<engine::UiImage> dim;
+    engine::Color pausedDim{0.0f, 0.0f, 0.0f, 0.8f};
+    engine::Color countdownDim{0.0f, 0.0f, 0.0f, 0.35f};
 
     /// What the overlay's button calls.
     void OnTap();
