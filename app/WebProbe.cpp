@@ -338,7 +338,9 @@ std::string Describe() {
         const auto* scroller = object->GetComponent<CharacterScroller>();
         if (scroller != nullptr && Shown(object)) {
             for (std::size_t i = 0; i < scroller->listCharacter.size(); ++i) {
-                centred = scroller->listCharacter[i].Get() == scroller->currentCharacter.Get() ? static_cast<int>(i) : centred;
+                centred = scroller->listCharacter[i].Get() == scroller->currentCharacter.Get()
+                              ? static_cast<int>(i)
+                              : centred;
             }
         }
     }
@@ -389,10 +391,12 @@ std::string Describe() {
         WriteBox(json, "share", share != nullptr ? FindUnder(share->toolbar.Get(), "ShareButton") : nullptr,
                  page);
         WriteBox(json, "daily", ui->dailyRunBtn.Get(), page);
-        WriteBox(json, "characters", FindUnder(ui->menuButtons.Get(), screen::names::kCharactersButton), page);
-        WriteBox(json, "charactersBack", FindUnder(ui->characterSelectionUI.Get(), screen::names::kCharactersBack),
+        WriteBox(json, "characters", FindUnder(ui->menuButtons.Get(), screen::names::kCharactersButton),
                  page);
-        WriteBox(json, "music", Shown(ui->musicOnBtn.Get()) ? ui->musicOnBtn.Get() : ui->musicOffBtn.Get(), page);
+        WriteBox(json, "charactersBack",
+                 FindUnder(ui->characterSelectionUI.Get(), screen::names::kCharactersBack), page);
+        WriteBox(json, "music", Shown(ui->musicOnBtn.Get()) ? ui->musicOnBtn.Get() : ui->musicOffBtn.Get(),
+                 page);
         WriteBox(json, "pauseOverlay", runtime.Find(screen::names::kPauseOverlay), page);
         WriteBox(json, "alertNo", FindUnder(runtime.Find("AlertDialog"), "AlertButton1"), page);
         json.EndObject();

@@ -30,14 +30,17 @@ PauseParts ComposePausePanel(engine::Runtime& runtime, std::function<void()> onT
     GameObject* column = UiColumn(*parts.root);
     parts.pausedGroup = UiFill(*column, "Paused");
     GameObject* title = UiNode(*parts.pausedGroup, "Title", layout::kTitle);
-    AddText(*title, "Text", screen::text::kPaused, fonts::kDisplay, layout::kTitleSize, palette::kWhite, true);
+    AddText(*title, "Text", screen::text::kPaused, fonts::kDisplay, layout::kTitleSize, palette::kWhite,
+            true);
     GameObject* badge = UiNode(*parts.pausedGroup, "Badge", layout::kBadge);
     engine::UiImage* disc = AddPanel(*badge, palette::kPlay, layout::kBadge.size.x / 2.0f, true);
     disc->borderWidth = screen::main::kPlayBorder;
     disc->borderColor = palette::kPlayBorder;
-    AddText(*badge, "Icon", screen::icons::kPlay, fonts::kIcons, layout::kBadgeIconSize, palette::kWhite, true);
+    AddText(*badge, "Icon", screen::icons::kPlay, fonts::kIcons, layout::kBadgeIconSize, palette::kWhite,
+            true);
     GameObject* hint = UiNode(*parts.pausedGroup, "Hint", layout::kHint);
-    AddText(*hint, "Text", screen::text::kTapToResume, fonts::kDisplay, layout::kHintSize, palette::kWhite, true);
+    AddText(*hint, "Text", screen::text::kTapToResume, fonts::kDisplay, layout::kHintSize, palette::kWhite,
+            true);
 
     GameObject* number = UiNode(*column, "Countdown", layout::kCountdown);
     parts.countdown =

@@ -33,7 +33,8 @@ constexpr Color kCard = ColorFromHex(0xFFFFFF);
 constexpr Color kPill = ColorFromHex(0x1B2540, 0.45f);  // header pills: dark glass
 constexpr Color kShadow = ColorFromHex(0x1B2540, 0.30f);
 constexpr Color kDim = ColorFromHex(0x0E1833, 0.80f);  // behind modal panels
-constexpr Color kPauseCountdownDim = ColorFromHex(0x0E1833, 0.35f);  // the course shows through before it goes on
+constexpr Color kPauseCountdownDim =
+    ColorFromHex(0x0E1833, 0.35f);  // the course shows through before it goes on
 constexpr Color kPlay = ColorFromHex(0xFF9F1C);
 constexpr Color kPlayBorder = ColorFromHex(0xFFD166);
 constexpr Color kMenu = ColorFromHex(0xFFFFFF);

@@ -60,7 +60,8 @@ void PauseUIController::Update() {
         shownNumber_ = number;
         countdown->SetText(std::to_string(number));
     }
-    const float through = std::clamp(1.0f - (left - static_cast<float>(number - 1) * step) / step, 0.0f, 1.0f);
+    const float through =
+        std::clamp(1.0f - (left - static_cast<float>(number - 1) * step) / step, 0.0f, 1.0f);
     const float settle = 1.0f - (1.0f - through) * (1.0f - through) * (1.0f - through);
     const float scale = popScale + (1.0f - popScale) * std::min(1.0f, settle * 1.6f);
     countdown->GetGameObject().GetTransform().SetLocalScale(engine::Vector3(scale, scale, 1.0f));

@@ -3,10 +3,10 @@
 
 #include "game/flow/GameManager.h"
 #include "game/flow/RunPause.h"
+#include "game/frontend/SceneLayout.h"
 #include "game/player/PlayerController.h"
 #include "game/progress/ScoreManager.h"
 #include "game/progress/SoundManager.h"
-#include "game/scene/SceneLayout.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
 #include "platform/core/StaticState.h"
@@ -116,7 +116,8 @@ protected:
             }
             EXPECT_TRUE(WaitForOutcome());
         }
-        EXPECT_TRUE(RunUntil([] { return GameManager::Instance()->GetGameState() == GameState::GameOver; }, 2000));
+        EXPECT_TRUE(
+            RunUntil([] { return GameManager::Instance()->GetGameState() == GameState::GameOver; }, 2000));
         return recorder.samples;
     }
 
