@@ -18,12 +18,13 @@ target_link_options(blockhop_web PRIVATE
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${web_dir}/library-functions.json
   -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString
   -lidbfs.js
-  --pre-js ${web_dir}/data-folder.js
+  "SHELL:--pre-js ${web_dir}/data-folder.js"
+  "SHELL:--pre-js ${web_dir}/audio-output.js"
   --shell-file ${web_dir}/shell.html
   -sMINIFY_HTML=0
   --preload-file ${CMAKE_SOURCE_DIR}/assets@/assets)
 set_property(TARGET blockhop_web APPEND PROPERTY LINK_DEPENDS
-             ${web_dir}/data-folder.js ${web_dir}/shell.html ${web_dir}/library-functions.json ${web_assets}
+             ${web_dir}/data-folder.js ${web_dir}/audio-output.js ${web_dir}/shell.html ${web_dir}/library-functions.json ${web_assets}
              ${web_dir}/app-files.mjs ${web_dir}/app-icons.mjs ${web_dir}/sw.js)
 # The installable app's files beside the page: icons, manifest.webmanifest and sw.js, whose version is a
 # digest of the page's files.

@@ -88,6 +88,7 @@ constexpr const char* kSettings = "\uf013";
 constexpr const char* kSoundOn = "\uf028";
 constexpr const char* kSoundOff = "\uf026";
 constexpr const char* kMusic = "\uf001";
+constexpr const char* kVibration = "\uf10b";  // a phone
 constexpr const char* kTrophy = "\uf091";
 constexpr const char* kStar = "\uf005";
 constexpr const char* kGift = "\uf06b";
@@ -192,7 +193,7 @@ constexpr Box kFacebook{{125.0f, 1820.0f}, {kDiameter, kDiameter}};
 
 // ---- Settings panel: a card over a dimmed screen.
 namespace settings {
-constexpr Box kCard{{540.0f, 940.0f}, {860.0f, 700.0f}};
+constexpr Box kCard{{540.0f, 940.0f}, {860.0f, 880.0f}};
 // Inside the card, from its top-left.
 constexpr Box kTitle{{430.0f, 110.0f}, {700.0f, 100.0f}};
 constexpr float kTitleSize = 72.0f;
@@ -201,8 +202,10 @@ constexpr Box kSoundLabel{{270.0f, 300.0f}, {380.0f, 100.0f}};
 constexpr Box kSoundToggle{{630.0f, 300.0f}, {260.0f, 120.0f}};
 constexpr Box kMusicLabel{{270.0f, 480.0f}, {380.0f, 100.0f}};
 constexpr Box kMusicToggle{{630.0f, 480.0f}, {260.0f, 120.0f}};
+constexpr Box kVibrationLabel{{270.0f, 660.0f}, {380.0f, 100.0f}};
+constexpr Box kVibrationToggle{{630.0f, 660.0f}, {260.0f, 120.0f}};
 constexpr float kRowTextSize = 56.0f;
-constexpr Box kVersion{{430.0f, 630.0f}, {700.0f, 60.0f}};
+constexpr Box kVersion{{430.0f, 810.0f}, {700.0f, 60.0f}};
 constexpr float kVersionSize = 32.0f;
 }  // namespace settings
 
@@ -314,6 +317,7 @@ constexpr const char* kWatchAd = "WATCH AD  +";
 constexpr const char* kSettings = "SETTINGS";
 constexpr const char* kSound = "SOUND";
 constexpr const char* kMusic = "MUSIC";
+constexpr const char* kVibration = "VIBRATION";
 constexpr const char* kOn = "ON";
 constexpr const char* kOff = "OFF";
 constexpr const char* kCharacters = "CHARACTERS";

@@ -129,6 +129,8 @@ void WireManager(UIManager& manager, GameObject& canvas, const MainCanvasParts& 
     manager.soundOffBtn = settings.soundOffBtn;
     manager.musicOnBtn = settings.musicOnBtn;
     manager.musicOffBtn = settings.musicOffBtn;
+    manager.vibrationOnBtn = settings.vibrationOnBtn;
+    manager.vibrationOffBtn = settings.vibrationOffBtn;
     manager.watchRewardedAdBtn = main.watchRewardedAdBtn;
     manager.dailyRunBtn = main.dailyRunBtn;
     manager.dailyRunBtnText = main.dailyRunBtnText;

@@ -51,6 +51,8 @@ struct SettingsParts {
     engine::GameObject* soundOffBtn = nullptr;
     engine::GameObject* musicOnBtn = nullptr;
     engine::GameObject* musicOffBtn = nullptr;
+    engine::GameObject* vibrationOnBtn = nullptr;
+    engine::GameObject* vibrationOffBtn = nullptr;
 };
 
 /// The reward popup's parts, as its controller names them.

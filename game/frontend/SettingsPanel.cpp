@@ -58,6 +58,12 @@ SettingsParts ComposeSettingsPanel(GameObject& canvas, const ManagerCall& call) 
     parts.musicOffBtn = ToggleFace(*card, "MusicOffButton", layout::kMusicToggle, false,
                                    screen::icons::kMusic, call, &UIManager::ToggleMusic);
 
+    RowLabel(*card, "VibrationLabel", layout::kVibrationLabel, screen::text::kVibration);
+    parts.vibrationOnBtn = ToggleFace(*card, "VibrationOnButton", layout::kVibrationToggle, true,
+                                      screen::icons::kVibration, call, &UIManager::ToggleVibration);
+    parts.vibrationOffBtn = ToggleFace(*card, "VibrationOffButton", layout::kVibrationToggle, false,
+                                       screen::icons::kVibration, call, &UIManager::ToggleVibration);
+
     GameObject* version = UiNode(*card, "Version", layout::kVersion);
     AddText(*version, "Text", screen::text::kVersion, fonts::kDisplay, layout::kVersionSize, palette::kOff,
             false);

@@ -8,6 +8,7 @@
 #include "game/runs/RunKeeper.h"
 #include "game/services/AchievementUnlocker.h"
 #include "game/services/AdDisplayer.h"
+#include "game/services/HapticFeedback.h"
 #include "game/services/PremiumFeaturesManager.h"
 #include "game/services/RatingRequester.h"
 #include "game/services/ScoreReporter.h"
@@ -84,6 +85,7 @@ void ComposeServices(engine::Runtime& runtime) {
         unlocker->achievements.push_back({"achievement_score_" + std::to_string(entry.score), entry.score});
     }
     DefineGameRecords(*unlocker);
+    runtime.CreateObject("HapticFeedback")->AddComponent<Quillo::HapticFeedback>();
     runtime.CreateObject("ScreenshotSharer")->AddComponent<Quillo::ScreenshotSharer>();
     runtime.CreateObject("RunKeeper")->AddComponent<RunKeeper>();
 }

@@ -16,6 +16,7 @@
 #include "game/runs/RunKeeper.h"
 #include "game/screens/RewardUIController.h"
 #include "game/services/AdDisplayer.h"
+#include "game/services/HapticFeedback.h"
 #include "game/services/PremiumFeaturesManager.h"
 #include "game/sharing/ScreenshotSharer.h"
 #include "game/sharing/ShareUIController.h"
@@ -204,6 +205,7 @@ void UIManager::Update() {
     if (settingsUI && settingsUI->ActiveSelf()) {
         UpdateMuteButtons();
         UpdateMusicButtons();
+        UpdateVibrationButtons();
     }
 }
 
@@ -281,6 +283,12 @@ void UIManager::UpdateMusicButtons() {
     SetShown(musicOnBtn, !off);
 }
 
+void UIManager::UpdateVibrationButtons() {
+    const bool on = Quillo::HapticFeedback::IsOn();
+    SetShown(vibrationOnBtn, on);
+    SetShown(vibrationOffBtn, !on);
+}
+
 void UIManager::StartGame() {
     if (GameManager* game = GameManager::Instance()) {
         game->StartGame();
@@ -341,6 +349,10 @@ void UIManager::ToggleMusic() {
     if (SoundManager* sound = SoundManager::Instance()) {
         sound->ToggleMusic();
     }
+}
+
+void UIManager::ToggleVibration() {
+    Quillo::HapticFeedback::Toggle();
 }
 
 void UIManager::ShowCharacterSelectionScene() {

@@ -55,6 +55,9 @@ public:
     /// The two faces of the music toggle (bind ToggleMusic).
     engine::Ref<engine::GameObject> musicOnBtn;
     engine::Ref<engine::GameObject> musicOffBtn;
+    /// The two faces of the vibration toggle (bind ToggleVibration).
+    engine::Ref<engine::GameObject> vibrationOnBtn;
+    engine::Ref<engine::GameObject> vibrationOffBtn;
     /// Watch an ad for coins (bind WatchRewardedAd); an animator with the trigger "activate".
     engine::Ref<engine::GameObject> watchRewardedAdBtn;
     /// Leaderboard button (bind ShowLeaderboardUI).
@@ -101,6 +104,7 @@ public:
     void HideSettingsUI();
     void ToggleSound();
     void ToggleMusic();
+    void ToggleVibration();
     void ShowCharacterSelectionScene();
     void CloseCharacterSelectionScene();
     /// Grants the due daily reward, cut to a multiple of 5, through the reward popup.
@@ -129,6 +133,7 @@ public:
     void ShowDailyRewardBtn();
     void UpdateMuteButtons();
     void UpdateMusicButtons();
+    void UpdateVibrationButtons();
     /// A PremiumFeaturesManager exists and its switch is on.
     bool IsPremiumFeaturesEnabled() const;
     void OnCompleteRewardedAdToEarnCoins();

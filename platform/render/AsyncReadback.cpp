@@ -91,6 +91,10 @@ bool AsyncReadback::Advance(Slot& slot, bool wait) {
         }
         DeleteFence(slot.fence);
         glBindBuffer(GL_PIXEL_PACK_BUFFER, slot.buffer);
+        // Each read goes into fresh storage: a browser keeps a shadow copy of a read buffer, which it
+        // drops with a warning when the same storage is written again, even after it was read.
+        glBufferData(GL_PIXEL_PACK_BUFFER, static_cast<GLsizeiptr>(slot.width) * slot.height * 4, nullptr,
+                     GL_STREAM_READ);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, slot.small.Framebuffer());
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
         // The scaled copy is drawn: the read only copies it into the buffer.

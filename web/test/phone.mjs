@@ -2,7 +2,7 @@
 // pixels, ratio 3, touch): installable (manifest, icons, a worker that controls the page, no
 // installability errors), offline after one visit, a new build taken on the next launch, a run held
 // while the page is hidden, touch on every control, the canvas at device pixels, play without
-// IndexedDB; it prints the start times (cold, warm,
+// IndexedDB, and a console with no warnings from the game; it prints the start times (cold, warm,
 // offline; ratio 1 and 3) and the bytes of a warm reload.   node web/test/phone.mjs [--root build/web]
 import { chromium } from 'playwright-core';
 import { promises as fs } from 'node:fs';
@@ -23,6 +23,7 @@ const kRunTimeoutMs = 90_000;
 const kWholeTestMs = 8 * 60_000;
 const kPollMs = 30;
 const kHiddenMs = 5000;
+const kRuns = 5;
 // The page's own files: their bytes on the wire in a warm reload (goal 0).
 const kGameFiles = /^\/(index\.(html|js|wasm|data))?$/;
 const kNotKept = 'Progress will not be kept';
@@ -286,6 +287,7 @@ async function Main() {
     await game.Touch(start.widgets.play, 'play button');
     await game.WaitFor('a run after a touch on play', (p) => p.state === 'playing');
     const over = await game.PlayOut(3);
+    await game.page.screenshot({ path: path.join(options.out, 'phone-gameover.png') });
     Check(over.best === over.score, `best ${over.best} after a run of ${over.score}`);
     await game.page.reload({ waitUntil: 'load', timeout: kLoadTimeoutMs });
     const again = await game.StartScreen();
@@ -405,6 +407,16 @@ async function Main() {
           `the canvas draws ${p.pixels.w} x ${p.pixels.h} pixels for ${p.canvas.w} x ${p.canvas.h} CSS pixels at ratio 3`);
   });
 
+  await Step(`the console holds no warnings from the game over ${kRuns} runs`, game, async () => {
+    game.warnings.length = 0;
+    for (let run = 0; run < kRuns; ++run) {
+      const p = await game.WaitFor('a screen with play or restart', (q) => q.widgets.play || q.widgets.restart);
+      await game.Touch(p.widgets.play || p.widgets.restart, 'play or restart button');
+      await game.WaitFor('the run', (q) => q.state === 'playing');
+      await game.PlayOut(2);
+    }
+    Check(game.warnings.length === 0, `${game.warnings.length} warnings, the first: ${game.warnings[0]}`);
+  });
   for (const [name, init] of [
     ['without IndexedDB', () => { Object.defineProperty(window, 'indexedDB', { configurable: true, value: undefined }); }],
     ['with IndexedDB throwing on open', () => {
