@@ -89,6 +89,7 @@ GameLoop::GameLoop(const Options& options, engine::Runtime& runtime, Graphics& g
 GameLoop::~GameLoop() = default;
 
 void GameLoop::Run() {
+    selfPaced_ = true;
     Begin();
     while (Frame()) {
         if (realTime_) {
@@ -100,11 +101,16 @@ void GameLoop::Run() {
 void GameLoop::Begin() {
     runtime_.SetTimingFrames(report_ != nullptr);
     last_ = Clock::now();
+    if (windowed_ && graphics_.renderer && graphics_.window) {
+        resolution_.FitWindow(graphics_.window->Size());
+        graphics_.renderer->SetRenderScale(resolution_.Scale());
+    }
 }
 
 bool GameLoop::Frame() {
     const double begin = report_ != nullptr ? engine::FramePhaseClock::ThreadSeconds() : 0.0;
     const Clock::time_point wallBegin = report_ != nullptr ? Clock::now() : Clock::time_point{};
+    const Clock::time_point began = Clock::now();
     bool running = PollWindow();
     const bool dump = DumpsThisFrame();
     if (dump) {
@@ -116,7 +122,29 @@ bool GameLoop::Frame() {
     }
     running = AfterFrame() && running;
     Measure(begin, wallBegin);
+    AdaptResolution(began);
     return running;
+}
+
+// A frame's time as the player waits for it: in the browser the time from one frame to the next (the
+// drawing is done by the browser's GPU process, after the game's part), on the desktop the loop's own
+// work against the frame time it aims for.
+void GameLoop::AdaptResolution(Clock::time_point began) {
+    if (!windowed_ || !graphics_.renderer || !graphics_.window) {
+        return;
+    }
+    // A frame after a wait for the page to come back, or the first, says nothing of the drawing.
+    constexpr double kLongestSample = 0.25;
+    const double seconds = selfPaced_ ? std::chrono::duration<double>(Clock::now() - began).count()
+                                      : std::chrono::duration<double>(began - lastFrameBegan_).count();
+    const bool known = selfPaced_ || lastFrameBegan_ != Clock::time_point{};
+    lastFrameBegan_ = began;
+    if (known && seconds < kLongestSample && runtime_.IsFocused()) {
+        resolution_.SetBudget(selfPaced_ ? runtime_.FixedClockDelta() : 1.0 / 60.0);
+        resolution_.AddFrame(seconds, graphics_.window->Size());
+    }
+    resolution_.FitWindow(graphics_.window->Size());
+    graphics_.renderer->SetRenderScale(resolution_.Scale());
 }
 
 // The CPU time of a whole iteration but the wait for the next frame is the frame's work; its wall time

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/core/FrameStats.h"
+#include "platform/render/DynamicResolution.h"
 
 struct Options;
 struct Graphics;
@@ -67,6 +68,8 @@ public:
     /// The window came in front of the player or left (shown, minimised, focus, the page's visibility):
     /// out of it the game takes no game time, and the time away is never made up once back.
     void SetFocused(bool focused);
+    /// The window's 3D view scale, which follows the frame times (see `DynamicResolution`).
+    engine::DynamicResolution& Resolution() { return resolution_; }
     GameLoop(const GameLoop&) = delete;
     GameLoop& operator=(const GameLoop&) = delete;
     ~GameLoop();
@@ -87,6 +90,7 @@ private:
     void RunIdleWork(Clock::time_point nextFrame);
     bool DumpsThisFrame() const;
     void Measure(double begin, std::chrono::steady_clock::time_point wallBegin);
+    void AdaptResolution(Clock::time_point began);
 
     const Options& options_;
     engine::Runtime& runtime_;
@@ -104,4 +108,8 @@ private:
     long long frame_ = 0;
     const std::unique_ptr<engine::FrameDumpWriter> dumps_;
     bool dumpsWritten_ = true;
+    engine::DynamicResolution resolution_;
+    // The loop waits for its own frames (the desktop); a browser's frames come at the display's pace.
+    bool selfPaced_ = false;
+    Clock::time_point lastFrameBegan_{};
 };

@@ -84,6 +84,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE void blockhop_back() {
     }
 }
 
+/// Holds the 3D view's scale at `scale` (1: the full-resolution draw), or lets it follow the frame times
+/// again (0); for measuring the one against the other.
+extern "C" EMSCRIPTEN_KEEPALIVE void blockhop_fix_render_scale(float scale) {
+    if (app != nullptr) {
+        app->Loop().Resolution().Fix(scale);
+    }
+}
+
 int main() {
     webOptions.dataDir = kDataFolder;
     webOptions.assetsDir = kAssetsFolder;

@@ -26,6 +26,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/ObjectTree.h"
 #include "platform/core/Runtime.h"
+#include "platform/render/RenderSystem.h"
 #include "platform/services/DesktopAlerts.h"
 #include "platform/services/WebShareSheet.h"
 #include "platform/ui/UiLabel.h"
@@ -331,6 +332,9 @@ std::string Describe() {
     json.Number("ticks", static_cast<double>(runtime.FixedStepCount()), 0);
     json.Number("gameTime", runtime.GameTime(), 6);
     json.Bool("focused", runtime.IsFocused());
+    if (auto* system = runtime.GetSystem<engine::RenderSystem>()) {
+        json.Number("renderScale", system->GetRenderer().RenderScale(), 3);
+    }
     json.String("pause", PhaseName(RunPause::Instance()));
     // The carousel's centred copy, by its place in the row (-1 without the panel).
     int centred = -1;

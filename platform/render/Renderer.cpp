@@ -288,9 +288,29 @@ void Renderer::Render(const RenderFrame& frame, glm::ivec2 size) {
     if (size.x <= 0 || size.y <= 0 || !windowTarget_.Resize(size, true)) {
         return;
     }
-    DrawFrame(frame, windowTarget_, true);
+    const glm::ivec2 scene = SceneSize(size);
+    if (scene == size || !sceneTarget_.Resize(scene, true)) {
+        DrawFrame(frame, windowTarget_, true);
+    } else {
+        DrawFrame(frame, sceneTarget_, true, false);
+        drawing_ = &sceneTarget_;
+        BlitTarget(windowTarget_, true);
+        drawing_ = nullptr;
+        DrawOverlays(frame, windowTarget_);
+    }
     copy_.Present(windowTarget_);
     MarkDrawn();
+}
+
+void Renderer::SetRenderScale(float scale) {
+    renderScale_ = std::clamp(scale, 0.25f, 1.0f);
+}
+
+glm::ivec2 Renderer::SceneSize(glm::ivec2 window) const {
+    if (renderScale_ >= 1.0f) {
+        return window;
+    }
+    return glm::max(glm::ivec2(glm::round(glm::vec2(window) * renderScale_)), glm::ivec2(1));
 }
 
 Image Renderer::RenderToImage(const RenderFrame& frame, int width, int height) {
@@ -347,7 +367,7 @@ bool Renderer::BlitTarget(const RenderTarget& into, bool opaque) {
     return true;
 }
 
-void Renderer::DrawFrame(const RenderFrame& frame, RenderTarget& target, bool runHook) {
+void Renderer::DrawFrame(const RenderFrame& frame, RenderTarget& target, bool runHook, bool overlays) {
     drawing_ = &target;
     Use(Pass::FirstFrame);
     // A warm-up piece after the first frame samples the shadow map as that frame left it.
@@ -370,21 +390,29 @@ void Renderer::DrawFrame(const RenderFrame& frame, RenderTarget& target, bool ru
             }
         }
     }
-    if (frame.drawOverlays && !overlays_.empty()) {
-        glBindFramebuffer(GL_FRAMEBUFFER, target.Framebuffer());
-        glViewport(0, 0, target.Size().x, target.Size().y);
-        glDisable(GL_SCISSOR_TEST);
-        glDisable(GL_DEPTH_TEST);
-        glDepthMask(GL_FALSE);
-        for (std::size_t i = 0; i < overlays_.size(); ++i) {
-            overlays_[i]->DrawOverlay(target.Size());
-        }
-        glDisable(GL_SCISSOR_TEST);
-        glDisable(GL_BLEND);
-        glDepthMask(GL_TRUE);
+    if (overlays) {
+        DrawOverlays(frame, target);
     }
     glBindVertexArray(0);
     drawing_ = nullptr;
+}
+
+void Renderer::DrawOverlays(const RenderFrame& frame, const RenderTarget& target) {
+    if (!frame.drawOverlays || overlays_.empty()) {
+        return;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, target.Framebuffer());
+    glViewport(0, 0, target.Size().x, target.Size().y);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    for (std::size_t i = 0; i < overlays_.size(); ++i) {
+        overlays_[i]->DrawOverlay(target.Size());
+    }
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    glBindVertexArray(0);
 }
 
 void Renderer::DrawShadowMap(const RenderFrame& frame) {

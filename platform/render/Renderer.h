@@ -70,6 +70,13 @@ public:
     /// Draws the frame into the default framebuffer of `size` pixels (the window's drawable size).
     /// Runs the after-main-camera hook. Present with `Window::SwapBuffers`.
     void Render(const RenderFrame& frame, glm::ivec2 size);
+    /// How large the cameras draw in a window frame, per side of the window (0.25 to 1): below 1 the 3D
+    /// view is drawn smaller and stretched over the window, while the overlays (the UI and its text)
+    /// are drawn at the window's own pixels. Offscreen renders are drawn at their size.
+    void SetRenderScale(float scale);
+    float RenderScale() const { return renderScale_; }
+    /// The size the cameras draw at in a window frame of `window` pixels.
+    glm::ivec2 SceneSize(glm::ivec2 window) const;
 
     /// Draws the frame once into an offscreen target of width × height pixels and returns it.
     /// Draws the overlays; does not run the hook and leaves the window's last frame untouched.
@@ -136,7 +143,8 @@ private:
     RenderFrame WarmFrame(Pass pass) const;
     void WarmOverlays(RenderOverlay::Stage stage);
 
-    void DrawFrame(const RenderFrame& frame, RenderTarget& target, bool runHook);
+    void DrawFrame(const RenderFrame& frame, RenderTarget& target, bool runHook, bool overlays = true);
+    void DrawOverlays(const RenderFrame& frame, const RenderTarget& target);
     void DrawShadowMap(const RenderFrame& frame);
     void DrawCamera(const RenderFrame& frame, const CameraView& camera, const RenderTarget& target);
     void ClearCamera(const CameraView& camera, const glm::ivec4& rect);
@@ -148,6 +156,9 @@ private:
     BlurEffect blur_;
     TargetCopy copy_;
     RenderTarget windowTarget_;
+    // What the cameras draw into when the render scale is below 1.
+    RenderTarget sceneTarget_;
+    float renderScale_ = 1.0f;
     RenderTarget imageTarget_;
     RenderTarget scaledTarget_;
     const RenderTarget* drawing_ = nullptr;

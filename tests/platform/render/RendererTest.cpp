@@ -456,6 +456,36 @@ double Detail(const Image& image) {
     return sum;
 }
 
+// Below scale 1 the cameras draw into a smaller target that is stretched over the window: the window
+// keeps its size, what the hook sees is the smaller picture, and fine detail softens.
+TEST_F(RendererTest, ARenderScaleDrawsTheCamerasSmallerAndStretchesThemOverTheWindow) {
+    RenderFrame frame = FrontView(FrontCamera());
+    for (int i = -8; i < 8; ++i) {
+        const float shade = i % 2 == 0 ? 1.0f : 0.0f;
+        frame.items.push_back(Box({0.25f * i, 0.0f, 0.0f}, {0.25f, 4.0f, 0.5f}, {shade, shade, shade, 1.0f}));
+    }
+    const struct {
+        float scale;
+        glm::ivec2 seen;
+    } cases[] = {{1.0f, window->Size()}, {0.5f, window->Size() / 2}};
+    double detail[2] = {0.0, 0.0};
+    for (int c = 0; c < 2; ++c) {
+        renderer->SetRenderScale(cases[c].scale);
+        glm::ivec2 seen(0);
+        renderer->SetAfterMainCamera([&](Renderer& r) {
+            seen = {r.ReadTarget().width, r.ReadTarget().height};
+        });
+        renderer->Render(frame, window->Size());
+        renderer->SetAfterMainCamera(nullptr);
+        const Image shown = renderer->ReadBackbuffer();
+        EXPECT_EQ(seen, cases[c].seen) << cases[c].scale;
+        EXPECT_EQ(glm::ivec2(shown.width, shown.height), window->Size()) << cases[c].scale;
+        detail[c] = Detail(shown);
+    }
+    renderer->SetRenderScale(1.0f);
+    EXPECT_LT(detail[1], detail[0] * 0.9) << "the half-size draw is as sharp as the full one";
+}
+
 TEST_F(RendererTest, BlurWashesOutAFineCheckerboard) {
     RenderFrame frame = FrontView(FrontCamera());
     for (int i = -8; i < 8; ++i) {
