@@ -27,6 +27,7 @@
 #include "platform/core/ObjectTree.h"
 #include "platform/core/Runtime.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/render/Renderer.h"
 #include "platform/services/DesktopAlerts.h"
 #include "platform/services/WebShareSheet.h"
 #include "platform/ui/UiLabel.h"

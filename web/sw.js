@@ -34,6 +34,17 @@ self.addEventListener('activate', (event) => {
 self.addEventListener('message', (event) => {
   if (event.data === 'version' && event.ports[0]) {
     event.ports[0].postMessage(kVersion);
+  } else if (event.data === 'take-over') {
+    // Asked by a launching page that has loaded none of the old build's game files: this build takes
+    // over at once, unless another page of the old build is still open (it says so, and waits).
+    event.waitUntil((async () => {
+      const windows = await self.clients.matchAll({ type: 'window', includeUncontrolled: true });
+      if (windows.length <= 1) {
+        await self.skipWaiting();
+      } else if (event.ports[0]) {
+        event.ports[0].postMessage('wait');
+      }
+    })());
   }
 });
 

@@ -109,10 +109,16 @@ class GamePage {
   }
 
   async Probe() {
+    // A page that starts again (a new build taking over at launch) has no answer until it runs.
     const text = await this.page.evaluate(() => {
       const module = globalThis.Module;
       return module && module.calledRun && typeof module.ccall === 'function' ? module.ccall('blockhop_probe', 'string')
                                                                               : null;
+    }).catch((error) => {
+      if (/context was destroyed|navigation/i.test(error.message)) {
+        return null;
+      }
+      throw error;
     });
     this.lastProbe = text ? JSON.parse(text) : null;
     return this.lastProbe;
@@ -334,9 +340,24 @@ async function Main() {
   await Step('hidden for 5 s mid-run: the run holds, the overlay shows, a touch resumes', game, async () => {
     const start = await game.StartScreen();
     await game.Touch(start.widgets.play, 'play button');
-    const playing = await game.WaitFor('the run', (p) => p.state === 'playing' && p.grounded && p.tapIn !== null);
-    await game.TouchSky(playing);
-    await game.WaitFor('the jump', (p) => p.jumps > playing.jumps);
+    // Mid-run: after a jump, in the air or landed, with the run still going (a run that ends first is
+    // played again).
+    for (let tries = 0; ; ++tries) {
+      const p = await game.WaitFor('a moment to jump or the game over',
+                                   (q) => q.screen === 'gameover' || (q.state === 'playing' && q.grounded &&
+                                                                      q.tapIn !== null && q.tapIn < 0.03 && q.tapIn > -0.15));
+      if (p.screen === 'gameover') {
+        Check(tries < 5, 'five runs ended before a jump');
+        await game.Touch(p.widgets.restart, 'restart button');
+        await game.WaitFor('the next run', (q) => q.state === 'playing');
+        continue;
+      }
+      await game.TouchSky(p);
+      const after = await game.WaitFor('the jump', (q) => q.jumps > p.jumps || q.state !== 'playing');
+      if (after.state === 'playing') {
+        break;
+      }
+    }
     const SetHidden = (hidden) => game.page.evaluate((hide) => {
       if (hide) {
         Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => 'hidden' });
@@ -401,10 +422,42 @@ async function Main() {
     await game.WaitFor('the game-over screen after the carousel', (p) => p.screen === 'gameover');
   });
 
-  await Step('the canvas is at device pixels', game, async () => {
+  await Step('the canvas is at device pixels, the 3D view lower when frames are slow', game, async () => {
     const p = await game.Probe();
     Check(Math.abs(p.pixels.w - p.canvas.w * 3) < 3 && Math.abs(p.pixels.h - p.canvas.h * 3) < 3,
           `the canvas draws ${p.pixels.w} x ${p.pixels.h} pixels for ${p.canvas.w} x ${p.canvas.h} CSS pixels at ratio 3`);
+    Check(p.renderScale < 1, `the 3D view draws all ${p.pixels.w * p.pixels.h} pixels (scale ${p.renderScale})`);
+    // The same screen drawn at full resolution, then at the scale that follows the frame times.
+    const Intervals = (ms) => game.page.evaluate((span) => new Promise((resolve) => {
+      const times = [];
+      const start = performance.now();
+      let last = start;
+      requestAnimationFrame(function Next(now) {
+        times.push(now - last);
+        last = now;
+        if (now - start < span) {
+          requestAnimationFrame(Next);
+        } else {
+          resolve(times.slice(1));
+        }
+      });
+    }), ms);
+    const Summary = (times) => {
+      const sorted = [...times].sort((a, b) => a - b);
+      return { median: sorted[Math.floor(sorted.length / 2)], late: times.filter((t) => t > 25).length / times.length };
+    };
+    await game.page.evaluate(() => Module.ccall('blockhop_fix_render_scale', null, ['number'], [1]));
+    const full = Summary(await Intervals(3000));
+    await game.page.evaluate(() => Module.ccall('blockhop_fix_render_scale', null, ['number'], [0]));
+    await Intervals(2000);
+    const dynamic = Summary(await Intervals(3000));
+    const scaled = await game.Probe();
+    figures.push(`frame time at ratio 3 on the ${scaled.screen} screen: full resolution median ${full.median.toFixed(1)} ms, ` +
+                 `${(full.late * 100).toFixed(1)}% of frames over 25 ms after the one before; dynamic scale ` +
+                 `(${scaled.renderScale}) median ${dynamic.median.toFixed(1)} ms, ${(dynamic.late * 100).toFixed(1)}% over 25 ms`);
+    if (full.late > 0.25) {
+      Check(scaled.renderScale < p.renderScale, `frames were slow (${(full.late * 100).toFixed(0)}% late) and the scale stayed ${scaled.renderScale}`);
+    }
   });
 
   await Step(`the console holds no warnings from the game over ${kRuns} runs`, game, async () => {
