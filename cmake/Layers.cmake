@@ -63,7 +63,7 @@ blockhop_layer(game_scene PUBLIC game_sounds platform_audio platform_core platfo
 
 # app/: main, the command line and the loops, over everything.
 blockhop_layer(app PUBLIC game_flow game_replay platform_core platform_render
-               PRIVATE game_course game_flow game_frontend game_player game_progress game_replay game_runs game_scene
+               PRIVATE game_characters game_course game_flow game_frontend game_player game_progress game_replay game_runs game_scene
                        game_screens
                        game_sharing game_tuning platform_audio platform_capture platform_net platform_online platform_physics
                        platform_services platform_store platform_system platform_tasks platform_ui)
