@@ -34,14 +34,14 @@ protected:
 
     /// Flips the switch by pressing its shown face in the settings panel, as a finger does.
     void PressVibrationSwitch() {
-        UIManager& ui = Screens();
-        ui.ShowSettingsUI();
+        UIManager& screens = Screens();
+        screens.ShowSettingsUI();
         RunFrames(2);
         engine::GameObject* face =
-            HapticFeedback::IsOn() ? ui.vibrationOnBtn.Get() : ui.vibrationOffBtn.Get();
+            HapticFeedback::IsOn() ? screens.vibrationOnBtn.Get() : screens.vibrationOffBtn.Get();
         ASSERT_NE(face, nullptr);
         ASSERT_TRUE(Press(*face));
-        ui.HideSettingsUI();
+        screens.HideSettingsUI();
         RunFrames(2);
     }
 
