@@ -319,6 +319,8 @@ async function Main() {
           'the new build\'s worker is not waiting while the old build runs');
     await game.page.close();
     const page = await context.newPage();
+    // The one page in front, as a launched app is (a page behind others gets few frames).
+    await page.bringToFront();
     const next = new GamePage(page);
     await page.goto(url, { waitUntil: 'load', timeout: kLoadTimeoutMs });
     await next.StartScreen();
