@@ -357,6 +357,14 @@ std::string Describe() {
     const bool timed = game != nullptr && game->GetGameState() == GameState::Playing && slider != nullptr &&
                        TapSlack(runtime, *slider, slack);
     json.Number("tapIn", timed ? slack : NAN, 3);
+    if (slider != nullptr) {
+        const engine::Vector3 at = slider->GetTransform().Position();
+        json.BeginObject("block");
+        json.Number("x", at.x, 6);
+        json.Number("y", at.y, 6);
+        json.Number("z", at.z, 6);
+        json.EndObject();
+    }
     // Blocks on their way that have not reported how the player met them: none for long in a run is
     // a run that can never go on.
     int coming = 0;

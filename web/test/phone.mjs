@@ -342,24 +342,9 @@ async function Main() {
   await Step('hidden for 5 s mid-run: the run holds, the overlay shows, a touch resumes', game, async () => {
     const start = await game.StartScreen();
     await game.Touch(start.widgets.play, 'play button');
-    // Mid-run: after a jump, in the air or landed, with the run still going (a run that ends first is
-    // played again).
-    for (let tries = 0; ; ++tries) {
-      const p = await game.WaitFor('a moment to jump or the game over',
-                                   (q) => q.screen === 'gameover' || (q.state === 'playing' && q.grounded &&
-                                                                      q.tapIn !== null && q.tapIn < 0.03 && q.tapIn > -0.15));
-      if (p.screen === 'gameover') {
-        Check(tries < 5, 'five runs ended before a jump');
-        await game.Touch(p.widgets.restart, 'restart button');
-        await game.WaitFor('the next run', (q) => q.state === 'playing');
-        continue;
-      }
-      await game.TouchSky(p);
-      const after = await game.WaitFor('the jump', (q) => q.jumps > p.jumps || q.state !== 'playing');
-      if (after.state === 'playing') {
-        break;
-      }
-    }
+    // Mid-run: the block on its way, the run's clock going.
+    const began = await game.WaitFor('the run', (q) => q.state === 'playing' && q.block);
+    await game.WaitFor('the run under way', (q) => q.state !== 'playing' || q.ticks > began.ticks + 5);
     const SetHidden = (hidden) => game.page.evaluate((hide) => {
       if (hide) {
         Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => 'hidden' });
@@ -372,13 +357,15 @@ async function Main() {
     }, hidden);
     await SetHidden(true);
     const held = await game.WaitFor('the run held', (p) => p.pause === 'paused');
+    Check(held.state === 'playing' && held.block, `the run ended before it was hidden (${held.state})`);
     const until = Date.now() + kHiddenMs;
     while (Date.now() < until) {
       const p = await game.Probe();
       Check(p.ticks === held.ticks && p.score === held.score && p.gameTime === held.gameTime,
             `while hidden the run moved: ticks ${held.ticks} -> ${p.ticks}, score ${held.score} -> ${p.score}`);
-      Check(JSON.stringify(p.player) === JSON.stringify(held.player),
-            `while hidden the player moved: ${JSON.stringify(held.player)} -> ${JSON.stringify(p.player)}`);
+      Check(JSON.stringify(p.player) === JSON.stringify(held.player) && JSON.stringify(p.block) === JSON.stringify(held.block),
+            `while hidden the player or the block moved: ${JSON.stringify([held.player, held.block])} -> ` +
+            JSON.stringify([p.player, p.block]));
       await Sleep(250);
     }
     await SetHidden(false);
@@ -457,8 +444,11 @@ async function Main() {
     figures.push(`frame time at ratio 3 on the ${scaled.screen} screen: full resolution median ${full.median.toFixed(1)} ms, ` +
                  `${(full.late * 100).toFixed(1)}% of frames over 25 ms after the one before; dynamic scale ` +
                  `(${scaled.renderScale}) median ${dynamic.median.toFixed(1)} ms, ${(dynamic.late * 100).toFixed(1)}% over 25 ms`);
+    // Slow frames take the scale below the pixel cap (about a 1080p screen's pixels).
+    const cap = Math.min(1, Math.sqrt(2.2e6 / (p.pixels.w * p.pixels.h)));
     if (full.late > 0.25) {
-      Check(scaled.renderScale < p.renderScale, `frames were slow (${(full.late * 100).toFixed(0)}% late) and the scale stayed ${scaled.renderScale}`);
+      Check(scaled.renderScale < cap - 0.05,
+            `frames were slow (${(full.late * 100).toFixed(0)}% late) and the scale stayed ${scaled.renderScale} (cap ${cap.toFixed(3)})`);
     }
   });
 
