@@ -339,7 +339,7 @@ bool GameApp::OpenOnline() {
     engine::ServerGameServices::Options online;
     online.url = url;
     online.dataDir = engine::DataFolder::Resolve(options_.dataDir);
-    online.playerName = engine::Settings::GetString("online_name", "Player");
+    online.playerName = engine::Settings::GetString("online_name");
     std::string reason;
     online_ = engine::ServerGameServices::Open(online, engine::DesktopGameServices::Default(), reason);
     if (!online_) {

@@ -7,12 +7,15 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <random>
 #include <sstream>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/online/ServerUrl.h"
 #include "platform/online/ServiceHttp.h"
+#include "platform/services/RecordsPanel.h"
 #include "platform/tasks/MainThreadQueue.h"
 
 namespace engine {
@@ -89,7 +92,98 @@ void ServerGameServices::Init() {
 }
 
 void ServerGameServices::ShowLeaderboardUI() {
-    local_.ShowLeaderboardUI();
+    ShowBoard("day");
+}
+
+namespace {
+
+struct BoardEntry {
+    long long rank = 0;
+    std::string player;
+    std::string name;
+    long long score = 0;
+};
+
+std::vector<BoardEntry> EntriesOf(const ServiceAnswer& answer, long long& total) {
+    std::vector<BoardEntry> entries;
+    std::optional<Json> json = answer.status == 200 ? ParseJson(answer.body) : std::nullopt;
+    if (!json || !(*json)["entries"].is_array()) {
+        return entries;
+    }
+    if ((*json)["total"].is_number_integer()) {
+        total = (*json)["total"].get<long long>();
+    }
+    for (const Json& entry : (*json)["entries"]) {
+        if (entry.is_object() && entry.value("rank", Json()).is_number_integer() &&
+            entry.value("score", Json()).is_number_integer()) {
+            entries.push_back(BoardEntry{entry["rank"].get<long long>(), StringField(entry, "player"),
+                                         StringField(entry, "name"), entry["score"].get<long long>()});
+        }
+    }
+    return entries;
+}
+
+const char* SpanTitle(const std::string& span) {
+    return span == "day" ? "Today" : span == "week" ? "This week" : "All time";
+}
+
+}  // namespace
+
+void ServerGameServices::ShowBoard(const std::string& span) {
+    {
+        std::lock_guard lock(mutex_);
+        if (!signedIn_) {
+            local_.ShowLocalLeaderboard("You are offline: these are this device's scores");
+            return;
+        }
+    }
+    std::lock_guard lock(mutex_);
+    reads_.push_back([this, span] {
+        const std::string board = options_.url + "/v1/leaderboards/" + kBoard;
+        const ServiceAnswer top = CallService("GET", board + "?span=" + span + "&limit=10", "", "", "",
+                                              options_.callTimeoutMs, &stop_);
+        const ServiceAnswer around =
+            CallService("GET", board + "/around/" + PlayerId() + "?span=" + span + "&radius=2", "", "", "",
+                        options_.callTimeoutMs, &stop_);
+        long long total = 0;
+        std::vector<BoardEntry> entries = EntriesOf(top, total);
+        long long aroundTotal = 0;
+        for (BoardEntry& entry : EntriesOf(around, aroundTotal)) {
+            if (entry.rank > (entries.empty() ? 0 : entries.back().rank)) {
+                entries.push_back(std::move(entry));
+            }
+        }
+        const bool offline = top.status != 200;
+        const std::string me = PlayerId();
+        MainThreadQueue::Post([this, span, entries = std::move(entries), total, offline, me] {
+            if (offline) {
+                local_.ShowLocalLeaderboard("You are offline: these are this device's scores");
+                return;
+            }
+            std::vector<RecordsPanel::Row> rows;
+            long long shownRank = 0;
+            for (const BoardEntry& entry : entries) {
+                if (shownRank != 0 && entry.rank > shownRank + 1) {
+                    rows.push_back(RecordsPanel::Row{"", "...", "", "", false});
+                }
+                shownRank = entry.rank;
+                const bool mine = entry.player == me;
+                rows.push_back(RecordsPanel::Row{mine ? "\uf005" : "\uf091", entry.name,
+                                                 "#" + std::to_string(entry.rank) + (mine ? "  You" : ""),
+                                                 std::to_string(entry.score), mine});
+            }
+            std::vector<RecordsPanel::Action> tabs;
+            for (const char* other : {"day", "week", "all"}) {
+                const std::string name = other;
+                tabs.push_back(RecordsPanel::Action{
+                    name == span ? std::string("\u2022 ") + SpanTitle(name) : SpanTitle(name),
+                    [this, name] { ShowBoard(name); }});
+            }
+            const std::string players = std::to_string(total) + (total == 1 ? " player" : " players");
+            local_.ShowLeaderboardRows(std::string(SpanTitle(span)) + " - " + players, rows, std::move(tabs));
+        });
+    });
+    wake_.notify_all();
 }
 
 void ServerGameServices::ShowAchievementsUI() {
@@ -240,7 +334,13 @@ bool ServerGameServices::SignIn(std::unique_lock<std::mutex>& lock) {
 }
 
 bool ServerGameServices::Register(std::unique_lock<std::mutex>& lock) {
-    const std::string body = Json{{"name", options_.playerName}}.dump();
+    std::string name = options_.playerName;
+    if (name.empty()) {
+        // Players on one board are told apart until they pick a name of their own.
+        std::random_device random;
+        name = "Player " + std::to_string(1000 + random() % 9000);
+    }
+    const std::string body = Json{{"name", name}}.dump();
     lock.unlock();
     const ServiceAnswer answer = CallService("POST", options_.url + "/v1/players", "", "application/json",
                                              body, options_.callTimeoutMs, &stop_);

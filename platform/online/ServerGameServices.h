@@ -30,8 +30,8 @@ public:
         std::string url;
         /// Where the credential and the outbox are kept.
         std::string dataDir;
-        /// The name a new device registers with.
-        std::string playerName = "Player";
+        /// The name a new device registers with; empty: "Player" and four random digits.
+        std::string playerName;
         /// The first wait after a failed call, doubled up to `maxRetryMs`.
         long firstRetryMs = 500;
         long maxRetryMs = 60000;
@@ -86,6 +86,8 @@ private:
     /// Sends the oldest run; false when the server must be tried again later.
     bool SendOldest(std::unique_lock<std::mutex>& lock);
     void Backoff(std::unique_lock<std::mutex>& lock, long retryAfterSeconds);
+    /// Reads the board of `span` ("day", "week", "all") and shows it, or the local records offline.
+    void ShowBoard(const std::string& span);
     /// Waits on `wake_` until `ready` or `deadline`, marked as waiting.
     template <typename Ready>
     void Await(std::unique_lock<std::mutex>& lock, std::chrono::steady_clock::time_point deadline,

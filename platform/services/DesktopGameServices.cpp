@@ -47,6 +47,23 @@ void DesktopGameServices::Init() {
 }
 
 void DesktopGameServices::ShowLeaderboardUI() {
+    ShowLocalLeaderboard("");
+}
+
+void DesktopGameServices::ShowLeaderboardRows(const std::string& subtitle,
+                                              const std::vector<RecordsPanel::Row>& rows,
+                                              std::vector<RecordsPanel::Action> actions) {
+    const std::string title = leaderboards_.empty() ? "Leaderboard" : leaderboards_.front().title;
+    if (leaderboardActions_) {
+        for (RecordsPanel::Action& action : leaderboardActions_()) {
+            actions.push_back(std::move(action));
+        }
+    }
+    leaderboardPanel_.Show(title, subtitle, rows, "No scores on this board yet. Finish a run to be first!",
+                           actions);
+}
+
+void DesktopGameServices::ShowLocalLeaderboard(const std::string& note) {
     std::string name;
     std::string title = "Leaderboard";
     if (!leaderboards_.empty()) {
@@ -66,8 +83,11 @@ void DesktopGameServices::ShowLeaderboardUI() {
                                          LocalDate(top[i].reportedAt), best});
     }
     const std::size_t runs = records.Scores(name).size();
-    const std::string subtitle =
+    std::string subtitle =
         runs == 0 ? "" : std::to_string(runs) + (runs == 1 ? " score reported" : " scores reported");
+    if (!note.empty()) {
+        subtitle = note;
+    }
     leaderboardPanel_.Show(title, subtitle, rows, "No scores yet. Finish a run to get on the board!",
                            leaderboardActions_ ? leaderboardActions_() : std::vector<RecordsPanel::Action>{});
 }

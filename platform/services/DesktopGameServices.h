@@ -30,6 +30,12 @@ public:
     /// records here and announce a sign-in of their own.
     void SignInBeneath() { signedIn_ = true; }
     void ShowLeaderboardUI() override;
+    /// The local records' leaderboard with `note` as its subtitle ("offline: ...").
+    void ShowLocalLeaderboard(const std::string& note);
+    /// The leaderboard panel with rows given by services above these (a server's board), with the
+    /// actions of SetLeaderboardActions after `actions`.
+    void ShowLeaderboardRows(const std::string& subtitle, const std::vector<RecordsPanel::Row>& rows,
+                             std::vector<RecordsPanel::Action> actions);
     void ShowAchievementsUI() override;
     void ReportScore(std::int64_t score, const std::string& leaderboardName) override;
     void LoadLocalUserScore(
