@@ -38,10 +38,10 @@ TEST_F(OnlineBoardTest, TheLeaderboardShowsThePlayersOfTheServerAndSaysWhenItIsO
     ASSERT_NE(server->Port(), 0) << server->Errors();
     const std::string url = "http://127.0.0.1:" + std::to_string(server->Port());
     for (int bot = 1; bot <= 2; ++bot) {
-        GameProcess game({"--headless", "--autoplay", "--seed", std::to_string(bot), "--stop-at",
-                          std::to_string(bot * 6), "--data-dir", (dir / ("bot" + std::to_string(bot))).string(),
-                          "--server", url},
-                         {.discardOutput = true});
+        GameProcess game(
+            {"--headless", "--autoplay", "--seed", std::to_string(bot), "--stop-at", std::to_string(bot * 6),
+             "--data-dir", (dir / ("bot" + std::to_string(bot))).string(), "--server", url},
+            {.discardOutput = true});
         ASSERT_EQ(game.WaitBounded(), 0) << game.Errors();
     }
     DesktopGameServices& local = DesktopGameServices::Default();
