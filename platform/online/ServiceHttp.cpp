@@ -4,11 +4,25 @@
 #include <algorithm>
 #include <cstdlib>
 
+#ifndef __EMSCRIPTEN__
 #include <curl/curl.h>
 
 #include "platform/net/CurlLibrary.h"
+#endif
 
 namespace engine {
+
+#ifdef __EMSCRIPTEN__
+
+// The page has no libcurl and no worker threads of this kind: it plays with the local records.
+ServiceAnswer CallService(const std::string&, const std::string&, const std::string&, const std::string&,
+                          const std::string&, long, const std::atomic<bool>*) {
+    ServiceAnswer answer;
+    answer.error = "the page does not reach the server yet";
+    return answer;
+}
+
+#else
 
 namespace {
 
@@ -91,5 +105,7 @@ ServiceAnswer CallService(const std::string& method, const std::string& url, con
     api->easy_cleanup(curl);
     return answer;
 }
+
+#endif
 
 }  // namespace engine
