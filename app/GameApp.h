@@ -3,8 +3,8 @@
 #include <future>
 #include <iosfwd>
 #include <memory>
-#include <string>
 #include <optional>
+#include <string>
 
 #include "game/replay/Replay.h"
 
