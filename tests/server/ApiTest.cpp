@@ -241,10 +241,14 @@ TEST_F(ServerFixture, OutOfDescriptorsItWaitsForSomeInsteadOfSpinning) {
         close(fd);
     }
     HttpReply health;
+    // It takes new connections again at its next try to accept, 50 ms after the last one failed.
     for (int i = 0; i < 50 && health.status != 200; ++i) {
         health = Call("GET", "/healthz");
+        if (health.status != 200) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
     }
-    EXPECT_EQ(health.status, 200);
+    EXPECT_EQ(health.status, 200) << server->Errors();
 }
 
 TEST_F(ServerFixture, APlayerPastItsRunRateWaitsAsToldByRetryAfter) {
