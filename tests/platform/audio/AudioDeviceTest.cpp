@@ -98,8 +98,9 @@ TEST(AudioDeviceTest, EffectsStackedOnTheMusicAreLimitedBelowFullScaleInTheRecor
         peak = std::max(peak, std::abs(static_cast<int>(s)));
     }
     EXPECT_EQ(atFullScale, 0);
-    // Limited, not turned down: the loud part stays near the ceiling.
-    EXPECT_GT(peak, 30000);
+    // Limited, not turned down: the loud part stays near the ceiling. (Scaled to fit, it would peak near
+    // 13,600; how near the ceiling it comes depends on the buffers the three effects start in.)
+    EXPECT_GT(peak, 28000);
 }
 
 TEST(AudioDeviceTest, FinishCompletesTheRecordingAtOnceAndTheNextOpenStartsAFreshDevice) {
