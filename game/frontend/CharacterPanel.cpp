@@ -1,5 +1,6 @@
+#include "game/characters/CharacterScroller.h"
 #include "game/frontend/SceneLayout.h"
-#include "game/frontend/ScreenParts.h"
+#include "game/frontend/ScreenBuilders.h"
 #include "game/frontend/ScreenWidgets.h"
 #include "game/look/SceneVisuals.h"
 #include "game/screens/CharacterNameLabel.h"
@@ -10,6 +11,7 @@
 #include "platform/core/Layers.h"
 #include "platform/core/Runtime.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/UiButton.h"
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiLabel.h"
 #include "platform/ui/UiRect.h"
@@ -20,13 +22,13 @@ namespace fonts = screen::fonts;
 namespace icons = screen::icons;
 namespace layout = screen::characters;
 
-CharacterPanelParts ComposeCharacterPanel(engine::Runtime& runtime, const ManagerCall& call) {
-    CharacterPanelParts parts;
+void ComposeCharacterPanel(engine::Runtime& runtime, UIManager& manager, const ManagerCall& call) {
     // The carousel and the camera that draws it over the blurred game stand apart from the course,
     // upright and square to each other, so the row runs across the screen wherever the game's camera is.
-    parts.root = runtime.CreateObject("CharacterSelectionUI");
-    parts.root->GetTransform().SetPosition(layout::kStage);
-    GameObject* cameraObject = GameObject::Create("CharacterSelectionCamera", parts.root);
+    GameObject* root = runtime.CreateObject("CharacterSelectionUI");
+    manager.characterSelectionUI = root;
+    root->GetTransform().SetPosition(layout::kStage);
+    GameObject* cameraObject = GameObject::Create("CharacterSelectionCamera", root);
     cameraObject->GetTransform().SetLocalPosition(layout::kCameraOffset);
     cameraObject->GetTransform().SetLocalEulerAngles({layout::kCameraPitch, layout::kCameraYaw, 0.0f});
     auto* camera = cameraObject->AddComponent<engine::Camera>();
@@ -36,7 +38,7 @@ CharacterPanelParts ComposeCharacterPanel(engine::Runtime& runtime, const Manage
     camera->depth = 1.0f;
     camera->farClipPlane = layout::kCameraFarPlane;
 
-    GameObject* canvasObject = GameObject::Create("CharacterSelectionCanvas", parts.root);
+    GameObject* canvasObject = GameObject::Create("CharacterSelectionCanvas", root);
     auto* canvas = canvasObject->AddComponent<engine::Canvas>();
     canvas->sortOrder = 1;
     canvasObject->AddComponent<engine::UiRect>();
@@ -46,7 +48,7 @@ CharacterPanelParts ComposeCharacterPanel(engine::Runtime& runtime, const Manage
     GameObject* top = HeaderStrip(*canvasObject, "Header");
     RoundButton(*top, screen::names::kCharactersBack, layout::kBack, palette::kMenu, icons::kBack,
                 palette::kInk, [call] { call(&UIManager::CloseCharacterSelectionScene); });
-    parts.totalCoins = CounterPill(*RightCorner(*top), "Coins", screen::header::kCoins, true);
+    engine::UiLabel* totalCoins = CounterPill(*RightCorner(*top), "Coins", screen::header::kCoins, true);
 
     GameObject* title = UiNode(*column, "Title", layout::kTitle);
     AddText(*title, "Text", screen::text::kCharacters, fonts::kDisplay, layout::kTitleSize, palette::kWhite,
@@ -57,20 +59,20 @@ CharacterPanelParts ComposeCharacterPanel(engine::Runtime& runtime, const Manage
         AddText(*name, "Text", "", fonts::kDisplay, layout::kNameSize, palette::kHint, true);
 
     // Round glass buttons that step the row; the carousel binds them.
-    parts.leftChevron = RoundButton(*column, screen::names::kCharactersLeft, layout::kSwipeLeft,
-                                    palette::kPill, icons::kLeft, palette::kWhite, nullptr);
-    parts.rightChevron = RoundButton(*column, screen::names::kCharactersRight, layout::kSwipeRight,
-                                     palette::kPill, icons::kRight, palette::kWhite, nullptr);
+    GameObject* leftChevron = RoundButton(*column, screen::names::kCharactersLeft, layout::kSwipeLeft,
+                                          palette::kPill, icons::kLeft, palette::kWhite, nullptr);
+    GameObject* rightChevron = RoundButton(*column, screen::names::kCharactersRight, layout::kSwipeRight,
+                                           palette::kPill, icons::kRight, palette::kWhite, nullptr);
 
     GameObject* price = UiNode(*column, "Price", layout::kPrice);
     const float coin = layout::kPrice.size.y * 0.8f;
-    parts.priceImg =
+    GameObject* priceImg =
         CoinBadge(*price, "PriceCoin", {{coin / 2.0f + 30.0f, layout::kPrice.size.y / 2.0f}, {coin, coin}});
     GameObject* priceBox =
         UiNode(*price, "PriceBox",
                {{(layout::kPrice.size.x + coin + 30.0f) / 2.0f, layout::kPrice.size.y / 2.0f},
                 {layout::kPrice.size.x - coin - 50.0f, layout::kPrice.size.y}});
-    parts.priceText =
+    engine::UiLabel* priceText =
         AddText(*priceBox, "PriceText", "0", fonts::kDisplay, layout::kPriceSize, palette::kWhite, true);
 
     const auto action = [&](const char* buttonName, engine::Color fill, const char* icon, const char* text) {
@@ -80,13 +82,41 @@ CharacterPanelParts ComposeCharacterPanel(engine::Runtime& runtime, const Manage
         caption->fontSize = layout::kActionTextSize;
         return button;
     };
-    parts.selectButon = action("SelectButton", palette::kSelect, icons::kCheck, screen::text::kSelect);
-    parts.unlockButton = action("UnlockButton", palette::kUnlock, icons::kUnlock, screen::text::kUnlock);
-    parts.lockButton = action("LockButton", palette::kLocked, icons::kLock, screen::text::kLocked);
+    GameObject* select = action("SelectButton", palette::kSelect, icons::kCheck, screen::text::kSelect);
+    GameObject* unlock = action("UnlockButton", palette::kUnlock, icons::kUnlock, screen::text::kUnlock);
+    GameObject* lock = action("LockButton", palette::kLocked, icons::kLock, screen::text::kLocked);
 
-    parts.scroller = GameObject::Create("CharacterScroller", parts.root);
-    parts.scroller->SetLayer(kCharacterSelectionLayer);
-    parts.scroller->AddComponent<StageLayer>();
-    parts.root->SetActive(false);
-    return parts;
+    // The carousel comes after the widgets it drives, its object last in the panel.
+    GameObject* scrollerObject = GameObject::Create("CharacterScroller", root);
+    scrollerObject->SetLayer(kCharacterSelectionLayer);
+    scrollerObject->AddComponent<StageLayer>();
+    auto* scroller = scrollerObject->AddComponent<CharacterScroller>();
+    scroller->totalCoins = totalCoins;
+    scroller->priceText = priceText;
+    scroller->priceImg = priceImg;
+    scroller->selectButon = select;
+    scroller->unlockButton = unlock;
+    scroller->lockButton = lock;
+    const engine::Ref<CharacterScroller> ref(scroller);
+    Bind(*select->GetComponent<engine::UiButton>(), [ref] {
+        if (ref) {
+            ref->SelectCharacter();
+        }
+    });
+    Bind(*unlock->GetComponent<engine::UiButton>(), [ref] {
+        if (ref) {
+            ref->UnlockCharacter();
+        }
+    });
+    Bind(*lock->GetComponent<engine::UiButton>(), nullptr);
+    // The copy at the screen's right is the next one in the catalogue.
+    for (const auto& chevron : {std::pair{leftChevron, -1}, {rightChevron, 1}}) {
+        // Its click sound is bound already.
+        chevron.first->GetComponent<engine::UiButton>()->AddListener([ref, offset = chevron.second] {
+            if (ref) {
+                ref->Step(offset);
+            }
+        });
+    }
+    root->SetActive(false);
 }

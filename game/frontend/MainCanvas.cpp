@@ -1,10 +1,11 @@
 #include "game/frontend/SceneLayout.h"
-#include "game/frontend/ScreenParts.h"
+#include "game/frontend/ScreenBuilders.h"
 #include "game/frontend/ScreenWidgets.h"
 #include "game/screens/BonusPraise.h"
 #include "game/screens/OfferLook.h"
 #include "game/screens/TapHint.h"
 #include "game/screens/UIManager.h"
+#include "game/tuning/SceneTuning.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiLabel.h"
@@ -29,38 +30,39 @@ GameObject* MenuButton(GameObject& parent, const std::string& name, const screen
 
 }  // namespace
 
-MainCanvasParts ComposeMainCanvas(GameObject& canvas, const ManagerCall& call) {
-    MainCanvasParts parts;
-    parts.canvas = &canvas;
+void ComposeMainCanvas(GameObject& canvas, UIManager& manager, const ManagerCall& call) {
+    manager.mainCanvas = &canvas;
     GameObject* column = UiColumn(canvas);
-    parts.column = column;
 
-    parts.header = HeaderStrip(canvas, "Header");
-    parts.bestScore = CounterPill(*parts.header, "Best", screen::header::kBest, false);
-    parts.coinText = CounterPill(*RightCorner(*parts.header), "Coins", screen::header::kCoins, true);
+    GameObject* header = HeaderStrip(canvas, "Header");
+    manager.header = header;
+    manager.bestScore = CounterPill(*header, "Best", screen::header::kBest, false);
+    manager.coinText = CounterPill(*RightCorner(*header), "Coins", screen::header::kCoins, true);
 
-    parts.title = UiNode(*column, "Title", layout::kTitle);
-    AddText(*parts.title, "Text", screen::text::kTitle, fonts::kDisplay, layout::kTitleSize, palette::kWhite,
-            true);
+    GameObject* title = UiNode(*column, "Title", layout::kTitle);
+    manager.title = title;
+    AddText(*title, "Text", screen::text::kTitle, fonts::kDisplay, layout::kTitleSize, palette::kWhite, true);
 
     GameObject* score = UiNode(*column, "Score", layout::kScore);
-    parts.score = score->AddComponent<UiLabel>();
-    parts.score->font = fonts::kDisplay;
-    parts.score->fontSize = layout::kScoreSize;
-    parts.score->outlineColor = palette::kOutline;
-    parts.score->outlineWidth = screen::shape::kTextOutline * 2.0f;
-    parts.score->shadowColor = palette::kTextShadow;
-    parts.score->shadowOffset = {0.0f, 12.0f};
-    parts.score->SetText("0");
+    auto* scoreLabel = score->AddComponent<UiLabel>();
+    scoreLabel->font = fonts::kDisplay;
+    scoreLabel->fontSize = layout::kScoreSize;
+    scoreLabel->outlineColor = palette::kOutline;
+    scoreLabel->outlineWidth = screen::shape::kTextOutline * 2.0f;
+    scoreLabel->shadowColor = palette::kTextShadow;
+    scoreLabel->shadowOffset = {0.0f, 12.0f};
+    scoreLabel->SetText("0");
+    manager.score = scoreLabel;
     AddNewScorePop(*score);
 
-    parts.newBestScore = UiNode(*column, "NewBest", layout::kNewBest);
-    auto* badge = AddPanel(*parts.newBestScore, palette::kBadge, layout::kNewBest.size.y / 2.0f, true);
+    GameObject* newBest = UiNode(*column, "NewBest", layout::kNewBest);
+    manager.newBestScore = newBest;
+    auto* badge = AddPanel(*newBest, palette::kBadge, layout::kNewBest.size.y / 2.0f, true);
     badge->borderWidth = screen::shape::kBorder * 0.6f;
     badge->borderColor = palette::kWhite;
-    AddText(*parts.newBestScore, "Text", screen::text::kNewBest, fonts::kDisplay, layout::kNewBestSize,
-            palette::kWhite, false);
-    AddWobble(*parts.newBestScore);
+    AddText(*newBest, "Text", screen::text::kNewBest, fonts::kDisplay, layout::kNewBestSize, palette::kWhite,
+            false);
+    AddWobble(*newBest);
 
     // Shown by whoever plays a replay, over the run it shows.
     GameObject* replayBadge = UiNode(canvas, "ReplayBadge", layout::kReplayBadge);
@@ -71,32 +73,44 @@ MainCanvasParts ComposeMainCanvas(GameObject& canvas, const ManagerCall& call) {
             palette::kWhite, false);
     replayBadge->SetActive(false);
 
-    parts.dailyRewardBtn = PillButton(
+    UiLabel* dailyRewardText = nullptr;
+    GameObject* dailyReward = PillButton(
         *column, "DailyRewardButton", layout::kDailyReward, palette::kReward, icons::kGift, "",
-        [call] { call(&UIManager::GrabDailyReward); }, &parts.dailyRewardBtnText);
-    AddOfferPulse(*parts.dailyRewardBtn);
-    auto* look = parts.dailyRewardBtn->AddComponent<OfferLook>();
+        [call] { call(&UIManager::GrabDailyReward); }, &dailyRewardText);
+    manager.dailyRewardBtn = dailyReward;
+    manager.dailyRewardBtnText = dailyRewardText;
+    AddOfferPulse(*dailyReward);
+    auto* look = dailyReward->AddComponent<OfferLook>();
     look->activeColor = palette::kReward;
     look->waitingColor = palette::kRewardWaiting;
-    parts.watchRewardedAdBtn = PillButton(
-        *column, "WatchAdButton", layout::kWatchAd, palette::kAd, icons::kFilm, screen::text::kWatchAd,
-        [call] { call(&UIManager::WatchRewardedAd); }, &parts.watchRewardedAdText);
-    AddOfferPulse(*parts.watchRewardedAdBtn);
+    GameObject* watchAd = PillButton(*column, "WatchAdButton", layout::kWatchAd, palette::kAd, icons::kFilm,
+                                     screen::text::kWatchAd + std::to_string(tuning::kRewardedAdCoins),
+                                     [call] { call(&UIManager::WatchRewardedAd); });
+    manager.watchRewardedAdBtn = watchAd;
+    AddOfferPulse(*watchAd);
 
-    parts.dailyRunBtn = PillButton(
+    UiLabel* dailyRunText = nullptr;
+    manager.dailyRunBtn = PillButton(
         *column, screen::names::kDailyRunButton, layout::kDailyRun, palette::kDaily, icons::kCalendar,
-        screen::text::kDailyRun, [call] { call(&UIManager::PlayDailyRun); }, &parts.dailyRunBtnText);
+        screen::text::kDailyRun, [call] { call(&UIManager::PlayDailyRun); }, &dailyRunText);
+    manager.dailyRunBtnText = dailyRunText;
 
-    parts.challenge = UiNode(*column, "Challenge", layout::kChallenge);
-    AddPanel(*parts.challenge, palette::kChallenge, layout::kChallenge.size.y / 2.0f, false);
-    parts.challengeText = AddText(*parts.challenge, "Text", "", fonts::kDisplay, layout::kChallengeSize,
-                                  palette::kWhite, false);
-    parts.challenge->SetActive(false);
-    parts.challengeInvite = UiNode(*column, "ChallengeInvite", layout::kDailyRun);
-    AddPanel(*parts.challengeInvite, palette::kDaily, layout::kDailyRun.size.y / 2.0f, true);
-    parts.challengeInviteText = AddText(*parts.challengeInvite, "Text", "", fonts::kDisplay,
-                                        layout::kPillTextSize, palette::kWhite, false);
-    parts.challengeInvite->SetActive(false);
+    GameObject* challenge = UiNode(*column, "Challenge", layout::kChallenge);
+    AddPanel(*challenge, palette::kChallenge, layout::kChallenge.size.y / 2.0f, false);
+    manager.challengeText =
+        AddText(*challenge, "Text", "", fonts::kDisplay, layout::kChallengeSize, palette::kWhite, false);
+    challenge->SetActive(false);
+    manager.challenge = challenge;
+    manager.challengeColor = palette::kChallenge;
+    manager.challengeBeatenColor = palette::kBeaten;
+    manager.challengeTieColor = palette::kPlay;
+    manager.challengeShortColor = palette::kShort;
+    GameObject* invite = UiNode(*column, "ChallengeInvite", layout::kDailyRun);
+    AddPanel(*invite, palette::kDaily, layout::kDailyRun.size.y / 2.0f, true);
+    manager.challengeInviteText =
+        AddText(*invite, "Text", "", fonts::kDisplay, layout::kPillTextSize, palette::kWhite, false);
+    invite->SetActive(false);
+    manager.challengeInvite = invite;
 
     const auto bigButton = [&](const char* name, const char* icon, Action action) {
         GameObject* button = RoundButton(*column, name, layout::kPlay, palette::kPlay, icon, palette::kWhite,
@@ -107,8 +121,8 @@ MainCanvasParts ComposeMainCanvas(GameObject& canvas, const ManagerCall& call) {
         button->GetComponentInChildren<UiLabel>(true)->fontSize = layout::kPlayIconSize;
         return button;
     };
-    parts.playBtn = bigButton("PlayButton", icons::kPlay, &UIManager::StartGame);
-    parts.restartBtn = bigButton("RestartButton", icons::kRestart, &UIManager::RestartGame);
+    manager.playBtn = bigButton("PlayButton", icons::kPlay, &UIManager::StartGame);
+    manager.restartBtn = bigButton("RestartButton", icons::kRestart, &UIManager::RestartGame);
 
     const auto watchButton = [&](const char* name, const screen::Box& box, const char* icon,
                                  const char* caption, Action action) {
@@ -121,10 +135,10 @@ MainCanvasParts ComposeMainCanvas(GameObject& canvas, const ManagerCall& call) {
         button->SetActive(false);
         return button;
     };
-    parts.watchLastBtn = watchButton(screen::names::kWatchLastButton, layout::kWatchLast, icons::kHistory,
-                                     screen::text::kWatchLast, &UIManager::WatchLastRun);
-    parts.watchBestBtn = watchButton(screen::names::kWatchBestButton, layout::kWatchBest, icons::kWatch,
-                                     screen::text::kWatchBest, &UIManager::WatchBestRun);
+    manager.watchLastBtn = watchButton(screen::names::kWatchLastButton, layout::kWatchLast, icons::kHistory,
+                                       screen::text::kWatchLast, &UIManager::WatchLastRun);
+    manager.watchBestBtn = watchButton(screen::names::kWatchBestButton, layout::kWatchBest, icons::kWatch,
+                                       screen::text::kWatchBest, &UIManager::WatchBestRun);
 
     GameObject* hint = UiNode(*column, "TapHint", layout::kTapHint);
     AddText(*hint, "Text", screen::text::kTapHint, fonts::kDisplay, layout::kTapHintSize, palette::kWhite,
@@ -150,11 +164,11 @@ MainCanvasParts ComposeMainCanvas(GameObject& canvas, const ManagerCall& call) {
                            layout::kBonusWordSize, palette::kGold, true);
     pop->SetActive(false);
 
-    parts.menuButtons = UiFill(*column, "MenuButtons");
-    GameObject& m = *parts.menuButtons;
+    GameObject& m = *UiFill(*column, "MenuButtons");
+    manager.menuButtons = &m;
     MenuButton(m, screen::names::kCharactersButton, menu::kCharacters, icons::kCharacters, palette::kMenuIcon,
                call, &UIManager::ShowCharacterSelectionScene);
-    parts.leaderboardBtn =
+    manager.leaderboardBtn =
         MenuButton(m, screen::names::kLeaderboardButton, menu::kLeaderboard, icons::kLeaderboard,
                    palette::kMenuIcon, call, &UIManager::ShowLeaderboardUI);
     MenuButton(m, screen::names::kAchievementsButton, menu::kAchievements, icons::kTrophy, palette::kGoldEdge,
@@ -168,8 +182,8 @@ MainCanvasParts ComposeMainCanvas(GameObject& canvas, const ManagerCall& call) {
     MenuButton(m, screen::names::kFacebookButton, menu::kFacebook, icons::kFacebook, palette::kFacebook, call,
                &UIManager::OpenFacebookPage);
     // After every button of the screen, so that its modal is above them all.
-    parts.shareUI = UiNode(*column, "ShareUI", layout::kShare);
+    GameObject* share = UiNode(*column, "ShareUI", layout::kShare);
     // Hidden until a game over, so the share screen's first showing finds its widgets wired.
-    parts.shareUI->SetActive(false);
-    return parts;
+    share->SetActive(false);
+    manager.shareUI = share;
 }

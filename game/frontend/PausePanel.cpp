@@ -1,6 +1,7 @@
 #include "game/frontend/SceneLayout.h"
-#include "game/frontend/ScreenParts.h"
+#include "game/frontend/ScreenBuilders.h"
 #include "game/frontend/ScreenWidgets.h"
+#include "game/screens/PauseUIController.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Runtime.h"
 #include "platform/ui/Canvas.h"
@@ -14,37 +15,45 @@ namespace palette = screen::palette;
 namespace fonts = screen::fonts;
 namespace layout = screen::pause;
 
-PauseParts ComposePausePanel(engine::Runtime& runtime, std::function<void()> onTap) {
+void ComposePausePanel(engine::Runtime& runtime) {
+    auto& controller = *runtime.CreateObject("PauseUIController")->AddComponent<PauseUIController>();
+    controller.pausedDim = palette::kDim;
+    controller.countdownDim = palette::kPauseCountdownDim;
     GameObject* canvas = runtime.CreateObject("PauseCanvas");
     canvas->AddComponent<engine::Canvas>()->sortOrder = layout::kSortOrder;
     canvas->AddComponent<engine::UiRect>();
 
-    PauseParts parts;
-    parts.root = UiFill(*canvas, screen::names::kPauseOverlay);
-    parts.dim = AddPanel(*parts.root, palette::kDim, 0.0f, false);
+    GameObject* root = UiFill(*canvas, screen::names::kPauseOverlay);
+    controller.overlay = root;
+    controller.dim = AddPanel(*root, palette::kDim, 0.0f, false);
     // The whole overlay is the button: no tap on it reaches the run, and any tap resumes.
-    auto* button = parts.root->AddComponent<engine::UiButton>();
+    auto* button = root->AddComponent<engine::UiButton>();
     button->pressedTint = palette::kWhite;
-    Bind(*button, std::move(onTap));
+    const engine::Ref<PauseUIController> ref(&controller);
+    Bind(*button, [ref] {
+        if (ref) {
+            ref->OnTap();
+        }
+    });
 
-    GameObject* column = UiColumn(*parts.root);
-    parts.pausedGroup = UiFill(*column, "Paused");
-    GameObject* title = UiNode(*parts.pausedGroup, "Title", layout::kTitle);
+    GameObject* column = UiColumn(*root);
+    GameObject* pausedGroup = UiFill(*column, "Paused");
+    controller.pausedGroup = pausedGroup;
+    GameObject* title = UiNode(*pausedGroup, "Title", layout::kTitle);
     AddText(*title, "Text", screen::text::kPaused, fonts::kDisplay, layout::kTitleSize, palette::kWhite,
             true);
-    GameObject* badge = UiNode(*parts.pausedGroup, "Badge", layout::kBadge);
+    GameObject* badge = UiNode(*pausedGroup, "Badge", layout::kBadge);
     engine::UiImage* disc = AddPanel(*badge, palette::kPlay, layout::kBadge.size.x / 2.0f, true);
     disc->borderWidth = screen::main::kPlayBorder;
     disc->borderColor = palette::kPlayBorder;
     AddText(*badge, "Icon", screen::icons::kPlay, fonts::kIcons, layout::kBadgeIconSize, palette::kWhite,
             true);
-    GameObject* hint = UiNode(*parts.pausedGroup, "Hint", layout::kHint);
+    GameObject* hint = UiNode(*pausedGroup, "Hint", layout::kHint);
     AddText(*hint, "Text", screen::text::kTapToResume, fonts::kDisplay, layout::kHintSize, palette::kWhite,
             true);
 
     GameObject* number = UiNode(*column, "Countdown", layout::kCountdown);
-    parts.countdown =
+    controller.countdown =
         AddText(*number, "Text", "3", fonts::kDisplay, layout::kCountdownSize, palette::kWhite, true);
-    parts.root->SetActive(false);
-    return parts;
+    root->SetActive(false);
 }

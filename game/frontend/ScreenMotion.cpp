@@ -1,5 +1,5 @@
 #include "game/frontend/SceneLayout.h"
-#include "game/frontend/ScreenParts.h"
+#include "game/frontend/ScreenBuilders.h"
 #include "platform/core/Animator.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/UiTweenPlayer.h"

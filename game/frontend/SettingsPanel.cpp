@@ -1,5 +1,5 @@
 #include "game/frontend/SceneLayout.h"
-#include "game/frontend/ScreenParts.h"
+#include "game/frontend/ScreenBuilders.h"
 #include "game/frontend/ScreenWidgets.h"
 #include "game/screens/UIManager.h"
 #include "platform/core/GameObject.h"
@@ -31,13 +31,13 @@ void RowLabel(GameObject& card, const std::string& name, const screen::Box& box,
 
 }  // namespace
 
-SettingsParts ComposeSettingsPanel(GameObject& canvas, const ManagerCall& call) {
-    SettingsParts parts;
-    parts.root = UiFill(canvas, "SettingsUI");
-    AddPanel(*parts.root, palette::kDim, 0.0f, false);
-    parts.root->AddComponent<engine::UiBlocker>();
+void ComposeSettingsPanel(GameObject& canvas, UIManager& manager, const ManagerCall& call) {
+    GameObject* root = UiFill(canvas, "SettingsUI");
+    manager.settingsUI = root;
+    AddPanel(*root, palette::kDim, 0.0f, false);
+    root->AddComponent<engine::UiBlocker>();
 
-    GameObject* column = UiColumn(*parts.root);
+    GameObject* column = UiColumn(*root);
     GameObject* card = UiNode(*column, "Card", layout::kCard);
     AddPanel(*card, palette::kCard, screen::shape::kCardRadius, true);
 
@@ -48,25 +48,24 @@ SettingsParts ComposeSettingsPanel(GameObject& canvas, const ManagerCall& call) 
                 palette::kWhite, [call] { call(&UIManager::HideSettingsUI); });
 
     RowLabel(*card, "SoundLabel", layout::kSoundLabel, screen::text::kSound);
-    parts.soundOnBtn = ToggleFace(*card, "SoundOnButton", layout::kSoundToggle, true, screen::icons::kSoundOn,
-                                  call, &UIManager::ToggleSound);
-    parts.soundOffBtn = ToggleFace(*card, "SoundOffButton", layout::kSoundToggle, false,
-                                   screen::icons::kSoundOff, call, &UIManager::ToggleSound);
+    manager.soundOnBtn = ToggleFace(*card, "SoundOnButton", layout::kSoundToggle, true,
+                                    screen::icons::kSoundOn, call, &UIManager::ToggleSound);
+    manager.soundOffBtn = ToggleFace(*card, "SoundOffButton", layout::kSoundToggle, false,
+                                     screen::icons::kSoundOff, call, &UIManager::ToggleSound);
     RowLabel(*card, "MusicLabel", layout::kMusicLabel, screen::text::kMusic);
-    parts.musicOnBtn = ToggleFace(*card, "MusicOnButton", layout::kMusicToggle, true, screen::icons::kMusic,
-                                  call, &UIManager::ToggleMusic);
-    parts.musicOffBtn = ToggleFace(*card, "MusicOffButton", layout::kMusicToggle, false,
-                                   screen::icons::kMusic, call, &UIManager::ToggleMusic);
+    manager.musicOnBtn = ToggleFace(*card, "MusicOnButton", layout::kMusicToggle, true, screen::icons::kMusic,
+                                    call, &UIManager::ToggleMusic);
+    manager.musicOffBtn = ToggleFace(*card, "MusicOffButton", layout::kMusicToggle, false,
+                                     screen::icons::kMusic, call, &UIManager::ToggleMusic);
 
     RowLabel(*card, "VibrationLabel", layout::kVibrationLabel, screen::text::kVibration);
-    parts.vibrationOnBtn = ToggleFace(*card, "VibrationOnButton", layout::kVibrationToggle, true,
-                                      screen::icons::kVibration, call, &UIManager::ToggleVibration);
-    parts.vibrationOffBtn = ToggleFace(*card, "VibrationOffButton", layout::kVibrationToggle, false,
-                                       screen::icons::kVibration, call, &UIManager::ToggleVibration);
+    manager.vibrationOnBtn = ToggleFace(*card, "VibrationOnButton", layout::kVibrationToggle, true,
+                                        screen::icons::kVibration, call, &UIManager::ToggleVibration);
+    manager.vibrationOffBtn = ToggleFace(*card, "VibrationOffButton", layout::kVibrationToggle, false,
+                                         screen::icons::kVibration, call, &UIManager::ToggleVibration);
 
     GameObject* version = UiNode(*card, "Version", layout::kVersion);
     AddText(*version, "Text", screen::text::kVersion, fonts::kDisplay, layout::kVersionSize, palette::kOff,
             false);
-    parts.root->SetActive(false);
-    return parts;
+    root->SetActive(false);
 }

@@ -1,7 +1,8 @@
 #include "game/frontend/SceneLayout.h"
-#include "game/frontend/ScreenParts.h"
+#include "game/frontend/ScreenBuilders.h"
 #include "game/frontend/ScreenWidgets.h"
 #include "game/screens/BusyShade.h"
+#include "game/sharing/ShareUIController.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/UiBlocker.h"
 #include "platform/ui/UiButton.h"
@@ -48,8 +49,22 @@ engine::UiButton* FormatButton(GameObject& toolbar, const std::string& name, con
 
 }  // namespace
 
-SharePanelParts ComposeSharePanel(GameObject& shareUI) {
-    SharePanelParts parts;
+ShareUIController& ComposeSharePanel(GameObject& shareUI, bool portrait) {
+    auto& share = *shareUI.AddComponent<ShareUIController>();
+    // The capture has the window's shape: its longer side fills the preview frame.
+    share.scaleMode =
+        portrait ? ShareUIController::ScaleMode::AutoWidth : ShareUIController::ScaleMode::AutoHeight;
+    share.buttonEnableColor = palette::kFormatOn;
+    share.buttonDisableColor = palette::kFormatOff;
+    share.cardStyle.font = fonts::kDisplay;
+    share.cardStyle.band = palette::kInk;
+    share.cardStyle.accent = palette::kGold;
+    share.cardStyle.text = palette::kWhite;
+    share.cardStyle.outline = palette::kOutline;
+    share.cardStyle.title = screen::text::kTitle;
+    share.cardStyle.dare = screen::text::kDare;
+    const engine::Ref<ShareUIController> ref(&share);
+
     // Every window edge is within this reach of the card.
     const float reach = screen::kReference.y * 2.0f;
     GameObject* shade = UiFill(shareUI, "Shade");
@@ -62,58 +77,78 @@ SharePanelParts ComposeSharePanel(GameObject& shareUI) {
 
     // Square until the capture's shape is known; the share screen fits it to the capture.
     const float m = layout::kPreviewMax;
-    parts.container = UiNode(shareUI, "Container", {layout::kPreviewCenter, {m, m}});
-    GameObject* frame = UiFill(*parts.container, "Frame");
+    GameObject* container = UiNode(shareUI, "Container", {layout::kPreviewCenter, {m, m}});
+    share.container = container;
+    GameObject* frame = UiFill(*container, "Frame");
     frame->GetComponent<engine::UiRect>()->Fill(-layout::kFrameMargin, -layout::kFrameMargin,
                                                 -layout::kFrameMargin, -layout::kFrameMargin);
     AddPanel(*frame, palette::kPhotoFrame, layout::kFrameRadius, false);
-    parts.staticImage = Centered(*parts.container, "StaticImage", {m, m})->AddComponent<engine::UiImage>();
-    parts.clipPlayer = Centered(*parts.container, "ClipPlayer", {m, m});
-    parts.noImageMsg = NoPreviewMessage(*parts.container, "NoImageMsg", screen::text::kNoPicture);
-    parts.noClipMsg = NoPreviewMessage(*parts.container, "NoClipMsg", screen::text::kNoClip);
+    share.staticImage = Centered(*container, "StaticImage", {m, m})->AddComponent<engine::UiImage>();
+    share.clipPlayer = Centered(*container, "ClipPlayer", {m, m});
+    share.noImageMsg = NoPreviewMessage(*container, "NoImageMsg", screen::text::kNoPicture);
+    share.noClipMsg = NoPreviewMessage(*container, "NoClipMsg", screen::text::kNoClip);
 
-    parts.toolbar = UiFill(shareUI, "Toolbar");
-    GameObject* caption = UiNode(*parts.toolbar, "Caption", layout::kCaption);
+    GameObject* toolbar = UiFill(shareUI, "Toolbar");
+    share.toolbar = toolbar;
+    GameObject* caption = UiNode(*toolbar, "Caption", layout::kCaption);
     AddText(*caption, "Text", screen::text::kShareCaption, fonts::kDisplay, layout::kCaptionSize,
             palette::kInk, false);
-    parts.gifButton = FormatButton(*parts.toolbar, screen::names::kGifButton, layout::kGif,
-                                   screen::icons::kFilm, screen::text::kGif);
-    parts.pngButton = FormatButton(*parts.toolbar, screen::names::kPngButton, layout::kPng,
-                                   screen::icons::kPicture, screen::text::kPng);
-    GameObject* share = PillButton(*parts.toolbar, screen::names::kShareButton, layout::kShareButton,
-                                   palette::kShare, screen::icons::kShare, screen::text::kShare, nullptr);
-    parts.shareButton = share->GetComponent<engine::UiButton>();
+    const auto switchFormat = [ref] {
+        if (ref) {
+            ref->SwitchFormat();
+        }
+    };
+    engine::UiButton* gif = FormatButton(*toolbar, screen::names::kGifButton, layout::kGif,
+                                         screen::icons::kFilm, screen::text::kGif);
+    Bind(*gif, switchFormat);
+    share.gifButton = gif;
+    engine::UiButton* png = FormatButton(*toolbar, screen::names::kPngButton, layout::kPng,
+                                         screen::icons::kPicture, screen::text::kPng);
+    Bind(*png, switchFormat);
+    share.pngButton = png;
+    GameObject* shareButton =
+        PillButton(*toolbar, screen::names::kShareButton, layout::kShareButton, palette::kShare,
+                   screen::icons::kShare, screen::text::kShare, nullptr);
+    shareButton->GetComponent<engine::UiButton>()->AddListener([ref] {
+        if (ref) {
+            ref->Share();
+        }
+    });
 
     // While a clip is exported or uploaded nothing takes a press, the card's buttons included.
-    parts.modal = UiFill(shareUI, "Modal");
-    parts.modal->AddComponent<engine::UiBlocker>();
+    GameObject* modal = UiFill(shareUI, "Modal");
+    share.modal = modal;
+    modal->AddComponent<engine::UiBlocker>();
     auto* busy = shareUI.AddComponent<BusyShade>();
-    busy->blocker = parts.modal;
+    busy->blocker = modal;
     busy->shade = shade;
 
     // In the toolbar's place while it is hidden: the progress of the step under way.
-    parts.statusbar = UiFill(shareUI, "Statusbar");
-    GameObject* status = UiNode(*parts.statusbar, "Status", layout::kStatus);
-    parts.statusText =
+    GameObject* statusbar = UiFill(shareUI, "Statusbar");
+    share.statusbar = statusbar;
+    GameObject* status = UiNode(*statusbar, "Status", layout::kStatus);
+    share.statusText =
         AddText(*status, "Text", "", fonts::kDisplay, layout::kStatusSize, palette::kInk, false);
-    GameObject* track = UiNode(*parts.statusbar, "Track", layout::kTrack);
+    GameObject* track = UiNode(*statusbar, "Track", layout::kTrack);
     AddPanel(*track, palette::kTrack, layout::kTrack.size.y / 2.0f, false);
     GameObject* bar = UiFill(*track, "Progress");
-    parts.progressBar = AddPanel(*bar, palette::kShare, layout::kTrack.size.y / 2.0f, false);
-    parts.progressBar->fillMethod = engine::UiImage::FillMethod::Horizontal;
-    parts.progressBar->fillAmount = 0.0f;
+    engine::UiImage* progress = AddPanel(*bar, palette::kShare, layout::kTrack.size.y / 2.0f, false);
+    progress->fillMethod = engine::UiImage::FillMethod::Horizontal;
+    progress->fillAmount = 0.0f;
+    share.progressBar = progress;
 
     // No Giphy artwork here: its name in the display font beside a film icon, as a plain mark.
-    parts.giphyLogo = UiNode(shareUI, "GiphyLogo", layout::kGiphyLogo);
-    AddPanel(*parts.giphyLogo, palette::kGiphy, layout::kGiphyLogo.size.y / 2.0f, false);
+    GameObject* giphyLogo = UiNode(shareUI, "GiphyLogo", layout::kGiphyLogo);
+    share.giphyLogo = giphyLogo;
+    AddPanel(*giphyLogo, palette::kGiphy, layout::kGiphyLogo.size.y / 2.0f, false);
     const float h = layout::kGiphyLogo.size.y;
-    GameObject* film = UiNode(*parts.giphyLogo, "IconBox", {{h * 0.7f, h / 2.0f}, {h, h}});
+    GameObject* film = UiNode(*giphyLogo, "IconBox", {{h * 0.7f, h / 2.0f}, {h, h}});
     AddText(*film, "Icon", screen::icons::kFilm, fonts::kIcons, layout::kGiphyIconSize, palette::kWhite,
             false);
     GameObject* name = UiNode(
-        *parts.giphyLogo, "NameBox",
+        *giphyLogo, "NameBox",
         {{(layout::kGiphyLogo.size.x + h) / 2.0f, h / 2.0f}, {layout::kGiphyLogo.size.x - h * 1.4f, h}});
     AddText(*name, "Name", screen::text::kGiphy, fonts::kDisplay, layout::kGiphyTextSize, palette::kWhite,
             false);
-    return parts;
+    return share;
 }
