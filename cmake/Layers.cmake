@@ -7,7 +7,7 @@
 # platform/: the engine; it never includes game/ or app/.
 blockhop_layer(platform_core)
 blockhop_layer(platform_system PRIVATE platform_core)
-blockhop_layer(platform_store PRIVATE platform_system)
+blockhop_layer(platform_store PRIVATE platform_core platform_system)
 blockhop_layer(platform_audio PUBLIC platform_core PRIVATE platform_system)
 blockhop_layer(platform_physics PUBLIC platform_core)
 blockhop_layer(platform_render PUBLIC platform_core PRIVATE platform_system)

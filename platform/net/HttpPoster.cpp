@@ -1,6 +1,6 @@
 #include "platform/net/HttpPoster.h"
 
-#include "platform/core/StaticState.h"
+#include "platform/core/Seam.h"
 
 // The one place that picks the platform's poster.
 #ifdef __EMSCRIPTEN__
@@ -13,13 +13,6 @@ namespace engine {
 
 namespace {
 
-HttpPoster* active = nullptr;
-
-const bool resettable = [] {
-    StaticState::Register([] { active = nullptr; });
-    return true;
-}();
-
 HttpPoster& PlatformPoster() {
 #ifdef __EMSCRIPTEN__
     return WebHttpPoster::Default();
@@ -28,15 +21,16 @@ HttpPoster& PlatformPoster() {
 #endif
 }
 
+Seam<HttpPoster> seam{&PlatformPoster};
+
 }  // namespace
 
 HttpPoster& HttpPoster::Current() {
-    return active != nullptr ? *active : PlatformPoster();
+    return seam.Current();
 }
 
 void HttpPoster::Use(HttpPoster* poster) {
-    (void)resettable;
-    active = poster;
+    seam.Use(poster);
 }
 
 }  // namespace engine

@@ -1,10 +1,11 @@
 #include "platform/services/Alerts.h"
 
+#include "platform/core/Seam.h"
 #include "platform/services/DesktopAlerts.h"
 
 namespace engine {
 namespace {
-Alerts* active = nullptr;
+Seam<Alerts> seam{[]() -> Alerts& { return DesktopAlerts::Default(); }};
 }  // namespace
 
 void AlertHandle::OnComplete(std::function<void(int buttonIndex)> handler) {
@@ -31,11 +32,11 @@ void AlertHandle::Complete(int buttonIndex) {
 }
 
 Alerts& Alerts::Current() {
-    return active != nullptr ? *active : DesktopAlerts::Default();
+    return seam.Current();
 }
 
 void Alerts::Use(Alerts* alerts) {
-    active = alerts;
+    seam.Use(alerts);
 }
 
 }  // namespace engine

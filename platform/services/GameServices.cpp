@@ -1,18 +1,19 @@
 #include "platform/services/GameServices.h"
 
+#include "platform/core/Seam.h"
 #include "platform/services/DesktopGameServices.h"
 
 namespace engine {
 namespace {
-GameServices* active = nullptr;
+Seam<GameServices> seam{[]() -> GameServices& { return DesktopGameServices::Default(); }};
 }  // namespace
 
 GameServices& GameServices::Current() {
-    return active != nullptr ? *active : DesktopGameServices::Default();
+    return seam.Current();
 }
 
 void GameServices::Use(GameServices* services) {
-    active = services;
+    seam.Use(services);
 }
 
 }  // namespace engine

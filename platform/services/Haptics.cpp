@@ -1,5 +1,6 @@
 #include "platform/services/Haptics.h"
 
+#include "platform/core/Seam.h"
 #include "platform/services/WebHaptics.h"
 
 namespace engine {
@@ -11,14 +12,7 @@ public:
     void Vibrate(const std::vector<int>&) override {}
 };
 
-Haptics* active = nullptr;
-
-}  // namespace
-
-Haptics& Haptics::Current() {
-    if (active != nullptr) {
-        return *active;
-    }
+Haptics& PlatformHaptics() {
 #ifdef __EMSCRIPTEN__
     static WebHaptics page;
     return page;
@@ -28,8 +22,16 @@ Haptics& Haptics::Current() {
 #endif
 }
 
+Seam<Haptics> seam{&PlatformHaptics};
+
+}  // namespace
+
+Haptics& Haptics::Current() {
+    return seam.Current();
+}
+
 void Haptics::Use(Haptics* haptics) {
-    active = haptics;
+    seam.Use(haptics);
 }
 
 }  // namespace engine

@@ -1,20 +1,23 @@
 #include "platform/services/MobileServices.h"
 
+#include "platform/core/Seam.h"
 #include "platform/services/DesktopMobileServices.h"
 
 namespace engine {
 
 namespace {
-MobileServices* active = nullptr;
+Seam<MobileServices> seam{[]() -> MobileServices& {
+    static DesktopMobileServices desktop;
+    return desktop;
+}};
 }  // namespace
 
 MobileServices& MobileServices::Current() {
-    static DesktopMobileServices desktop;
-    return active != nullptr ? *active : desktop;
+    return seam.Current();
 }
 
 void MobileServices::Use(MobileServices* services) {
-    active = services;
+    seam.Use(services);
 }
 
 }  // namespace engine

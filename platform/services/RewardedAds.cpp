@@ -1,18 +1,19 @@
 #include "platform/services/RewardedAds.h"
 
+#include "platform/core/Seam.h"
 #include "platform/services/DesktopRewardedAds.h"
 
 namespace engine {
 namespace {
-RewardedAds* active = nullptr;
+Seam<RewardedAds> seam{[]() -> RewardedAds& { return DesktopRewardedAds::Default(); }};
 }  // namespace
 
 RewardedAds& RewardedAds::Current() {
-    return active != nullptr ? *active : DesktopRewardedAds::Default();
+    return seam.Current();
 }
 
 void RewardedAds::Use(RewardedAds* ads) {
-    active = ads;
+    seam.Use(ads);
 }
 
 }  // namespace engine

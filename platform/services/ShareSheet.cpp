@@ -1,5 +1,7 @@
 #include "platform/services/ShareSheet.h"
 
+#include "platform/core/Seam.h"
+
 // The one place that picks the platform's share sheet.
 #ifdef __EMSCRIPTEN__
 #include "platform/services/WebShareSheet.h"
@@ -11,8 +13,6 @@ namespace engine {
 
 namespace {
 
-ShareSheet* active = nullptr;
-
 ShareSheet& PlatformSheet() {
 #ifdef __EMSCRIPTEN__
     return WebShareSheet::Default();
@@ -21,14 +21,16 @@ ShareSheet& PlatformSheet() {
 #endif
 }
 
+Seam<ShareSheet> seam{&PlatformSheet};
+
 }  // namespace
 
 ShareSheet& ShareSheet::Current() {
-    return active != nullptr ? *active : PlatformSheet();
+    return seam.Current();
 }
 
 void ShareSheet::Use(ShareSheet* sheet) {
-    active = sheet;
+    seam.Use(sheet);
 }
 
 }  // namespace engine

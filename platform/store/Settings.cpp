@@ -1,26 +1,29 @@
 #include "platform/store/Settings.h"
 
+#include "platform/core/Seam.h"
+
 namespace engine {
 namespace {
-
-SettingsStore*& Installed() {
-    static SettingsStore* store = nullptr;
-    return store;
-}
 
 SettingsStore& StandIn() {
     static const std::unique_ptr<SettingsStore> store = SettingsStore::OpenInMemory();
     return *store;
 }
 
+// Made on first use: game code may reach the settings from another file's static objects.
+Seam<SettingsStore>& Installed() {
+    static Seam<SettingsStore> seam{&StandIn};
+    return seam;
+}
+
 }  // namespace
 
 void Settings::Use(SettingsStore* store) {
-    Installed() = store;
+    Installed().Use(store);
 }
 
 SettingsStore& Settings::Current() {
-    return Installed() != nullptr ? *Installed() : StandIn();
+    return Installed().Current();
 }
 
 int Settings::GetInt(const std::string& key, int defaultValue) {

@@ -7,6 +7,7 @@
 #include <TargetConditionals.h>
 #endif
 
+#include "platform/core/Seam.h"
 #include "platform/system/OpenableUrl.h"
 #include "platform/system/SdlUrlOpener.h"
 #include "platform/system/SystemClock.h"
@@ -14,15 +15,23 @@
 namespace engine {
 namespace {
 
+Clock& RealClock() {
+    static SystemClock clock;
+    return clock;
+}
+
+UrlOpener& DesktopOpener() {
+    static SdlUrlOpener opener;
+    return opener;
+}
+
 struct SystemState {
-    SystemClock systemClock;
-    SdlUrlOpener sdlOpener;
-    Clock* clock = &systemClock;
-    UrlOpener* opener = &sdlOpener;
+    Seam<Clock> clock{&RealClock};
+    Seam<UrlOpener> opener{&DesktopOpener};
     std::set<std::string> refusedSchemes;
-    std::optional<RuntimePlatform> platformOverride;
-    std::function<void()> quitHandler;
-    bool quitRequested = false;
+    Static<std::optional<RuntimePlatform>> platformOverride;
+    Static<std::function<void()>> quitHandler;
+    Static<bool> quitRequested{false};
 };
 
 SystemState& State() {
@@ -43,20 +52,20 @@ constexpr RuntimePlatform BuiltForPlatform() {
 }  // namespace
 
 Clock& System::GetClock() {
-    return *State().clock;
+    return State().clock.Current();
 }
 
 void System::SetClock(Clock* clock) {
-    State().clock = clock != nullptr ? clock : &State().systemClock;
+    State().clock.Use(clock);
 }
 
 void System::SetUrlOpener(UrlOpener* opener) {
-    State().opener = opener != nullptr ? opener : &State().sdlOpener;
+    State().opener.Use(opener);
 }
 
 void System::OpenURL(const std::string& url) {
     if (IsOpenableUrl(url)) {
-        State().opener->Open(url);
+        State().opener.Current().Open(url);
         return;
     }
     const std::string scheme = UrlScheme(url);
@@ -70,7 +79,7 @@ void System::OpenURL(const std::string& url) {
 }
 
 RuntimePlatform System::Platform() {
-    return State().platformOverride.value_or(BuiltForPlatform());
+    return State().platformOverride.Get().value_or(BuiltForPlatform());
 }
 
 void System::SetPlatformOverride(std::optional<RuntimePlatform> platform) {
@@ -83,8 +92,8 @@ void System::SetQuitHandler(std::function<void()> handler) {
 
 void System::Quit() {
     State().quitRequested = true;
-    if (State().quitHandler) {
-        State().quitHandler();
+    if (State().quitHandler.Get()) {
+        State().quitHandler.Get()();
     }
 }
 

@@ -24,7 +24,6 @@ struct LoopWorld {
         options.frames = 3;
     }
     ~LoopWorld() {
-        engine::Settings::Use(nullptr);
         runtime.DestroyAllObjects();
         engine::StaticState::ResetAll();
     }

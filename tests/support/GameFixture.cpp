@@ -47,8 +47,6 @@ GameFixture::~GameFixture() {
     runtime->RemoveSystem(&animation);
     physics.reset();
     runtime.reset();
-    engine::System::SetClock(nullptr);
-    engine::Settings::Use(nullptr);
     engine::StaticState::ResetAll();
 }
 

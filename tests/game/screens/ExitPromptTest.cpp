@@ -32,10 +32,6 @@ protected:
         // The scene carries the prompt.
         LoadScene();
     }
-    ~ExitPromptTest() override {
-        engine::System::SetQuitHandler(nullptr);
-        engine::Alerts::Use(nullptr);
-    }
     void Back(InputEvent::Type type) {
         InputEvent event;
         event.type = type;

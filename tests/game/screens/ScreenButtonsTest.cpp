@@ -39,11 +39,6 @@ protected:
         engine::GameServices::Use(&services);
         engine::System::SetUrlOpener(&opener);
     }
-    ~ScreenButtonsTest() override {
-        engine::GameServices::Use(nullptr);
-        engine::System::SetUrlOpener(nullptr);
-        engine::System::SetPlatformOverride(std::nullopt);
-    }
     GameObject& MenuButton(const std::string& name) {
         GameObject* button = FindUnder(*Screens().menuButtons, name);
         EXPECT_NE(button, nullptr) << "no menu button " << name;

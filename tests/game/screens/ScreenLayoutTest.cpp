@@ -26,13 +26,12 @@ constexpr bool H = false;  // hidden
 
 class ScreenLayoutTest : public ScreensFixture {
 protected:
-    ScreenLayoutTest() {
+    ScreenLayoutTest() { UseTestServices(); }
+
+    // Again after StartAfresh: a new process starts with the platform's own.
+    void UseTestServices() {
         engine::RewardedAds::Use(&ads);
         engine::GameServices::Use(&services);
-    }
-    ~ScreenLayoutTest() override {
-        engine::RewardedAds::Use(nullptr);
-        engine::GameServices::Use(nullptr);
     }
 
     /// Every widget of the layout table with whether it is shown.
@@ -113,6 +112,7 @@ TEST_F(ScreenLayoutTest, EachScreenShowsExactlyItsWidgets) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         StartAfresh();
+        UseTestServices();
         engine::Settings::DeleteAll();
         engine::Settings::SetInt(Quillo::ScoreManager::HIGHSCORE, c.newBest ? 0 : 5);
         LoadScreens([&] {

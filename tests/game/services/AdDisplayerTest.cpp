@@ -21,7 +21,6 @@ protected:
     ~AdDisplayerTest() override {
         AdDisplayer::CompleteRewardedAdToEarnCoins.Remove(&listener, &Listener::OnCoins);
         AdDisplayer::CompleteRewardedAdToRecoverLostGame.Remove(&listener, &Listener::OnRecover);
-        engine::RewardedAds::Use(nullptr);
     }
     AdDisplayer& Ads() {
         if (AdDisplayer::Instance() == nullptr) {

@@ -21,7 +21,6 @@ struct RecordingHaptics final : engine::Haptics {
 class HapticFeedbackTest : public GameFixture {
 protected:
     HapticFeedbackTest() { engine::Haptics::Use(&haptics); }
-    ~HapticFeedbackTest() override { engine::Haptics::Use(nullptr); }
 
     UIManager& Screens() {
         for (engine::GameObject* object : runtime->SceneObjects()) {

@@ -23,8 +23,6 @@ using Quillo::ScoreReporter;
 
 class ReportingTest : public GameFixture {
 protected:
-    ~ReportingTest() override { engine::GameServices::Use(nullptr); }
-
     /// The scene's instance, or one of the test's own while the scene has none.
     template <class T>
     T& Persistent() {

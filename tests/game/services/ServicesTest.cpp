@@ -23,10 +23,6 @@ protected:
         engine::System::SetUrlOpener(&opener);
         engine::MobileServices::Use(&services);
     }
-    ~ServicesTest() override {
-        engine::System::SetUrlOpener(nullptr);
-        engine::MobileServices::Use(nullptr);
-    }
     RecordingOpener opener;
     engine::DesktopMobileServices services;
 };
@@ -80,7 +76,6 @@ TEST_F(ServicesTest, LinksAreCompletedOnceAndOpenedByPlatform) {
     engine::System::SetPlatformOverride(engine::RuntimePlatform::IPhonePlayer);
     Quillo::Utilities::RateApp();
     Quillo::Utilities::OpenFacebookPage();
-    engine::System::SetPlatformOverride(std::nullopt);
     EXPECT_EQ(opener.opened,
               (std::vector<std::string>{info->PLAYSTORE_LINK, info->APPSTORE_LINK, info->FACEBOOK_LINK}));
 }

@@ -47,7 +47,6 @@ protected:
         signIns = 0;
         GameServices::UserLoginSucceeded.Add(&OnSignedIn);
     }
-    ~GameServicesTest() override { System::SetClock(nullptr); }
 
     void SignIn() {
         services.Init();

@@ -23,7 +23,6 @@ protected:
         services.Init();
         driver.RunFrame();
     }
-    ~GameServicesViewsTest() override { System::SetClock(nullptr); }
 
     bool Highlighted(const std::string& row) const {
         return runtime.Find(row)->GetComponent<UiImage>()->color == ServiceViewStyle::Current().highlight;

@@ -18,7 +18,6 @@ constexpr std::int64_t kY2k = 630'822'816'000'000'000;
 class DateTimeTest : public ::testing::Test {
 protected:
     void SetUp() override { System::SetClock(&clock); }
-    void TearDown() override { System::SetClock(nullptr); }
 
     ManualClock clock{kY2k, 2 * kHour};
 };
@@ -202,14 +201,12 @@ TEST(DateTimeZoneChangeTest, LocalTimesUseTheOffsetInForceAtTheirInstant) {
         ASSERT_TRUE(DateTime::FromBinary(local.ToBinary(), back));
         EXPECT_EQ(back.Ticks(), local.Ticks());
     }
-    System::SetClock(nullptr);
 }
 
 // The system clock in New York's zone, with its real rules: clocks went forward at 2026-03-08 02:00
 // (-5 h to -4 h) and go back at 2026-11-01 02:00 (-4 h to -5 h).
 class NewYorkTest : public ::testing::Test {
 protected:
-    void SetUp() override { System::SetClock(nullptr); }
     TimeZoneOverride zone{"America/New_York"};
 };
 

@@ -15,7 +15,6 @@ constexpr std::int64_t kHour = 3600 * TimeSpan::kTicksPerSecond;
 class StoredTimeTest : public ::testing::Test {
 protected:
     void SetUp() override { System::SetClock(&clock); }
-    void TearDown() override { System::SetClock(nullptr); }
 
     ManualClock clock{DateTime::FromCivil(2024, 7, 1, 10, 0, 0, DateTimeKind::Utc).Ticks(), 2 * kHour};
 };

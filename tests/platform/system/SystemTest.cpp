@@ -49,10 +49,6 @@ TEST(OpenableUrlTest, OnlyWebAndStoreAddressesPass) {
 class SystemTest : public ::testing::Test {
 protected:
     void SetUp() override { System::SetUrlOpener(&opener); }
-    void TearDown() override {
-        System::SetUrlOpener(nullptr);
-        System::SetPlatformOverride(std::nullopt);
-    }
 
     RecordingOpener opener;
 };
@@ -90,7 +86,6 @@ TEST_F(SystemTest, QuitMarksTheRequestAndCallsTheHandler) {
     System::Quit();
     EXPECT_TRUE(System::QuitRequested());
     EXPECT_EQ(calls, 1);
-    System::SetQuitHandler(nullptr);
 }
 
 }  // namespace
