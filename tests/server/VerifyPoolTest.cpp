@@ -77,14 +77,17 @@ TEST(VerifyPool, TakesAnAnswerThatIsNotOneForAFailure) {
     }
 }
 
+// A worker that answers nothing until long after the test's own time limit (tests/TestTimeouts.cmake):
+// only the pool's kill ends the job in time.
 TEST(VerifyPool, KillsAHungWorkerAndFailsTheJobAfterOneRetry) {
-    VerifyPool pool(Shell("read l; sleep 30", 1, 16, 200));
-    auto start = std::chrono::steady_clock::now();
-    VerifyOutcome outcome = Verify(pool, "abc");
+    VerifyPool pool(Shell("read l; sleep 90", 1, 16, 200));
+    std::promise<VerifyOutcome> answer;
+    auto future = answer.get_future();
+    ASSERT_TRUE(pool.Submit("abc", [&](VerifyOutcome outcome) { answer.set_value(outcome); }));
+    const VerifyOutcome outcome = future.get();
     EXPECT_EQ(outcome.kind, VerifyOutcome::Kind::Failed);
     EXPECT_EQ(outcome.reason, "verification failed");
     EXPECT_EQ(pool.Restarts(), 2u);  // tried twice, each bounded
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
 }
 
 TEST(VerifyPool, RetriesOnceOnAWorkerThatDied) {
