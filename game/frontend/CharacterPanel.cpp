@@ -33,6 +33,7 @@ void ComposeCharacterPanel(engine::Runtime& runtime, UIManager& manager, const M
     cameraObject->GetTransform().SetLocalEulerAngles({layout::kCameraPitch, layout::kCameraYaw, 0.0f});
     auto* camera = cameraObject->AddComponent<engine::Camera>();
     camera->fieldOfView = layout::kCameraFieldOfView;
+    camera->fitAspect = layout::kCameraFitAspect;
     camera->cullingMask = engine::Layers::Mask(kCharacterSelectionLayer);
     camera->clearMode = engine::Camera::ClearMode::DepthOnly;
     camera->depth = 1.0f;

@@ -243,9 +243,10 @@ constexpr float kTitleSize = 84.0f;
 /// The centred character's name, under the title.
 constexpr Box kName{{540.0f, 400.0f}, {1000.0f, 90.0f}};
 constexpr float kNameSize = 60.0f;
-constexpr Box kPrice{{540.0f, 1420.0f}, {420.0f, 110.0f}};
+/// Under the centred copy's feet (at about 1375 as it turns), clear of them.
+constexpr Box kPrice{{540.0f, 1465.0f}, {420.0f, 110.0f}};
 constexpr float kPriceSize = 70.0f;
-constexpr Box kAction{{540.0f, 1620.0f}, {560.0f, 150.0f}};
+constexpr Box kAction{{540.0f, 1650.0f}, {560.0f, 150.0f}};
 constexpr float kActionTextSize = 60.0f;
 /// Where the carousel stands in the world, well away from the course (world units).
 constexpr engine::Vector3 kStage{0.0f, 400.0f, 0.0f};
@@ -255,6 +256,9 @@ constexpr engine::Vector3 kCameraOffset{0.0f, 2.1f, 9.7f};
 constexpr float kCameraPitch = 8.0f;
 constexpr float kCameraYaw = 180.0f;
 constexpr float kCameraFieldOfView = 40.0f;
+/// On a screen taller than the column the camera keeps the column's width, so the copies stand where
+/// they do in the column, at its scale, wherever the UI beside them is.
+constexpr float kCameraFitAspect = kReference.x / kReference.y;
 /// It sees the carousel and nothing of the course.
 constexpr float kCameraFarPlane = 30.0f;
 /// Chevron buttons at the sides that step the row; the neighbours stand just off screen.

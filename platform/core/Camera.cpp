@@ -1,6 +1,7 @@
 #include "platform/core/Camera.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -50,8 +51,16 @@ glm::mat4 Camera::ViewMatrix() const {
     return glm::lookAtRH(eye, eye + t.Forward(), t.Up()) * glm::mat4(1.0f);
 }
 
+float Camera::FieldOfViewAt(float fieldOfView, float fitAspect, float aspect) {
+    if (fitAspect <= 0.0f || aspect <= 0.0f || aspect >= fitAspect) {
+        return fieldOfView;
+    }
+    const float halfTan = std::tan(glm::radians(fieldOfView) * 0.5f) * fitAspect / aspect;
+    return glm::degrees(2.0f * std::atan(halfTan));
+}
+
 glm::mat4 Camera::ProjectionMatrix(float aspect) const {
-    return glm::perspective(glm::radians(fieldOfView), aspect, nearClipPlane, farClipPlane);
+    return glm::perspective(glm::radians(FieldOfViewAt(aspect)), aspect, nearClipPlane, farClipPlane);
 }
 
 Ray Camera::ScreenPointToRay(float x, float y, int width, int height) const {

@@ -22,6 +22,10 @@ public:
 
     /// Vertical field of view, degrees.
     float fieldOfView = 60.0f;
+    /// On a screen narrower than this aspect (width / height) the view keeps the width it has at it:
+    /// the vertical field widens, so what fits across at `fitAspect` fits on a taller phone and stays
+    /// the same size beside the UI. 0: the vertical field holds at every aspect.
+    float fitAspect = 0.0f;
     float nearClipPlane = 0.3f;
     float farClipPlane = 1000.0f;
     /// Layers drawn: bit n for layer n.
@@ -44,6 +48,9 @@ public:
 
     glm::mat4 ViewMatrix() const;
     glm::mat4 ProjectionMatrix(float aspect) const;
+    /// The vertical field of view, degrees, on a screen of `aspect` (width / height).
+    float FieldOfViewAt(float aspect) const { return FieldOfViewAt(fieldOfView, fitAspect, aspect); }
+    static float FieldOfViewAt(float fieldOfView, float fitAspect, float aspect);
     /// A ray through the pixel (x, y) of a `width` × `height` screen, origin top-left.
     Ray ScreenPointToRay(float x, float y, int width, int height) const;
 };

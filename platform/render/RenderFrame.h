@@ -37,8 +37,9 @@ struct DrawItem {
 struct CameraView {
     /// World to eye space; the eye looks down its -Z with +Y up (the `glm::lookAt` convention).
     glm::mat4 view{1.0f};
-    /// Vertical field of view in degrees.
+    /// Vertical field of view in degrees, widened on a target narrower than `fitAspect` (`Camera`).
     float fieldOfView = 60.0f;
+    float fitAspect = 0.0f;
     /// Clip planes in world units.
     float nearPlane = 0.3f;
     float farPlane = 1000.0f;

@@ -76,6 +76,7 @@ RenderFrame RenderSystem::BuildFrame(Runtime& runtime, const Camera* only) {
         CameraView view;
         view.view = camera->ViewMatrix();
         view.fieldOfView = camera->fieldOfView;
+        view.fitAspect = camera->fitAspect;
         view.nearPlane = camera->nearClipPlane;
         view.farPlane = camera->farClipPlane;
         view.cullingMask = camera->cullingMask;

@@ -11,6 +11,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "platform/core/Camera.h"
 #include "platform/render/AsyncReadback.h"
 #include "platform/render/Gl.h"
 #include "platform/render/ShaderSources.h"
@@ -507,9 +508,10 @@ void Renderer::DrawCamera(const RenderFrame& frame, const CameraView& camera, co
     glDepthMask(GL_TRUE);
     ClearCamera(camera, rect);
 
-    const glm::mat4 projection = glm::perspective(glm::radians(camera.fieldOfView),
-                                                  static_cast<float>(rect.z) / static_cast<float>(rect.w),
-                                                  camera.nearPlane, camera.farPlane);
+    const float aspect = static_cast<float>(rect.z) / static_cast<float>(rect.w);
+    const glm::mat4 projection =
+        glm::perspective(glm::radians(Camera::FieldOfViewAt(camera.fieldOfView, camera.fitAspect, aspect)),
+                         aspect, camera.nearPlane, camera.farPlane);
     const glm::vec3 eye = glm::vec3(glm::inverse(camera.view)[3]);
     std::vector<Visible> opaque;
     std::vector<Visible> translucent;

@@ -131,6 +131,52 @@ TEST_F(RendererTest, LaterCameraClearingDepthOnlyDrawsOverTheFirst) {
     EXPECT_LE(MaxDifference(Pixel(image, 0, 0), Shown(frame.cameras[0].skyTop)), 4.0f);
 }
 
+// The share of a row (or column) through the picture's middle that a red box covers.
+float RedShare(const Image& image, bool across) {
+    const int count = across ? image.width : image.height;
+    int red = 0;
+    for (int i = 0; i < count; ++i) {
+        const glm::vec3 p = across ? RenderFixture::Pixel(image, i, image.height / 2)
+                                   : RenderFixture::Pixel(image, image.width / 2, i);
+        red += p.r > 150.0f && p.g < 60.0f ? 1 : 0;
+    }
+    return static_cast<float>(red) / static_cast<float>(count);
+}
+
+TEST_F(RendererTest, ACameraWithAFitAspectKeepsItsWidthOnTallerTargetsAndItsHeightOnWiderOnes) {
+    RenderFrame frame = FrontView(FrontCamera());
+    frame.cameras[0].fieldOfView = 40.0f;
+    frame.items.push_back(Box({0, 0, 0}, glm::vec3(1.0f), {1, 0, 0, 1}));
+    const Image square = renderer->RenderToImage(frame, kSize, kSize);
+    const float width = RedShare(square, true);
+    const float height = RedShare(square, false);
+    ASSERT_GT(width, 0.2f);
+    struct Case {
+        float fitAspect;
+        int w;
+        int h;
+        bool across;  // which share the case compares with the square's
+        bool kept;    // the same share as in the square
+    };
+    const Case cases[] = {
+        {1.0f, 32, 128, true, true},    // taller than the fit: the width is kept
+        {0.0f, 32, 128, true, false},   // no fit: the vertical field holds and the box fills more
+        {1.0f, 128, 64, false, true},   // wider: the vertical field holds as before
+        {0.25f, 32, 128, false, true},  // exactly at the fit aspect: nothing changes
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.fitAspect) + " at " + std::to_string(c.w) + "x" + std::to_string(c.h));
+        frame.cameras[0].fitAspect = c.fitAspect;
+        const float share = RedShare(renderer->RenderToImage(frame, c.w, c.h), c.across);
+        const float expected = c.across ? width : height;
+        if (c.kept) {
+            EXPECT_NEAR(share, expected, 2.5f / static_cast<float>(c.across ? c.w : c.h));
+        } else {
+            EXPECT_GT(share, expected + 0.2f);
+        }
+    }
+}
+
 TEST_F(RendererTest, SolidColourClearFillsTheViewportOnly) {
     RenderFrame frame = FrontView(FrontCamera());
     CameraView right = FrontCamera();
