@@ -79,4 +79,7 @@ blockhop_layer(server_web PUBLIC server_http)
 blockhop_layer(server_api PUBLIC server_http server_store server_verify
                PRIVATE game_runs server_auth server_json server_web)
 blockhop_layer(server_worker PRIVATE game_progress game_replay platform_core)
-blockhop_layer(server_app PRIVATE server_api server_auth server_http server_store server_verify server_web server_worker)
+# The verification queue on Redis: the servers' side and the verifiers' loop.
+blockhop_layer(server_queue PUBLIC server_api server_store server_verify PRIVATE server_json)
+blockhop_layer(server_app PRIVATE server_api server_auth server_http server_queue server_store server_verify server_web
+               server_worker)

@@ -10,7 +10,7 @@
 #include "server/api/DailyCourse.h"
 #include "server/api/Periods.h"
 #include "server/api/PlayerName.h"
-#include "server/api/ScoreAchievements.h"
+#include "server/api/RunCommit.h"
 #include "server/auth/Secrets.h"
 #include "server/json/Json.h"
 #include "server/web/StaticSite.h"
@@ -237,7 +237,7 @@ std::optional<std::string> ReplayText(std::string_view body) {
 
 }  // namespace
 
-Api::Api(ApiSettings settings, Storage& storage, VerifyPool& verifier, const StaticSite* site)
+Api::Api(ApiSettings settings, Storage& storage, RunVerifier& verifier, const StaticSite* site)
     : settings_(settings), storage_(storage), verifier_(verifier), site_(site), metrics_(RouteNames()) {}
 
 Api::~Api() = default;
@@ -682,20 +682,19 @@ void Api::SubmitRun(std::shared_ptr<Call> call) {
                             .Take());
         return;
     }
+    RunJob job{*code, *player, Now()};
     // A replay already stored is answered from the store, without another re-simulation.
     if (auto stored = storage_.FindRun(ContentId(*code)); stored && stored->code == *code) {
-        VerifyOutcome outcome;
-        outcome.kind = VerifyOutcome::Kind::Valid;
-        outcome.code = stored->code;
-        outcome.seed = stored->seed;
-        outcome.score = stored->score;
-        FinishRun(*call, *player, outcome);
+        RunVerdict verdict;
+        verdict.outcome.kind = VerifyOutcome::Kind::Valid;
+        verdict.outcome.seed = stored->seed;
+        verdict.committed.run = *stored;
+        FinishRun(*call, job, verdict);
         return;
     }
-    PlayerId sender = *player;
-    bool queued = verifier_.Submit(*code, [this, call, sender](VerifyOutcome outcome) {
+    bool queued = verifier_.Submit(job, [this, call, job](RunVerdict verdict) {
         try {
-            FinishRun(*call, sender, outcome);
+            FinishRun(*call, job, verdict);
         } catch (const StorageError& e) {
             std::cerr << "blockhop-server: " << e.what() << "\n";
             call->Error(503, "storage unavailable", {{"Retry-After", "5"}});
@@ -707,7 +706,8 @@ void Api::SubmitRun(std::shared_ptr<Call> call) {
     }
 }
 
-void Api::FinishRun(Call& call, PlayerId player, const VerifyOutcome& outcome) {
+void Api::FinishRun(Call& call, const RunJob& job, const RunVerdict& verdict) {
+    const VerifyOutcome& outcome = verdict.outcome;
     if (outcome.kind == VerifyOutcome::Kind::Failed) {
         metrics_.CountRejected("verification_failed");
         call.Error(503, outcome.reason, {{"Retry-After", "5"}});
@@ -728,29 +728,11 @@ void Api::FinishRun(Call& call, PlayerId player, const VerifyOutcome& outcome) {
     if (outcome.verifySeconds > 0) {
         metrics_.ObserveVerify(outcome.verifySeconds);
     }
-    int64_t now = Now();
-    std::string ignored;
-    RunSubmission submission;
-    submission.run.id = ContentId(outcome.code);
-    submission.run.player = player;
-    submission.run.code = outcome.code;
-    submission.run.seed = outcome.seed;
-    submission.run.score = outcome.score;
-    submission.run.coins = outcome.coins;
-    submission.run.ticks = outcome.ticks;
-    submission.run.hash = outcome.hash;
-    std::vector<BoardKey> boards;
-    for (const char* span : {"day", "week", "all"}) {
-        boards.push_back(*BoardFor(kScoreBoard, span, now, ignored));
-    }
-    bool daily = outcome.seed == DailySeed(DayPeriod(now));
-    if (daily) {
-        boards.push_back(*BoardFor(kDailyBoard, "day", now, ignored));
-    }
-    submission.boards = boards;
-    submission.achievements = AchievementsPassed(outcome.scores);
-    SubmitOutcome result = storage_.SubmitRun(submission, now);
+    const SubmitOutcome& result = verdict.committed;
     metrics_.CountAccepted(result.stored);
+    PlayerId player = job.player;
+    std::vector<BoardKey> boards = RunBoards(job.now, outcome.seed);
+    bool daily = boards.size() > 3;
 
     // Ranks are the sender's own records: a copy of someone else's replay leaves them as they were.
     auto rank = [&](const BoardKey& board, JsonWriter& json) {

@@ -5,9 +5,9 @@
 
 #include "server/api/ApiSettings.h"
 #include "server/api/Metrics.h"
+#include "server/api/RunVerifier.h"
 #include "server/http/HttpTypes.h"
 #include "server/store/Storage.h"
-#include "server/verify/VerifyPool.h"
 
 namespace server {
 
@@ -17,7 +17,7 @@ class StaticSite;
 class Api : public HttpHandler {
 public:
     /// `site` may be null (no page served).
-    Api(ApiSettings settings, Storage& storage, VerifyPool& verifier, const StaticSite* site);
+    Api(ApiSettings settings, Storage& storage, RunVerifier& verifier, const StaticSite* site);
     ~Api() override;
 
     void Handle(HttpRequest request, HttpResponder respond) override;
@@ -38,7 +38,7 @@ private:
     void RenamePlayer(Call& call, std::string_view id);
     void CreateSession(Call& call);
     void SubmitRun(std::shared_ptr<Call> call);
-    void FinishRun(Call& call, PlayerId player, const VerifyOutcome& outcome);
+    void FinishRun(Call& call, const RunJob& job, const RunVerdict& verdict);
     void GetRun(Call& call, std::string_view id);
     void GetBoard(Call& call, std::string_view board, std::string_view player, bool around);
     void GetAchievements(Call& call, std::string_view id);
@@ -47,7 +47,7 @@ private:
 
     ApiSettings settings_;
     Storage& storage_;
-    VerifyPool& verifier_;
+    RunVerifier& verifier_;
     const StaticSite* site_;
     Metrics metrics_;
 };

@@ -1,5 +1,7 @@
 #include "server/app/ServerMain.h"
 
+#include <pthread.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -15,8 +17,11 @@
 
 #include "server/api/Api.h"
 #include "server/api/Periods.h"
+#include "server/api/PoolRunVerifier.h"
 #include "server/auth/Secrets.h"
 #include "server/http/HttpServer.h"
+#include "server/queue/QueueRunVerifier.h"
+#include "server/queue/StreamVerifier.h"
 #include "server/store/RedisStorage.h"
 #include "server/store/SqliteStorage.h"
 #include "server/verify/VerifyPool.h"
@@ -33,6 +38,8 @@ const char* kUsage = R"(usage:
   blockhop-server (--data-dir DIR | --redis redis://HOST:PORT[/DB]) [--listen 127.0.0.1:8080] [--web DIR] [--tls-cert F --tls-key F]
                   [--threads N] [--verifiers N] [--queue N] [--verify-timeout-ms N]
                   [--session-seconds N] [--rate-player R] [--rate-address R] [--log-requests]
+                  [--verify-wait-ms N] [--claim-after-ms N]
+  blockhop-server verifier --redis redis://HOST:PORT[/DB] [--verifiers N] [--verify-timeout-ms N] [--claim-after-ms N]
   blockhop-server verify-worker
   blockhop-server seed (--data-dir DIR | --redis URL) --players N
 )";
@@ -45,9 +52,11 @@ struct Options {
     std::string tlsCert;
     std::string tlsKey;
     int threads = 0;
-    int verifiers = 0;
+    int verifiers = -1;  ///< -1: one per core; with Redis, 0 leaves verifying to verifier processes
     int queue = 0;
     int verifyTimeoutMs = 10000;
+    int verifyWaitMs = 8000;
+    int claimAfterMs = 0;  ///< 0: twice the job timeout and a little more
     int64_t players = 0;
     ApiSettings api;
 };
@@ -115,6 +124,14 @@ bool ParseArgs(int argc, char** argv, int first, Options& options, std::string& 
             if (!number(n))
                 return false;
             options.verifyTimeoutMs = int(n);
+        } else if (arg == "--verify-wait-ms") {
+            if (!number(n))
+                return false;
+            options.verifyWaitMs = std::max(1, int(n));
+        } else if (arg == "--claim-after-ms") {
+            if (!number(n))
+                return false;
+            options.claimAfterMs = std::max(1, int(n));
         } else if (arg == "--session-seconds") {
             if (!number(n))
                 return false;
@@ -241,6 +258,66 @@ void RaiseDescriptorLimit() {
     }
 }
 
+VerifyPoolSettings PoolSettings(const Options& options, const char* argv0, int workers) {
+    VerifyPoolSettings pool;
+    pool.command = {SelfPath(argv0), "verify-worker"};
+    pool.workers = workers;
+    pool.queueCapacity = options.queue > 0 ? size_t(options.queue) : size_t(pool.workers) * 32;
+    pool.jobTimeout = std::chrono::milliseconds(options.verifyTimeoutMs);
+    return pool;
+}
+
+StreamVerifierSettings StreamSettings(const Options& options, const RedisAddress& address,
+                                      const std::string& consumer, int workers) {
+    StreamVerifierSettings stream;
+    stream.address = address;
+    stream.consumer = consumer;
+    stream.threads = workers;
+    stream.claimAfter = std::chrono::milliseconds(
+        options.claimAfterMs > 0 ? options.claimAfterMs : 2 * options.verifyTimeoutMs + 5000);
+    return stream;
+}
+
+// `blockhop-server verifier`: takes jobs from the Redis stream until SIGINT or SIGTERM, then finishes
+// the jobs in hand.
+int Verify(const Options& options, const char* argv0) {
+    std::string error;
+    if (options.redis.empty()) {
+        std::cerr << "blockhop-server: verifier needs --redis\n" << kUsage;
+        return 2;
+    }
+    auto address = ParseRedisUrl(options.redis, error);
+    if (!address) {
+        std::cerr << "blockhop-server: " << error << "\n";
+        return 2;
+    }
+    auto storage = RedisStorage::Open(*address, error);
+    if (!storage) {
+        std::cerr << "blockhop-server: " << error << "\n";
+        return 1;
+    }
+    // Every thread started from here on leaves the stop signals to this one.
+    sigset_t stop;
+    sigemptyset(&stop);
+    sigaddset(&stop, SIGINT);
+    sigaddset(&stop, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stop, nullptr);
+    int workers =
+        options.verifiers > 0 ? options.verifiers : int(std::max(1u, std::thread::hardware_concurrency()));
+    VerifyPool pool(PoolSettings(options, argv0, workers));
+    {
+        std::string name = "verifier-" + IdText(NewId());
+        StreamVerifier verifier(StreamSettings(options, *address, name, workers), pool, *storage);
+        std::printf("blockhop-server: verifying for %s with %d workers as %s\n", options.redis.c_str(),
+                    workers, name.c_str());
+        std::fflush(stdout);
+        int signal = 0;
+        sigwait(&stop, &signal);
+    }
+    std::printf("blockhop-server: stopped\n");
+    return 0;
+}
+
 int Serve(const Options& options, const char* argv0) {
     RaiseDescriptorLimit();
     std::string error;
@@ -278,14 +355,34 @@ int Serve(const Options& options, const char* argv0) {
             return 1;
         }
     }
-    VerifyPoolSettings pool;
-    pool.command = {SelfPath(argv0), "verify-worker"};
-    pool.workers = options.verifiers > 0 ? options.verifiers : cores;
-    pool.queueCapacity = options.queue > 0 ? size_t(options.queue) : size_t(pool.workers) * 32;
-    pool.jobTimeout = std::chrono::milliseconds(options.verifyTimeoutMs);
-    VerifyPool verifier(pool);
+    // Without Redis, or with it and no word otherwise, the server verifies on its own workers; with
+    // Redis every run goes through the shared queue, which this server's workers serve beside any
+    // verifier processes (`--verifiers 0`: only those).
+    bool shared = !options.redis.empty();
+    int workers = options.verifiers > 0 ? options.verifiers : options.verifiers == 0 && shared ? 0 : cores;
+    std::unique_ptr<VerifyPool> pool;
+    if (workers > 0) {
+        pool = std::make_unique<VerifyPool>(PoolSettings(options, argv0, workers));
+    }
+    std::unique_ptr<RunVerifier> verifier;
+    std::unique_ptr<StreamVerifier> ownVerifier;
+    if (shared) {
+        QueueRunVerifierSettings queue;
+        queue.address = *ParseRedisUrl(options.redis, error);
+        queue.server = IdText(NewId());
+        queue.capacity = options.queue > 0 ? size_t(options.queue) : queue.capacity;
+        queue.wait = std::chrono::milliseconds(options.verifyWaitMs);
+        queue.localPool = pool.get();
+        verifier = std::make_unique<QueueRunVerifier>(queue);
+        if (pool) {
+            ownVerifier = std::make_unique<StreamVerifier>(
+                StreamSettings(options, queue.address, "server-" + queue.server, workers), *pool, *storage);
+        }
+    } else {
+        verifier = std::make_unique<PoolRunVerifier>(*pool, *storage);
+    }
 
-    Api api(options.api, *storage, verifier, site.get());
+    Api api(options.api, *storage, *verifier, site.get());
     api.WarmBoards();
     auto server = HttpServer::Start(http, api, error);
     if (!server) {
@@ -296,6 +393,10 @@ int Serve(const Options& options, const char* argv0) {
                 http.address.c_str(), unsigned(server->Port()));
     std::fflush(stdout);
     server->RunUntilStopped();
+    // The verifiers go before the Api their last answers call into.
+    ownVerifier.reset();
+    verifier.reset();
+    pool.reset();
     std::printf("blockhop-server: stopped\n");
     return 0;
 }
@@ -315,13 +416,14 @@ int ServerMain(int argc, char** argv) {
         return 0;
     }
     bool seed = argc >= 2 && std::strcmp(argv[1], "seed") == 0;
+    bool verifier = argc >= 2 && std::strcmp(argv[1], "verifier") == 0;
     Options options;
     std::string error;
-    if (!ParseArgs(argc, argv, seed ? 2 : 1, options, error)) {
+    if (!ParseArgs(argc, argv, seed || verifier ? 2 : 1, options, error)) {
         std::cerr << "blockhop-server: " << error << "\n" << kUsage;
         return 2;
     }
-    return seed ? Seed(options) : Serve(options, argv[0]);
+    return seed ? Seed(options) : verifier ? Verify(options, argv[0]) : Serve(options, argv[0]);
 }
 
 }  // namespace server

@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -107,6 +109,46 @@ void RedisProcess::Kill() {
         WaitGone(pid_, std::chrono::seconds(5));
         pid_ = -1;
     }
+}
+
+long long RedisProcess::Eval(const std::string& script) const {
+    // A connection refused or cut short is tried again: only Redis's own answer counts.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (long long value = EvalOnce(script); value != kNoAnswer) {
+            return value;
+        }
+    }
+    return -1;
+}
+
+long long RedisProcess::EvalOnce(const std::string& script) const {
+    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(uint16_t(port_));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    long long value = kNoAnswer;
+    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+        std::string command =
+            "*3\r\n$4\r\nEVAL\r\n$" + std::to_string(script.size()) + "\r\n" + script + "\r\n$1\r\n0\r\n";
+        timeval timeout{1, 0};
+        setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+        std::string reply;
+        char buffer[256];
+        if (write(fd, command.data(), command.size()) == ssize_t(command.size())) {
+            ssize_t n = 0;
+            while (reply.find("\r\n") == std::string::npos && (n = read(fd, buffer, sizeof buffer)) > 0) {
+                reply.append(buffer, size_t(n));
+            }
+        }
+        if (reply.size() > 1 && reply[0] == ':') {
+            value = std::atoll(reply.c_str() + 1);
+        } else if (!reply.empty()) {
+            value = -1;
+        }
+    }
+    close(fd);
+    return value;
 }
 
 void RedisProcess::Stop() {

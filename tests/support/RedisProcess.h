@@ -21,8 +21,14 @@ public:
     void Kill();
     /// SIGTERM and wait (bounded).
     void Stop();
+    /// Runs a Lua script that returns a whole number (e.g. "return redis.call('XLEN', 'bh:verify')")
+    /// and gives that number, or -1 when Redis answered something else or nothing within a second.
+    long long Eval(const std::string& script) const;
 
 private:
+    static constexpr long long kNoAnswer = -2;
+    long long EvalOnce(const std::string& script) const;
+
     int pid_ = -1;
     int port_ = 0;
 };

@@ -1,0 +1,146 @@
+#include "tests/server/RedisServers.h"
+
+namespace {
+
+// Jobs in the stream (waiting or in a verifier's hands) and jobs taken but not acknowledged.
+constexpr const char* kQueued = "return redis.call('XLEN', 'bh:verify')";
+constexpr const char* kUnacknowledged = "return redis.call('XPENDING', 'bh:verify', 'verifiers')[1]";
+// Runs stored: the sequence counts each new run once.
+constexpr const char* kRunsStored = "return tonumber(redis.call('GET', 'bh:sequence') or '0')";
+
+}  // namespace
+
+TEST(RedisVerifier, RefusesToStartWithoutARedisToReach) {
+    std::filesystem::path folder = UniqueTempFolder("verifier_absent_");
+    std::string nobody = std::to_string(FreeLoopbackPort());
+    struct Case {
+        std::vector<std::string> args;
+        int exitStatus;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"--redis", "redis://127.0.0.1:" + nobody}, 1, "cannot reach Redis at 127.0.0.1:" + nobody},
+        {{"--redis", "redis://127.0.0.1:" + nobody + "/x"}, 2, "bad database number in --redis"},
+        {{"--data-dir", (folder / "data").string()}, 2, "verifier needs --redis"},
+    };
+    for (const Case& c : cases) {
+        std::string errors = (folder / "verifier.stderr").string();
+        VerifierProcess verifier(errors, c.args);
+        EXPECT_FALSE(verifier.Ready());
+        EXPECT_EQ(verifier.Stop(), c.exitStatus) << c.message;
+        EXPECT_NE(verifier.Errors().find(c.message), std::string::npos) << verifier.Errors();
+        std::filesystem::remove(errors);
+    }
+    std::filesystem::remove_all(folder);
+}
+
+TEST_F(RedisServers, TwoServersAndTwoVerifiersAgreeWithTheRunsAccepted) {
+    std::vector<MadeReplay> runs = MakeReplays(60, 13000);
+    ASSERT_EQ(runs.size(), 60u);
+    // The servers verify nothing themselves: every run goes through the verifiers.
+    int a = StartServer({"--verifiers", "0", "--rate-player", "0"});
+    int b = StartServer({"--verifiers", "0", "--rate-player", "0"});
+    StartVerifier(0, {"--verifiers", "2"});
+    StartVerifier(1, {"--verifiers", "2"});
+    // A forged claim is refused through the queue as by a server on its own.
+    HttpReply forged = Submit(b, Token(a, "Forger"), ForgeScore(runs[0].code, 5));
+    EXPECT_EQ(forged.status, 422) << forged.body;
+
+    Sent sent = SendAll(runs, {a, b}, 0, [] {});
+    EXPECT_EQ(sent.statuses[201], int(runs.size()));  // each answered on its first try, once committed
+    ExpectBoards(runs, sent, {a, b});
+    EXPECT_EQ(redis->Eval(kRunsStored), int(runs.size()));
+    EXPECT_EQ(redis->Eval(kQueued), 0);
+    EXPECT_EQ(redis->Eval(kUnacknowledged), 0);
+}
+
+TEST_F(RedisServers, AVerifierKilledMidJobTwentyTimesLosesNoRunAndDoublesNone) {
+    std::vector<MadeReplay> runs = MakeReplays(400, 15000);
+    ASSERT_EQ(runs.size(), 400u);
+    int a = StartServer(
+        {"--verifiers", "0", "--rate-player", "0", "--rate-address", "0", "--verify-wait-ms", "3000"});
+    int b = StartServer(
+        {"--verifiers", "0", "--rate-player", "0", "--rate-address", "0", "--verify-wait-ms", "3000"});
+    // A verifier silent on a job for half a second is taken for dead and its job claimed by the other.
+    const std::vector<std::string> args = {"--verifiers", "2", "--claim-after-ms", "500"};
+    StartVerifier(0, args);
+    StartVerifier(1, args);
+    auto inHand = [&](const VerifierProcess& verifier) {
+        return redis->Eval(
+            "local n = 0 for _, c in ipairs(redis.call('XPENDING', 'bh:verify', 'verifiers')[4] or "
+            "{}) do if string.find(c[1], '" +
+            verifier.Name() + "', 1, true) == 1 then n = n + tonumber(c[2]) end end return n");
+    };
+    int killedMidJob = 0;
+    Sent sent = SendAll(runs, {a, b}, 10, [&] {
+        // Each kill lands while the victim holds a job (one it took and has not acknowledged).
+        for (int turn = 0; killedMidJob < 20 && turn < 60; ++turn) {
+            size_t index = size_t(turn % 2);
+            VerifierProcess& victim = *verifiers[index];
+            for (int wait = 0; wait < 200 && inHand(victim) <= 0; ++wait) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+            if (inHand(victim) <= 0) {
+                continue;
+            }
+            victim.Kill();
+            ++killedMidJob;
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            StartVerifier(index, args);
+            std::this_thread::sleep_for(std::chrono::milliseconds(60));
+        }
+    });
+    EXPECT_EQ(killedMidJob, 20);
+    std::string errors = verifiers[0]->Errors() + verifiers[1]->Errors();
+    EXPECT_NE(errors.find("took over a job left unfinished"), std::string::npos) << errors;
+    ExpectBoards(runs, sent, {a, b});
+    // Jobs sent again after a client gave up waiting may still be going through; each stores nothing.
+    for (int i = 0; i < 500 && redis->Eval(kQueued) > 0; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(redis->Eval(kQueued), 0);
+    EXPECT_EQ(redis->Eval(kRunsStored), int(runs.size()));
+}
+
+TEST_F(RedisServers, AServerWaitsOnAVerdictWithABoundAndRefusesJobsPastAFullQueue) {
+    std::vector<MadeReplay> runs = MakeReplays(3, 17000);
+    ASSERT_EQ(runs.size(), 3u);
+    int a =
+        StartServer({"--verifiers", "0", "--queue", "2", "--verify-wait-ms", "700", "--rate-player", "0"});
+    std::string token = Token(a, "Waiter");
+    // No verifier runs yet: two jobs wait in the stream until the server gives up on them, and a third
+    // finds the stream full.
+    std::vector<HttpReply> waited(2);
+    std::vector<std::thread> clients;
+    for (size_t i = 0; i < 2; ++i) {
+        clients.emplace_back([&, i] { waited[i] = Submit(a, token, runs[i].code); });
+    }
+    for (int i = 0; i < 200 && redis->Eval(kQueued) < 2; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    HttpReply full = Submit(a, token, runs[2].code);
+    EXPECT_EQ(full.status, 503);
+    EXPECT_NE(full.body.find("verification queue full"), std::string::npos) << full.body;
+    EXPECT_GE(std::atoi(full.Header("retry-after").c_str()), 1);
+    for (auto& client : clients) {
+        client.join();
+    }
+    for (const HttpReply& reply : waited) {
+        EXPECT_EQ(reply.status, 503) << reply.body;
+        EXPECT_NE(reply.body.find("verification took too long"), std::string::npos) << reply.body;
+        EXPECT_GE(std::atoi(reply.Header("retry-after").c_str()), 1);
+    }
+
+    // A verifier started later commits the jobs that waited; the clients' retries find them stored.
+    StartVerifier(0, {"--verifiers", "1"});
+    for (int i = 0; i < 500 && redis->Eval(kQueued) > 0; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(redis->Eval(kRunsStored), 2) << verifiers[0]->Errors() << redis->Eval(kQueued);
+    const int expected[] = {200, 200, 201};
+    for (size_t i = 0; i < runs.size(); ++i) {
+        HttpReply retry = Submit(a, token, runs[i].code);
+        EXPECT_EQ(retry.status, expected[i]) << i << " " << retry.body;
+    }
+    EXPECT_EQ(redis->Eval(kRunsStored), 3);
+}
