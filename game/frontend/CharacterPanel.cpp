@@ -10,11 +10,10 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Layers.h"
 #include "platform/core/Runtime.h"
-#include "platform/ui/Canvas.h"
 #include "platform/ui/UiButton.h"
 #include "platform/ui/UiImage.h"
+#include "platform/ui/UiKit.h"
 #include "platform/ui/UiLabel.h"
-#include "platform/ui/UiRect.h"
 
 using engine::GameObject;
 namespace palette = screen::palette;
@@ -40,9 +39,7 @@ void ComposeCharacterPanel(engine::Runtime& runtime, UIManager& manager, const M
     camera->farClipPlane = layout::kCameraFarPlane;
 
     GameObject* canvasObject = GameObject::Create("CharacterSelectionCanvas", root);
-    auto* canvas = canvasObject->AddComponent<engine::Canvas>();
-    canvas->sortOrder = 1;
-    canvasObject->AddComponent<engine::UiRect>();
+    engine::UiKit::AddCanvas(*canvasObject, 1);
     GameObject* column = UiColumn(*canvasObject);
 
     // The back button and the balance sit in the window's top corners, as the main screen's header.

@@ -4,11 +4,10 @@
 #include "game/screens/PauseUIController.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Runtime.h"
-#include "platform/ui/Canvas.h"
 #include "platform/ui/UiButton.h"
 #include "platform/ui/UiImage.h"
+#include "platform/ui/UiKit.h"
 #include "platform/ui/UiLabel.h"
-#include "platform/ui/UiRect.h"
 
 using engine::GameObject;
 namespace palette = screen::palette;
@@ -20,21 +19,18 @@ void ComposePausePanel(engine::Runtime& runtime) {
     controller.pausedDim = palette::kDim;
     controller.countdownDim = palette::kPauseCountdownDim;
     GameObject* canvas = runtime.CreateObject("PauseCanvas");
-    canvas->AddComponent<engine::Canvas>()->sortOrder = layout::kSortOrder;
-    canvas->AddComponent<engine::UiRect>();
+    engine::UiKit::AddCanvas(*canvas, layout::kSortOrder);
 
     GameObject* root = UiFill(*canvas, screen::names::kPauseOverlay);
     controller.overlay = root;
     controller.dim = AddPanel(*root, palette::kDim, 0.0f, false);
     // The whole overlay is the button: no tap on it reaches the run, and any tap resumes.
-    auto* button = root->AddComponent<engine::UiButton>();
-    button->pressedTint = palette::kWhite;
     const engine::Ref<PauseUIController> ref(&controller);
-    Bind(*button, [ref] {
+    AddButton(*root, [ref] {
         if (ref) {
             ref->OnTap();
         }
-    });
+    })->pressedTint = palette::kWhite;
 
     GameObject* column = UiColumn(*root);
     GameObject* pausedGroup = UiFill(*column, "Paused");

@@ -8,8 +8,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Runtime.h"
 #include "platform/services/ServiceViewStyle.h"
-#include "platform/ui/Canvas.h"
-#include "platform/ui/UiRect.h"
+#include "platform/ui/UiKit.h"
 
 using engine::GameObject;
 
@@ -23,8 +22,7 @@ void ComposeScreens(engine::Runtime& runtime) {
     };
 
     GameObject* canvas = runtime.CreateObject("MainCanvas");
-    canvas->AddComponent<engine::Canvas>();
-    canvas->AddComponent<engine::UiRect>();
+    engine::UiKit::AddCanvas(*canvas, 0);
     ComposeMainCanvas(*canvas, *manager, call);
     ComposeSettingsPanel(*canvas, *manager, call);
     ComposeRewardPopup(*canvas, *manager, call);

@@ -6,6 +6,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/ui/UiButton.h"
 #include "platform/ui/UiImage.h"
+#include "platform/ui/UiKit.h"
 #include "platform/ui/UiLabel.h"
 #include "platform/ui/UiRect.h"
 
@@ -14,16 +15,14 @@ using engine::UiButton;
 using engine::UiImage;
 using engine::UiLabel;
 using engine::UiRect;
+namespace UiKit = engine::UiKit;
 namespace palette = screen::palette;
 namespace shape = screen::shape;
 
 GameObject* UiNode(GameObject& parent, const std::string& name, const screen::Box& box) {
-    GameObject* object = GameObject::Create(name, &parent);
-    auto* rect = object->AddComponent<UiRect>();
-    rect->SetAnchors({0.0f, 0.0f}, {0.0f, 0.0f});
-    rect->SetPivot({0.5f, 0.5f});
-    rect->SetPosition(box.center);
-    rect->SetSize(box.size);
+    GameObject* object = UiKit::Node(parent, name, {0.0f, 0.0f}, box.center, box.size);
+    // Centred on its place, so that tweens scale and turn it about its middle.
+    object->GetComponent<UiRect>()->SetPivot({0.5f, 0.5f});
     return object;
 }
 
@@ -34,37 +33,26 @@ GameObject* UiColumn(GameObject& parent) {
 }
 
 GameObject* UiFill(GameObject& parent, const std::string& name) {
-    GameObject* object = GameObject::Create(name, &parent);
-    object->AddComponent<UiRect>()->Fill();
-    return object;
+    return UiKit::Fill(parent, name);
 }
 
 UiImage* AddPanel(GameObject& object, engine::Color color, float radius, bool shadow) {
-    auto* image = object.AddComponent<UiImage>();
-    image->color = color;
-    image->cornerRadius = radius;
+    UiImage* image = UiKit::AddPanel(object, color, radius);
     if (shadow) {
-        image->shadowSize = shape::kButtonShadow;
-        image->shadowOffset = shape::kShadowOffset;
-        image->shadowColor = palette::kShadow;
+        UiKit::AddShadow(*image, shape::kButtonShadow, shape::kShadowOffset, palette::kShadow);
     }
     return image;
 }
 
 UiLabel* AddText(GameObject& parent, const std::string& name, const std::string& text, const char* font,
                  float size, engine::Color color, bool outlined) {
-    GameObject* object = UiFill(parent, name);
-    auto* label = object->AddComponent<UiLabel>();
-    label->font = font;
-    label->fontSize = size;
-    label->color = color;
+    UiLabel* label = UiKit::AddLabel(*UiKit::Fill(parent, name), text, font, size, color);
     if (outlined) {
         label->outlineColor = palette::kOutline;
         label->outlineWidth = shape::kTextOutline * size / 100.0f + 1.5f;
         label->shadowColor = palette::kTextShadow;
         label->shadowOffset = {0.0f, size * 0.06f};
     }
-    label->SetText(text);
     return label;
 }
 
@@ -75,6 +63,12 @@ void Bind(UiButton& button, std::function<void()> action) {
     }
 }
 
+UiButton* AddButton(GameObject& object, std::function<void()> onClick) {
+    UiButton* button = UiKit::AddButton(object, nullptr);
+    Bind(*button, std::move(onClick));
+    return button;
+}
+
 GameObject* RoundButton(GameObject& parent, const std::string& name, const screen::Box& box,
                         engine::Color fill, const char* icon, engine::Color iconColor,
                         std::function<void()> onClick) {
@@ -82,7 +76,7 @@ GameObject* RoundButton(GameObject& parent, const std::string& name, const scree
     AddPanel(*object, fill, box.size.x / 2.0f, true);
     const bool light = fill.r + fill.g + fill.b > 2.7f;
     AddText(*object, "Icon", icon, screen::fonts::kIcons, box.size.x * shape::kIconRatio, iconColor, !light);
-    Bind(*object->AddComponent<UiButton>(), std::move(onClick));
+    AddButton(*object, std::move(onClick));
     return object;
 }
 
@@ -106,7 +100,7 @@ GameObject* PillButton(GameObject& parent, const std::string& name, const screen
     if (caption != nullptr) {
         *caption = label;
     }
-    Bind(*object->AddComponent<UiButton>(), std::move(onClick));
+    AddButton(*object, std::move(onClick));
     return object;
 }
 

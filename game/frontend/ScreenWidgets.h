@@ -13,7 +13,9 @@ class UiImage;
 class UiLabel;
 }  // namespace engine
 
-// The building blocks every screen is made of, in the look of SceneLayout.h.
+// The building blocks every screen is made of, in the look of SceneLayout.h: the UI kit's blocks
+// (platform/ui/UiKit.h) in the game's look, in the kit's convention (under what, then the name; what
+// was made is returned).
 
 /// An empty UI object centred at `box.center` of its parent's top-left, `box.size` large.
 engine::GameObject* UiNode(engine::GameObject& parent, const std::string& name, const screen::Box& box);
@@ -54,3 +56,5 @@ engine::GameObject* CoinBadge(engine::GameObject& parent, const std::string& nam
 
 /// Binds the click sound and then `action` to a button.
 void Bind(engine::UiButton& button, std::function<void()> action);
+/// Makes `object` a button that plays the click sound and then runs `onClick`.
+engine::UiButton* AddButton(engine::GameObject& object, std::function<void()> onClick);

@@ -7,6 +7,7 @@
 #include "platform/ui/UiBlocker.h"
 #include "platform/ui/UiButton.h"
 #include "platform/ui/UiImage.h"
+#include "platform/ui/UiKit.h"
 #include "platform/ui/UiLabel.h"
 #include "platform/ui/UiRect.h"
 
@@ -20,9 +21,7 @@ namespace {
 
 // Centred on its parent, so it stays centred when the parent is resized to the capture's shape.
 GameObject* Centered(GameObject& parent, const std::string& name, engine::Vector2 size) {
-    GameObject* object = GameObject::Create(name, &parent);
-    object->AddComponent<engine::UiRect>()->Place({0.5f, 0.5f}, {0.0f, 0.0f}, size);
-    return object;
+    return engine::UiKit::Node(parent, name, {0.5f, 0.5f}, {0.0f, 0.0f}, size);
 }
 
 GameObject* NoPreviewMessage(GameObject& container, const std::string& name, const char* text) {
@@ -44,7 +43,7 @@ engine::UiButton* FormatButton(GameObject& toolbar, const std::string& name, con
     GameObject* textBox = UiNode(*object, "CaptionBox",
                                  {{(box.size.x + h * 0.6f) / 2.0f, h / 2.0f}, {box.size.x - h * 0.7f, h}});
     AddText(*textBox, "Caption", text, fonts::kDisplay, layout::kFormatTextSize, palette::kWhite, false);
-    return object->AddComponent<engine::UiButton>();
+    return engine::UiKit::AddButton(*object, nullptr);
 }
 
 }  // namespace

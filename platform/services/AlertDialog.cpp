@@ -7,6 +7,7 @@
 #include "platform/services/ServiceViewStyle.h"
 #include "platform/services/ServiceWidgets.h"
 #include "platform/ui/UiButton.h"
+#include "platform/ui/UiKit.h"
 #include "platform/ui/UiLabel.h"
 #include "platform/ui/UiRect.h"
 
@@ -29,32 +30,31 @@ void AlertDialog::Build() {
     }
     const ServiceViewStyle& style = ServiceViewStyle::Current();
     styleGeneration_ = ServiceViewStyle::Generation();
-    GameObject& root = ServiceWidgets::Overlay("AlertDialog", ServiceWidgets::kAlertSortOrder);
-    GameObject& dim = ServiceWidgets::Blocker(root, style.dim);
-    GameObject& card =
-        ServiceWidgets::Node("AlertCard", root, {0.5f, 0.5f}, {0.0f, 0.0f}, {kCardWidth, 600.0f});
-    ServiceWidgets::Card(card, style.card, style.cornerRadius, style.shadowSize);
-    ServiceWidgets::AddOpening(card, dim);
+    GameObject* root = ServiceWidgets::Overlay("AlertDialog", ServiceWidgets::kAlertSortOrder);
+    GameObject* dim = ServiceWidgets::Blocker(*root, style.dim);
+    GameObject* card = UiKit::Node(*root, "AlertCard", {0.5f, 0.5f}, {0.0f, 0.0f}, {kCardWidth, 600.0f});
+    ServiceWidgets::Card(*card, style.card, style.cornerRadius, style.shadowSize);
+    ServiceWidgets::AddOpening(*card, *dim);
 
-    GameObject& title =
-        ServiceWidgets::Node("AlertTitle", card, {0.5f, 0.0f}, {0.0f, kTop}, {kTextWidth, kTitleHeight});
-    title_ = &ServiceWidgets::Text(title, "", style.font, style.titleSize, style.title);
-    GameObject& message = ServiceWidgets::Node("AlertMessage", card, {0.5f, 0.0f},
-                                               {0.0f, kTop + kTitleHeight + kGap}, {kTextWidth, 60.0f});
-    UiLabel& messageLabel = ServiceWidgets::Text(message, "", style.font, style.textSize, style.text);
-    messageLabel.wrap = true;
-    messageLabel.verticalAlign = VerticalAlign::Top;
-    messageLabel.lineSpacing = 1.15f;
-    message_ = &messageLabel;
+    GameObject* title =
+        UiKit::Node(*card, "AlertTitle", {0.5f, 0.0f}, {0.0f, kTop}, {kTextWidth, kTitleHeight});
+    title_ = UiKit::AddLabel(*title, "", style.font, style.titleSize, style.title);
+    GameObject* message = UiKit::Node(*card, "AlertMessage", {0.5f, 0.0f}, {0.0f, kTop + kTitleHeight + kGap},
+                                      {kTextWidth, 60.0f});
+    UiLabel* messageLabel = UiKit::AddLabel(*message, "", style.font, style.textSize, style.text);
+    messageLabel->wrap = true;
+    messageLabel->verticalAlign = VerticalAlign::Top;
+    messageLabel->lineSpacing = 1.15f;
+    message_ = messageLabel;
 
     for (int i = 0; i < 2; ++i) {
-        UiButton& button = ServiceWidgets::Button(
-            "AlertButton" + std::to_string(i), card, {0.5f, 1.0f}, {0.0f, -kBottom}, {360.0f, kButtonHeight},
+        UiButton* button = ServiceWidgets::Button(
+            *card, "AlertButton" + std::to_string(i), {0.5f, 1.0f}, {0.0f, -kBottom}, {360.0f, kButtonHeight},
             "", i == 0 ? style.accent : style.muted, style, [this, i] { Press(i); });
-        buttons_[i] = &button.GetGameObject();
+        buttons_[i] = &button->GetGameObject();
     }
-    card_ = &card;
-    root_ = &root;
+    card_ = card;
+    root_ = root;
 }
 
 void AlertDialog::Show(const std::string& title, const std::string& message,
@@ -82,7 +82,7 @@ void AlertDialog::Show(const std::string& title, const std::string& message,
         if (!used) {
             continue;
         }
-        ServiceWidgets::Caption(button).SetText(buttons[static_cast<std::size_t>(i)]);
+        ServiceWidgets::Caption(button)->SetText(buttons[static_cast<std::size_t>(i)]);
         UiRect& rect = *button.GetComponent<UiRect>();
         rect.SetPosition({two ? (i == 0 ? -200.0f : 200.0f) : 0.0f, -kBottom});
         rect.SetSize({two ? 360.0f : 560.0f, kButtonHeight});

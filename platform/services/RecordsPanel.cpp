@@ -9,6 +9,7 @@
 #include "platform/services/ServiceWidgets.h"
 #include "platform/ui/UiButton.h"
 #include "platform/ui/UiImage.h"
+#include "platform/ui/UiKit.h"
 #include "platform/ui/UiLabel.h"
 #include "platform/ui/UiRect.h"
 
@@ -40,29 +41,34 @@ void RecordsPanel::Build() {
     actionButtons_.clear();
     const ServiceViewStyle& style = ServiceViewStyle::Current();
     styleGeneration_ = ServiceViewStyle::Generation();
-    GameObject& root = Overlay(prefix_ + "Panel", kPanelSortOrder);
-    GameObject& dim = Blocker(root, style.dim);
-    GameObject& card = Node(prefix_ + "Card", root, {0.5f, 0.5f}, {0.0f, 0.0f}, {kCardWidth, 1200.0f});
-    Card(card, style.card, style.cornerRadius, style.shadowSize);
-    AddOpening(card, dim);
+    GameObject* root = Overlay(prefix_ + "Panel", kPanelSortOrder);
+    GameObject* dim = Blocker(*root, style.dim);
+    GameObject* card =
+        UiKit::Node(*root, prefix_ + "Card", {0.5f, 0.5f}, {0.0f, 0.0f}, {kCardWidth, 1200.0f});
+    Card(*card, style.card, style.cornerRadius, style.shadowSize);
+    AddOpening(*card, *dim);
 
-    Text(Node(prefix_ + "Icon", card, {0.5f, 0.0f}, {0.0f, 40.0f}, {200.0f, 110.0f}), headerIcon_,
-         style.iconFont, 96.0f, style.accent);
-    title_ = &Text(Node(prefix_ + "Title", card, {0.5f, 0.0f}, {0.0f, 150.0f}, {kRowWidth, 90.0f}), "",
-                   style.font, style.titleSize, style.title);
-    subtitle_ = &Text(Node(prefix_ + "Subtitle", card, {0.5f, 0.0f}, {0.0f, 232.0f}, {kRowWidth, 50.0f}), "",
-                      style.font, style.rowTextSize * 0.8f, style.text);
-    GameObject& list = Node(prefix_ + "Rows", card, {0.5f, 0.0f}, {0.0f, kListTop}, {kRowWidth, 100.0f});
-    UiLabel& empty = Text(Node(prefix_ + "Empty", list, {0.5f, 0.0f}, {0.0f, 40.0f}, {kRowWidth, 160.0f}), "",
-                          style.font, style.textSize, style.text);
-    empty.wrap = true;
-    empty_ = &empty;
+    UiKit::AddLabel(*UiKit::Node(*card, prefix_ + "Icon", {0.5f, 0.0f}, {0.0f, 40.0f}, {200.0f, 110.0f}),
+                    headerIcon_, style.iconFont, 96.0f, style.accent);
+    title_ = UiKit::AddLabel(
+        *UiKit::Node(*card, prefix_ + "Title", {0.5f, 0.0f}, {0.0f, 150.0f}, {kRowWidth, 90.0f}), "",
+        style.font, style.titleSize, style.title);
+    subtitle_ = UiKit::AddLabel(
+        *UiKit::Node(*card, prefix_ + "Subtitle", {0.5f, 0.0f}, {0.0f, 232.0f}, {kRowWidth, 50.0f}), "",
+        style.font, style.rowTextSize * 0.8f, style.text);
+    GameObject* list =
+        UiKit::Node(*card, prefix_ + "Rows", {0.5f, 0.0f}, {0.0f, kListTop}, {kRowWidth, 100.0f});
+    UiLabel* empty = UiKit::AddLabel(
+        *UiKit::Node(*list, prefix_ + "Empty", {0.5f, 0.0f}, {0.0f, 40.0f}, {kRowWidth, 160.0f}), "",
+        style.font, style.textSize, style.text);
+    empty->wrap = true;
+    empty_ = empty;
 
-    Button(prefix_ + "CloseButton", card, {0.5f, 1.0f}, {0.0f, -kBottom}, {480.0f, kButtonHeight}, "Close",
+    Button(*card, prefix_ + "CloseButton", {0.5f, 1.0f}, {0.0f, -kBottom}, {480.0f, kButtonHeight}, "Close",
            style.accent, style, [this] { Hide(); });
-    card_ = &card;
-    list_ = &list;
-    root_ = &root;
+    card_ = card;
+    list_ = list;
+    root_ = root;
 }
 
 void RecordsPanel::EnsureRows(std::size_t count) {
@@ -70,20 +76,24 @@ void RecordsPanel::EnsureRows(std::size_t count) {
     const ServiceViewStyle& style = ServiceViewStyle::Current();
     while (rows_.size() < count) {
         const std::string name = prefix_ + "Row" + std::to_string(rows_.size());
-        GameObject& row = Node(name, *list_, {0.5f, 0.0f}, {0.0f, 0.0f}, {kRowWidth, kRowHeight});
-        Card(row, style.card, style.buttonCornerRadius * 0.6f, 0.0f);
+        GameObject* row = UiKit::Node(*list_, name, {0.5f, 0.0f}, {0.0f, 0.0f}, {kRowWidth, kRowHeight});
+        Card(*row, style.card, style.buttonCornerRadius * 0.6f, 0.0f);
         RowWidgets widgets;
-        widgets.object = &row;
-        widgets.icon = &Text(Node(name + "Icon", row, {0.0f, 0.5f}, {16.0f, 0.0f}, {90.0f, kRowHeight}), "",
-                             style.iconFont, style.rowTextSize, style.accent);
-        widgets.title = &Text(Node(name + "Title", row, {0.0f, 0.0f}, {120.0f, 8.0f}, {440.0f, 56.0f}), "",
-                              style.font, style.rowTextSize, style.title);
+        widgets.object = row;
+        widgets.icon = UiKit::AddLabel(
+            *UiKit::Node(*row, name + "Icon", {0.0f, 0.5f}, {16.0f, 0.0f}, {90.0f, kRowHeight}), "",
+            style.iconFont, style.rowTextSize, style.accent);
+        widgets.title =
+            UiKit::AddLabel(*UiKit::Node(*row, name + "Title", {0.0f, 0.0f}, {120.0f, 8.0f}, {440.0f, 56.0f}),
+                            "", style.font, style.rowTextSize, style.title);
         widgets.title->align = TextAlign::Left;
-        widgets.detail = &Text(Node(name + "Detail", row, {0.0f, 1.0f}, {120.0f, -6.0f}, {410.0f, 36.0f}), "",
-                               style.font, style.rowTextSize * 0.68f, style.text);
+        widgets.detail = UiKit::AddLabel(
+            *UiKit::Node(*row, name + "Detail", {0.0f, 1.0f}, {120.0f, -6.0f}, {410.0f, 36.0f}), "",
+            style.font, style.rowTextSize * 0.68f, style.text);
         widgets.detail->align = TextAlign::Left;
-        widgets.right = &Text(Node(name + "Right", row, {1.0f, 0.5f}, {-24.0f, 0.0f}, {270.0f, kRowHeight}),
-                              "", style.font, style.rowTextSize * 0.72f, style.text);
+        widgets.right = UiKit::AddLabel(
+            *UiKit::Node(*row, name + "Right", {1.0f, 0.5f}, {-24.0f, 0.0f}, {270.0f, kRowHeight}), "",
+            style.font, style.rowTextSize * 0.72f, style.text);
         widgets.right->align = TextAlign::Right;
         rows_.push_back(std::move(widgets));
     }
@@ -116,8 +126,8 @@ void RecordsPanel::PlaceActions(const std::vector<Action>& actions) {
     }
     while (actionButtons_.size() < actions.size()) {
         const std::size_t index = actionButtons_.size();
-        UiButton& button =
-            Button(prefix_ + "Action" + std::to_string(index), *card_, {0.5f, 1.0f}, {0.0f, 0.0f},
+        UiButton* button =
+            Button(*card_, prefix_ + "Action" + std::to_string(index), {0.5f, 1.0f}, {0.0f, 0.0f},
                    {100.0f, kButtonHeight}, "", style.title, style, [this, index] {
                        if (index < actions_.size()) {
                            const std::function<void()> run = actions_[index];
@@ -127,7 +137,7 @@ void RecordsPanel::PlaceActions(const std::vector<Action>& actions) {
                            }
                        }
                    });
-        actionButtons_.push_back(&button.GetGameObject());
+        actionButtons_.push_back(&button->GetGameObject());
     }
     const float count = static_cast<float>(actions.size());
     const float width = count > 0.0f ? (kActionsWidth - (count - 1.0f) * kActionGap) / count : 0.0f;

@@ -9,6 +9,7 @@
 #include "platform/services/ServiceWidgets.h"
 #include "platform/ui/UiButton.h"
 #include "platform/ui/UiImage.h"
+#include "platform/ui/UiKit.h"
 #include "platform/ui/UiLabel.h"
 
 namespace engine {
@@ -23,63 +24,67 @@ constexpr Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 SampleAdView& SampleAdView::Build(DesktopRewardedAds& ads) {
     using namespace ServiceWidgets;
     const ServiceViewStyle& style = ServiceViewStyle::Current();
-    GameObject& root = Overlay("SampleAd", kAdSortOrder);
-    Blocker(root, style.adBackground);
+    GameObject* root = Overlay("SampleAd", kAdSortOrder);
+    Blocker(*root, style.adBackground);
 
     // Honest labelling: the badge and the card both say this is no real advertisement.
-    GameObject& badge = Node("AdBadge", root, {0.0f, 0.0f}, {48.0f, 56.0f}, {300.0f, 88.0f});
-    Card(badge, style.accent, 44.0f, 0.0f);
-    Text(Filler("AdBadgeText", badge), "Sample ad", style.font, 46.0f, style.buttonText);
+    GameObject* badge = UiKit::Node(*root, "AdBadge", {0.0f, 0.0f}, {48.0f, 56.0f}, {300.0f, 88.0f});
+    Card(*badge, style.accent, 44.0f, 0.0f);
+    UiKit::AddLabel(*UiKit::Fill(*badge, "AdBadgeText"), "Sample ad", style.font, 46.0f, style.buttonText);
 
-    GameObject& card = Node("AdCard", root, {0.5f, 0.5f}, {0.0f, -40.0f}, {880.0f, 1080.0f});
-    Card(card, style.adCard, style.cornerRadius, style.shadowSize);
-    Text(Node("AdIcon", card, {0.5f, 0.0f}, {0.0f, 140.0f}, {400.0f, 300.0f}), kFilmIcon, style.iconFont,
-         240.0f, kWhite);
-    Text(Node("AdTitle", card, {0.5f, 0.0f}, {0.0f, 520.0f}, {780.0f, 110.0f}), "Sample ad", style.font,
-         96.0f, kWhite);
-    UiLabel& body =
-        Text(Node("AdBody", card, {0.5f, 0.0f}, {0.0f, 690.0f}, {720.0f, 300.0f}),
-             "A stand-in for a rewarded video. Real ads play here in store builds. Watch it to the "
-             "end for your reward.",
-             style.font, style.textSize, {1.0f, 1.0f, 1.0f, 0.85f});
-    body.wrap = true;
-    body.lineSpacing = 1.2f;
-    body.verticalAlign = VerticalAlign::Top;
+    GameObject* card = UiKit::Node(*root, "AdCard", {0.5f, 0.5f}, {0.0f, -40.0f}, {880.0f, 1080.0f});
+    Card(*card, style.adCard, style.cornerRadius, style.shadowSize);
+    UiKit::AddLabel(*UiKit::Node(*card, "AdIcon", {0.5f, 0.0f}, {0.0f, 140.0f}, {400.0f, 300.0f}), kFilmIcon,
+                    style.iconFont, 240.0f, kWhite);
+    UiKit::AddLabel(*UiKit::Node(*card, "AdTitle", {0.5f, 0.0f}, {0.0f, 520.0f}, {780.0f, 110.0f}),
+                    "Sample ad", style.font, 96.0f, kWhite);
+    UiLabel* body = UiKit::AddLabel(
+        *UiKit::Node(*card, "AdBody", {0.5f, 0.0f}, {0.0f, 690.0f}, {720.0f, 300.0f}),
+        "A stand-in for a rewarded video. Real ads play here in store builds. Watch it to the "
+        "end for your reward.",
+        style.font, style.textSize, {1.0f, 1.0f, 1.0f, 0.85f});
+    body->wrap = true;
+    body->lineSpacing = 1.2f;
+    body->verticalAlign = VerticalAlign::Top;
 
-    GameObject& track = Node("AdProgress", root, {0.5f, 1.0f}, {0.0f, -200.0f}, {880.0f, 28.0f});
-    Card(track, {1.0f, 1.0f, 1.0f, 0.18f}, 14.0f, 0.0f);
-    UiImage& bar = Card(Filler("AdProgressFill", track), style.accent, 14.0f, 0.0f);
-    bar.fillMethod = UiImage::FillMethod::Horizontal;
-    UiLabel& caption = Text(Node("AdCaption", root, {0.5f, 1.0f}, {0.0f, -90.0f}, {880.0f, 80.0f}), "",
-                            style.font, style.textSize, {1.0f, 1.0f, 1.0f, 0.9f});
+    GameObject* track = UiKit::Node(*root, "AdProgress", {0.5f, 1.0f}, {0.0f, -200.0f}, {880.0f, 28.0f});
+    Card(*track, {1.0f, 1.0f, 1.0f, 0.18f}, 14.0f, 0.0f);
+    UiImage* bar = Card(*UiKit::Fill(*track, "AdProgressFill"), style.accent, 14.0f, 0.0f);
+    bar->fillMethod = UiImage::FillMethod::Horizontal;
+    UiLabel* caption =
+        UiKit::AddLabel(*UiKit::Node(*root, "AdCaption", {0.5f, 1.0f}, {0.0f, -90.0f}, {880.0f, 80.0f}), "",
+                        style.font, style.textSize, {1.0f, 1.0f, 1.0f, 0.9f});
 
-    GameObject& countdown = Node("AdCountdown", root, {1.0f, 0.0f}, {-48.0f, 48.0f}, {136.0f, 136.0f});
-    Card(countdown, {1.0f, 1.0f, 1.0f, 0.16f}, 68.0f, 0.0f);
-    UiImage& ring = Card(Filler("AdCountdownRing", countdown), {1.0f, 1.0f, 1.0f, 0.9f}, 68.0f, 0.0f);
-    ring.fillMethod = UiImage::FillMethod::Radial;
-    GameObject& hole = Node("AdCountdownHole", countdown, {0.5f, 0.5f}, {0.0f, 0.0f}, {108.0f, 108.0f});
-    Card(hole, style.adBackground, 54.0f, 0.0f);
-    UiLabel& seconds = Text(Filler("AdCountdownSeconds", hole), "", style.font, 60.0f, kWhite);
+    GameObject* countdown =
+        UiKit::Node(*root, "AdCountdown", {1.0f, 0.0f}, {-48.0f, 48.0f}, {136.0f, 136.0f});
+    Card(*countdown, {1.0f, 1.0f, 1.0f, 0.16f}, 68.0f, 0.0f);
+    UiImage* ring = Card(*UiKit::Fill(*countdown, "AdCountdownRing"), {1.0f, 1.0f, 1.0f, 0.9f}, 68.0f, 0.0f);
+    ring->fillMethod = UiImage::FillMethod::Radial;
+    GameObject* hole =
+        UiKit::Node(*countdown, "AdCountdownHole", {0.5f, 0.5f}, {0.0f, 0.0f}, {108.0f, 108.0f});
+    Card(*hole, style.adBackground, 54.0f, 0.0f);
+    UiLabel* seconds =
+        UiKit::AddLabel(*UiKit::Fill(*hole, "AdCountdownSeconds"), "", style.font, 60.0f, kWhite);
 
-    UiButton& close = Button("AdCloseButton", root, {1.0f, 0.0f}, {-48.0f, 48.0f}, {136.0f, 136.0f},
+    UiButton* close = Button(*root, "AdCloseButton", {1.0f, 0.0f}, {-48.0f, 48.0f}, {136.0f, 136.0f},
                              kCloseIcon, kWhite, style, [&ads] { ads.Close(); });
-    UiLabel& cross = Caption(close.GetGameObject());
-    cross.font = style.iconFont;
-    cross.fontSize = 64.0f;
-    cross.color = style.adBackground;
-    close.GetGameObject().GetComponent<UiImage>()->cornerRadius = 68.0f;
+    UiLabel* cross = Caption(close->GetGameObject());
+    cross->font = style.iconFont;
+    cross->fontSize = 64.0f;
+    cross->color = style.adBackground;
+    close->GetGameObject().GetComponent<UiImage>()->cornerRadius = 68.0f;
 
-    SampleAdView& view = *root.AddComponent<SampleAdView>();
+    SampleAdView& view = *root->AddComponent<SampleAdView>();
     view.ads_ = &ads;
     view.styleGeneration_ = ServiceViewStyle::Generation();
-    view.seconds_ = &seconds;
-    view.ring_ = &ring;
-    view.bar_ = &bar;
-    view.caption_ = &caption;
-    view.countdown_ = &countdown;
-    view.close_ = &close.GetGameObject();
+    view.seconds_ = seconds;
+    view.ring_ = ring;
+    view.bar_ = bar;
+    view.caption_ = caption;
+    view.countdown_ = countdown;
+    view.close_ = &close->GetGameObject();
     view.Update();
-    root.SetActive(false);
+    root->SetActive(false);
     return view;
 }
 

@@ -4,12 +4,11 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Runtime.h"
 #include "platform/services/ServiceViewStyle.h"
-#include "platform/ui/Canvas.h"
 #include "platform/ui/UiBlocker.h"
 #include "platform/ui/UiButton.h"
 #include "platform/ui/UiImage.h"
+#include "platform/ui/UiKit.h"
 #include "platform/ui/UiLabel.h"
-#include "platform/ui/UiRect.h"
 #include "platform/ui/UiTweenPlayer.h"
 
 namespace engine::ServiceWidgets {
@@ -31,68 +30,40 @@ void AddTween(GameObject& object, UiTween tween) {
 
 }  // namespace
 
-GameObject& Overlay(const std::string& name, int sortOrder) {
+GameObject* Overlay(const std::string& name, int sortOrder) {
     Runtime& runtime = Runtime::Current();
     GameObject* root = runtime.CreateObject(name);
-    root->AddComponent<UiRect>();
-    root->AddComponent<Canvas>()->sortOrder = sortOrder;
+    UiKit::AddCanvas(*root, sortOrder);
     runtime.DontDestroyOnLoad(root);
-    return *root;
+    return root;
 }
 
-GameObject& Node(const std::string& name, GameObject& parent, Vector2 anchor, Vector2 position,
-                 Vector2 size) {
-    GameObject* object = GameObject::Create(name, &parent);
-    object->AddComponent<UiRect>()->Place(anchor, position, size);
-    return *object;
-}
-
-GameObject& Filler(const std::string& name, GameObject& parent) {
-    GameObject* object = GameObject::Create(name, &parent);
-    object->AddComponent<UiRect>()->Fill();
-    return *object;
-}
-
-GameObject& Blocker(GameObject& overlay, Color color) {
-    GameObject& dim = Filler(overlay.Name() + "Dim", overlay);
-    dim.AddComponent<UiImage>()->color = color;
-    dim.AddComponent<UiBlocker>()->fullCanvas = true;
+GameObject* Blocker(GameObject& overlay, Color color) {
+    GameObject* dim = UiKit::Fill(overlay, overlay.Name() + "Dim");
+    UiKit::AddPanel(*dim, color, 0.0f);
+    dim->AddComponent<UiBlocker>()->fullCanvas = true;
     return dim;
 }
 
-UiImage& Card(GameObject& object, Color color, float cornerRadius, float shadowSize) {
-    UiImage* image = object.AddComponent<UiImage>();
-    image->color = color;
-    image->cornerRadius = cornerRadius;
-    image->shadowSize = shadowSize;
-    image->shadowOffset = {0.0f, shadowSize * 0.35f};
-    image->shadowColor = {0.0f, 0.0f, 0.0f, 0.28f};
-    return *image;
+UiImage* Card(GameObject& object, Color color, float cornerRadius, float shadowSize) {
+    UiImage* image = UiKit::AddPanel(object, color, cornerRadius);
+    UiKit::AddShadow(*image, shadowSize, {0.0f, shadowSize * 0.35f}, {0.0f, 0.0f, 0.0f, 0.28f});
+    return image;
 }
 
-UiLabel& Text(GameObject& object, const std::string& text, const std::string& font, float size, Color color) {
-    UiLabel* label = object.AddComponent<UiLabel>();
-    label->font = font;
-    label->fontSize = size;
-    label->color = color;
-    label->SetText(text);
-    return *label;
-}
-
-UiButton& Button(const std::string& name, GameObject& parent, Vector2 anchor, Vector2 position, Vector2 size,
+UiButton* Button(GameObject& parent, const std::string& name, Vector2 anchor, Vector2 position, Vector2 size,
                  const std::string& caption, Color color, const ServiceViewStyle& style,
                  std::function<void()> onClick) {
-    GameObject& object = Node(name, parent, anchor, position, size);
-    UiImage& image = Card(object, color, style.buttonCornerRadius, style.shadowSize * 0.4f);
-    image.shadowColor = {0.0f, 0.0f, 0.0f, 0.18f};
-    Text(Filler(name + "Caption", object), caption, style.font, style.buttonTextSize, style.buttonText);
-    UiButton* button = object.AddComponent<UiButton>();
-    button->AddListener(std::move(onClick));
-    return *button;
+    GameObject* object = UiKit::Node(parent, name, anchor, position, size);
+    Card(*object, color, style.buttonCornerRadius, style.shadowSize * 0.4f)->shadowColor = {0.0f, 0.0f, 0.0f,
+                                                                                            0.18f};
+    UiKit::AddLabel(*UiKit::Fill(*object, name + "Caption"), caption, style.font, style.buttonTextSize,
+                    style.buttonText);
+    return UiKit::AddButton(*object, std::move(onClick));
 }
 
-UiLabel& Caption(GameObject& button) {
-    return *button.GetTransform().GetChild(0).GetGameObject().GetComponent<UiLabel>();
+UiLabel* Caption(GameObject& button) {
+    return button.GetTransform().GetChild(0).GetGameObject().GetComponent<UiLabel>();
 }
 
 void AddOpening(GameObject& card, GameObject& dim) {

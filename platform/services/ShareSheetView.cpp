@@ -13,6 +13,7 @@
 #include "platform/system/FileSystem.h"
 #include "platform/system/System.h"
 #include "platform/ui/UiButton.h"
+#include "platform/ui/UiKit.h"
 #include "platform/ui/UiLabel.h"
 #include "platform/ui/UiRect.h"
 
@@ -33,15 +34,15 @@ void FitCaptions(GameObject* const (&buttons)[3]) {
     const float size = ServiceViewStyle::Current().buttonTextSize;
     float scale = 1.0f;
     for (GameObject* button : buttons) {
-        UiLabel& caption = ServiceWidgets::Caption(*button);
-        caption.fontSize = size;
-        const float needed = caption.PreferredSize(1.0e6f).x;
+        UiLabel* caption = ServiceWidgets::Caption(*button);
+        caption->fontSize = size;
+        const float needed = caption->PreferredSize(1.0e6f).x;
         if (button->ActiveSelf() && needed > kButtonWidth * kCaptionRoom) {
             scale = std::min(scale, kButtonWidth * kCaptionRoom / needed);
         }
     }
     for (GameObject* button : buttons) {
-        ServiceWidgets::Caption(*button).fontSize = size * scale;
+        ServiceWidgets::Caption(*button)->fontSize = size * scale;
     }
 }
 
@@ -63,31 +64,28 @@ std::string WhereSaved(const std::string& path) {
 
 void ShareSheetView::Build() {
     const ServiceViewStyle& style = ServiceViewStyle::Current();
-    GameObject& root = ServiceWidgets::Overlay("ShareSheet", ServiceWidgets::kPanelSortOrder);
-    GameObject& dim = ServiceWidgets::Blocker(root, style.dim);
-    GameObject& card =
-        ServiceWidgets::Node("ShareCard", root, {0.5f, 0.5f}, {0.0f, 0.0f}, {kCardWidth, 840.0f});
-    ServiceWidgets::Card(card, style.card, style.cornerRadius, style.shadowSize);
-    ServiceWidgets::AddOpening(card, dim);
-    GameObject& title =
-        ServiceWidgets::Node("ShareTitle", card, {0.5f, 0.0f}, {0.0f, 64.0f}, {kTextWidth, 100.0f});
-    title_ = &ServiceWidgets::Text(title, "", style.font, style.titleSize, style.title);
-    GameObject& text =
-        ServiceWidgets::Node("ShareText", card, {0.5f, 0.0f}, {0.0f, 190.0f}, {kTextWidth, 400.0f});
-    text_ = &ServiceWidgets::Text(text, "", style.font, style.textSize * 0.8f, style.text);
+    GameObject* root = ServiceWidgets::Overlay("ShareSheet", ServiceWidgets::kPanelSortOrder);
+    GameObject* dim = ServiceWidgets::Blocker(*root, style.dim);
+    GameObject* card = UiKit::Node(*root, "ShareCard", {0.5f, 0.5f}, {0.0f, 0.0f}, {kCardWidth, 840.0f});
+    ServiceWidgets::Card(*card, style.card, style.cornerRadius, style.shadowSize);
+    ServiceWidgets::AddOpening(*card, *dim);
+    GameObject* title = UiKit::Node(*card, "ShareTitle", {0.5f, 0.0f}, {0.0f, 64.0f}, {kTextWidth, 100.0f});
+    title_ = UiKit::AddLabel(*title, "", style.font, style.titleSize, style.title);
+    GameObject* text = UiKit::Node(*card, "ShareText", {0.5f, 0.0f}, {0.0f, 190.0f}, {kTextWidth, 400.0f});
+    text_ = UiKit::AddLabel(*text, "", style.font, style.textSize * 0.8f, style.text);
     text_->wrap = true;
     text_->verticalAlign = VerticalAlign::Top;
     const char* names[3] = {"ShareCopy", "ShareOpen", "ShareClose"};
     const char* captions[3] = {"Copy", "Open", "Close"};
     for (int i = 0; i < 3; ++i) {
         const auto action = static_cast<Action>(i);
-        UiButton& button = ServiceWidgets::Button(
-            names[i], card, {0.5f, 1.0f}, {(i - 1) * kButtonStep, -56.0f}, {kButtonWidth, kButtonHeight},
+        UiButton* button = ServiceWidgets::Button(
+            *card, names[i], {0.5f, 1.0f}, {(i - 1) * kButtonStep, -56.0f}, {kButtonWidth, kButtonHeight},
             captions[i], i == 2 ? style.muted : style.accent, style, [this, action] { Press(action); });
-        buttons_[i] = &button.GetGameObject();
+        buttons_[i] = &button->GetGameObject();
     }
-    card_ = &card;
-    root_ = &root;
+    card_ = card;
+    root_ = root;
 }
 
 void ShareSheetView::ShowCard(Card card) {
@@ -99,7 +97,7 @@ void ShareSheetView::ShowCard(Card card) {
     }
     title_->SetText(card.title);
     text_->SetText(card.text);
-    ServiceWidgets::Caption(*buttons_[1]).SetText(card.openCaption);
+    ServiceWidgets::Caption(*buttons_[1])->SetText(card.openCaption);
 
     copy_ = std::move(card.copy);
     open_ = std::move(card.open);

@@ -148,7 +148,7 @@ TEST_F(ServiceViewsDrawTest, TheSharedFileCardSaysItWasNotUploadedAndItsCaptions
          {ShareSheetView::Action::Copy, ShareSheetView::Action::Open, ShareSheetView::Action::Close}) {
         GameObject* button = view.Button(action);
         ASSERT_NE(button, nullptr);
-        const UiLabel& caption = ServiceWidgets::Caption(*button);
+        const UiLabel& caption = *ServiceWidgets::Caption(*button);
         SCOPED_TRACE(caption.Text());
         const float room = button->GetComponent<UiRect>()->Size().x;
         EXPECT_LE(caption.PreferredSize(10000.0f).x, room * 0.9f) << "the caption is cut off";
