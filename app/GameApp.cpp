@@ -17,6 +17,7 @@
 #include "app/ReplayInput.h"
 #include "app/ReplayOutFile.h"
 #include "app/ReplayWatch.h"
+#include "app/SessionWatch.h"
 #include "app/ShareRun.h"
 #include "game/flow/RunSeeds.h"
 #include "game/replay/ReplayCode.h"
@@ -436,7 +437,13 @@ bool GameApp::OpenWorld() {
 
     if (watched_) {
         watch_ = std::make_unique<ReplayWatch>(*runtime_, *watched_, options_.headless, out_);
-    } else if (options_.autoplay || !options_.captureScreensDir.empty()) {
+    } else {
+        // The game-over screen and the board watch the player's kept runs in the same session.
+        sessionWatch_ = std::make_unique<SessionWatch>(*runtime_);
+        RunKeeper::UseWatcher(
+            [watch = sessionWatch_.get()](const std::string& code) { watch->WatchOrSayWhy(code); });
+    }
+    if (!watched_ && (options_.autoplay || !options_.captureScreensDir.empty())) {
         // Pictures of the screens need the bot to pass them.
         AutoPlayer::Settings settings;
         settings.runs = options_.runs;
@@ -475,6 +482,8 @@ void GameApp::EndScene() {
     loop_.reset();
     bot_.reset();
     watch_.reset();
+    RunKeeper::UseWatcher(nullptr);
+    sessionWatch_.reset();
     ui_.reset();
     if (runtime_) {
         runtime_->DestroyAllObjects();

@@ -25,6 +25,7 @@ struct FrameReport;
 class AutoPlayer;
 class GameLoop;
 class ReplayWatch;
+class SessionWatch;
 
 namespace engine {
 class AnimatorSystem;
@@ -94,6 +95,7 @@ private:
     std::unique_ptr<AutoPlayer> bot_;
     std::optional<Replay> watched_;
     std::unique_ptr<ReplayWatch> watch_;
+    std::unique_ptr<SessionWatch> sessionWatch_;
     std::unique_ptr<GameLoop> loop_;
 };
 

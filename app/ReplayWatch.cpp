@@ -8,6 +8,7 @@
 #include "game/player/RunTaps.h"
 #include "game/replay/ReplayVerifier.h"
 #include "game/replay/RunRecorder.h"
+#include "game/runs/RunKeeper.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Runtime.h"
 #include "platform/system/System.h"
@@ -40,6 +41,7 @@ ReplayWatch::~ReplayWatch() {
 void ReplayWatch::Arm() {
     RunSeeds::SetNextRunSeed(replay_.seed);
     RunTaps::PlayScript(replay_.tapTicks);
+    RunKeeper::SetNextRunWatched();
 }
 
 void ReplayWatch::EndOfFrame(engine::Runtime&) {

@@ -19,6 +19,11 @@ void ScoreManager::Reset() {
     hasNewHighScore_ = false;
 }
 
+void ScoreManager::ReloadHighScore() {
+    highScore_ = engine::Settings::GetInt(HIGHSCORE, 0);
+    hasNewHighScore_ = false;
+}
+
 void ScoreManager::AddScore(int amount) {
     score_ = SaturatingAdd(score_, amount);
     ScoreUpdated.Raise(score_);

@@ -21,6 +21,8 @@ public:
     bool HasNewHighScore() const { return hasNewHighScore_; }
 
     void Reset();
+    /// Reads the best from the store again (the run's score stays); no new best stands.
+    void ReloadHighScore();
     void AddScore(int amount);
     void UpdateHighScore(int newHighScore);
 

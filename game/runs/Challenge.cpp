@@ -30,6 +30,16 @@ void Challenge::RunStarted() {
     pending = std::optional<ChallengeTarget>();
 }
 
+void Challenge::RunWatched() {
+    current = std::optional<ChallengeTarget>();
+}
+
+std::optional<ChallengeTarget> Challenge::Withdraw() {
+    std::optional<ChallengeTarget> target = pending.Get();
+    pending = std::optional<ChallengeTarget>();
+    return target;
+}
+
 std::string Challenge::Verdict(int score, int target) {
     if (score > target) {
         return "BEAT IT BY " + std::to_string(score - target) + "!";

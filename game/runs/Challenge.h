@@ -32,4 +32,8 @@ public:
 
     /// Called as a run starts: the pending challenge becomes the current one (or none).
     static void RunStarted();
+    /// Called as a watched replay starts: no challenge is current, and the pending one keeps waiting.
+    static void RunWatched();
+    /// Takes the pending challenge back (it is accepted again to play it later).
+    static std::optional<ChallengeTarget> Withdraw();
 };

@@ -23,11 +23,22 @@ void RunKeeper::OnDisable() {
 }
 
 void RunKeeper::OnRunRecorded(const Replay& replay) {
+    if (currentWatched_) {
+        return;
+    }
     Keep(KeptRun{EncodeReplayCode(replay), replay.claimed.score, replay.seed, currentKind_});
 }
 
 void RunKeeper::GameManager_GameStateChanged(GameState newState, GameState) {
     if (newState == GameState::Playing) {
+        currentWatched_ = nextWatched_;
+        nextWatched_ = false;
+        if (currentWatched_) {
+            // The kind set for the next run waits for the player's own.
+            currentKind_ = RunKind::Free;
+            Challenge::RunWatched();
+            return;
+        }
         currentKind_ = nextKind_;
         nextKind_ = RunKind::Free;
         Challenge::RunStarted();

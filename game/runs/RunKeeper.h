@@ -43,6 +43,10 @@ public:
     static void SetNextRunKind(RunKind kind) { nextKind_ = kind; }
     /// The kind of the run being played or just ended.
     RunKind CurrentRunKind() const { return currentKind_; }
+    /// The next run started is a replay being watched: it is not kept, and it takes no kind of its own.
+    static void SetNextRunWatched() { nextWatched_ = true; }
+    /// The run being played or just ended is a replay being watched.
+    bool CurrentRunWatched() const { return currentWatched_; }
     /// Keeps a finished run of the player's own.
     void Keep(const KeptRun& run);
     /// Which kept run to watch.
@@ -73,7 +77,9 @@ private:
     static inline engine::Static<engine::ReplayArchive*> archive_{nullptr};
     static inline engine::Static<std::function<void(const std::string&)>> watcher_{nullptr};
     static inline engine::Static<RunKind> nextKind_{RunKind::Free};
+    static inline engine::Static<bool> nextWatched_{false};
     RunKind currentKind_ = RunKind::Free;
+    bool currentWatched_ = false;
     std::optional<KeptRun> last_;
     std::optional<KeptRun> best_;
 };

@@ -150,7 +150,8 @@ void UIManager::ShowGameOverUI() {
         ShowShareUI();
         ShowWatchForCoinsBtn();
     }
-    if (scores != nullptr) {
+    // A watched replay is no run of the player's: nothing of it reaches the board.
+    if (scores != nullptr && (keeper == nullptr || !keeper->CurrentRunWatched())) {
         engine::GameServices::Current().ReportScore(static_cast<std::int64_t>(scores->HighScore()),
                                                     kLeaderboard);
     }
