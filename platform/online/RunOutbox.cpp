@@ -18,16 +18,20 @@ std::unique_ptr<RunOutbox> RunOutbox::Open(const std::string& path, std::string&
     sqlite3_busy_timeout(outbox->db_, 1000);
     const char* schema =
         "PRAGMA journal_mode=WAL;"
-        "CREATE TABLE IF NOT EXISTS outbox(id INTEGER PRIMARY KEY AUTOINCREMENT, code TEXT NOT NULL);";
+        "CREATE TABLE IF NOT EXISTS outbox(id INTEGER PRIMARY KEY AUTOINCREMENT, code TEXT NOT NULL);"
+        "CREATE TABLE IF NOT EXISTS delivered(id INTEGER PRIMARY KEY AUTOINCREMENT, code TEXT NOT NULL "
+        "UNIQUE);";
     char* error = nullptr;
     if (sqlite3_exec(outbox->db_, schema, nullptr, nullptr, &error) != SQLITE_OK) {
         reason = error ? error : "the outbox could not be made";
         sqlite3_free(error);
         return nullptr;
     }
-    if (std::string unsafe = UnsafeTableReason(outbox->db_, "outbox"); !unsafe.empty()) {
-        reason = unsafe;
-        return nullptr;
+    for (const char* table : {"outbox", "delivered"}) {
+        if (std::string unsafe = UnsafeTableReason(outbox->db_, table); !unsafe.empty()) {
+            reason = unsafe;
+            return nullptr;
+        }
     }
     return outbox;
 }
@@ -38,7 +42,11 @@ RunOutbox::~RunOutbox() {
 
 bool RunOutbox::Add(const std::string& code) {
     sqlite3_stmt* statement = nullptr;
-    sqlite3_prepare_v2(db_, "INSERT INTO outbox(code) VALUES(?)", -1, &statement, nullptr);
+    sqlite3_prepare_v2(
+        db_,
+        "INSERT INTO outbox(code) SELECT ?1 WHERE NOT EXISTS (SELECT 1 FROM outbox WHERE code = ?1) "
+        "AND NOT EXISTS (SELECT 1 FROM delivered WHERE code = ?1)",
+        -1, &statement, nullptr);
     sqlite3_bind_text(statement, 1, code.data(), static_cast<int>(code.size()), SQLITE_TRANSIENT);
     const bool added = sqlite3_step(statement) == SQLITE_DONE;
     sqlite3_finalize(statement);
@@ -57,12 +65,26 @@ std::optional<RunOutbox::Item> RunOutbox::Oldest() {
     return item;
 }
 
-void RunOutbox::Remove(std::int64_t id) {
-    sqlite3_stmt* statement = nullptr;
-    sqlite3_prepare_v2(db_, "DELETE FROM outbox WHERE id = ?", -1, &statement, nullptr);
-    sqlite3_bind_int64(statement, 1, id);
-    sqlite3_step(statement);
-    sqlite3_finalize(statement);
+void RunOutbox::Delivered(std::int64_t id) {
+    // One transaction: a run is either waiting or delivered, whatever ends the process.
+    sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    for (const char* sql : {"INSERT OR IGNORE INTO delivered(code) SELECT code FROM outbox WHERE id = ?1",
+                            "DELETE FROM outbox WHERE id = ?1",
+                            "DELETE FROM delivered WHERE id <= (SELECT max(id) FROM delivered) - ?2"}) {
+        sqlite3_stmt* statement = nullptr;
+        sqlite3_prepare_v2(db_, sql, -1, &statement, nullptr);
+        sqlite3_bind_int64(statement, 1, id);
+        if (sqlite3_bind_parameter_count(statement) >= 2) {
+            sqlite3_bind_int(statement, 2, kDeliveredKept);
+        }
+        sqlite3_step(statement);
+        sqlite3_finalize(statement);
+    }
+    sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+}
+
+void RunOutbox::ForgetDelivered() {
+    sqlite3_exec(db_, "DELETE FROM delivered", nullptr, nullptr, nullptr);
 }
 
 std::int64_t RunOutbox::Count() {

@@ -322,6 +322,7 @@ bool ServerGameServices::SignIn(std::unique_lock<std::mutex>& lock) {
         // The server no longer knows this device (its data was reset): it starts as a new player.
         std::fprintf(stderr, "blockhop: the server does not know this device; registering it again\n");
         player_.clear();
+        outbox_->ForgetDelivered();
         return false;
     }
     std::optional<Json> json = answer.status == 200 ? ParseJson(answer.body) : std::nullopt;
@@ -378,7 +379,7 @@ bool ServerGameServices::SendOldest(std::unique_lock<std::mutex>& lock) {
             std::fprintf(stderr, "blockhop: the server refused a run (%ld): %s\n", answer.status,
                          answer.body.c_str());
         }
-        outbox_->Remove(item->id);
+        outbox_->Delivered(item->id);
         return true;
     }
     if (answer.status == 401) {

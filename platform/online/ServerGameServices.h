@@ -56,7 +56,8 @@ public:
         override;
     void UnlockAchievement(const std::string& achievementName) override;
 
-    /// Queues a finished run's replay code for the server; it is on disk when this returns.
+    /// Queues a finished run's replay code for the server, unless it was queued before; it is on disk
+    /// when this returns.
     void QueueRun(const std::string& code);
     /// The stored replay of a run with this score, if the game keeps one.
     void SetReplayForScore(std::function<std::optional<std::string>(std::int64_t score)> source) {

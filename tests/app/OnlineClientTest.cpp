@@ -132,6 +132,28 @@ TEST(OnlineClient, RunsPlayedWhileTheServerIsDownReachTheBoardOnceItIsUp) {
     EXPECT_GE(std::stoi(record.body.substr(score + 8)), 6) << record.body;
 }
 
+// Each run reaches the server once: the run just played, a new best among them, is queued as it ends,
+// and the score reports that ask for the device's best (every game-over screen, the sign-in's
+// reconcile) send nothing again, in this launch or the next.
+TEST(OnlineClient, EveryRunIsSentOnceANewBestToo) {
+    const auto dir = UniqueTempFolder("online");
+    ServerProcess server((dir / "server").string(), {"--log-requests"});
+    ASSERT_NE(server.Port(), 0) << server.Errors();
+    const std::string data = (dir / "game").string();
+    {
+        GameProcess game({"--headless", "--autoplay", "--runs", "3", "--stop-at", "4", "--data-dir", data,
+                          "--server", Url(server.Port())},
+                         {.discardOutput = true});
+        ASSERT_EQ(game.WaitBounded(), 0) << game.Errors();
+    }
+    GameProcess again({"--headless", "--frames", "30", "--data-dir", data, "--server", Url(server.Port())},
+                      {.discardOutput = true});
+    ASSERT_EQ(again.WaitBounded(), 0) << again.Errors();
+    const std::string log = server.Errors();
+    EXPECT_EQ(Count(log, "POST /v1/runs "), 3) << log;
+    EXPECT_EQ(Count(log, "POST /v1/runs 201"), 3) << log;
+}
+
 TEST(OnlineClient, TheGameRefusesPlainHttpToAnotherMachine) {
     const auto dir = UniqueTempFolder("online");
     GameProcess game(
