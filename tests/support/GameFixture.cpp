@@ -10,7 +10,7 @@
 #include "platform/core/StaticState.h"
 #include "platform/store/Settings.h"
 #include "platform/system/System.h"
-#include "platform/ui/UiRect.h"
+#include "tests/support/PressWidget.h"
 
 namespace {
 // 2026-06-01 10:00:00 UTC, two hours east of it.
@@ -74,16 +74,7 @@ void GameFixture::Tap() {
 }
 
 bool GameFixture::Press(const engine::GameObject& widget) {
-    auto* rect = widget.GetComponent<engine::UiRect>();
-    if (rect == nullptr || !widget.ActiveInHierarchy() || rect->LaidOutPass() == 0) {
-        return false;
-    }
-    const engine::Vector2 at = rect->ScreenCenter();
-    runtime->QueueInput({engine::InputEvent::Type::PointerDown, at.x, at.y});
-    driver->RunFrame();
-    runtime->QueueInput({engine::InputEvent::Type::PointerUp, at.x, at.y});
-    driver->RunFrame();
-    return true;
+    return PressWidget(*runtime, *driver, *ui, widget);
 }
 
 void GameFixture::ReopenStore() {

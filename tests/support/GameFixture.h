@@ -41,9 +41,9 @@ protected:
     void StartRun();
     /// A tap on the tap catcher, read in the next frame.
     void Tap();
-    /// Presses `widget` as a finger does, through the UI's pointer path: down at the centre of its
-    /// rectangle as drawn in one frame, up in the next. False (and no input) when it is not on screen.
+    /// Presses `widget` as a finger does (`PressWidget`): false, with a failure, when it is not on screen.
     bool Press(const engine::GameObject& widget);
+    bool Press(const engine::Ref<engine::GameObject>& widget) { return Press(*widget); }
     void RunFrames(int frames) { driver->RunFrames(frames); }
     bool RunUntil(const std::function<bool()>& done, int maxFrames) {
         return driver->RunUntil(done, maxFrames);

@@ -73,16 +73,6 @@ void ScreensFixture::Pointer(engine::InputEvent::Type type, Vector2 at) {
     driver->RunFrame();
 }
 
-void ScreensFixture::Press(GameObject& widget) {
-    auto* rect = widget.GetComponent<engine::UiRect>();
-    ASSERT_NE(rect, nullptr) << widget.Name();
-    ASSERT_TRUE(widget.ActiveInHierarchy()) << widget.Name() << " is hidden";
-    ui->Layout();
-    const Vector2 at = rect->ScreenCenter();
-    Pointer(engine::InputEvent::Type::PointerDown, at);
-    Pointer(engine::InputEvent::Type::PointerUp, at);
-}
-
 bool ScreensFixture::Shown(const Ref<GameObject>& widget) {
     return widget && widget->ActiveInHierarchy();
 }

@@ -35,9 +35,6 @@ protected:
     Quillo::RewardUIController& Popup();
     CharacterScroller* Scroller();
 
-    /// A press and release at the centre of `widget` as drawn, each in a frame of its own.
-    void Press(engine::GameObject& widget);
-    void Press(const engine::Ref<engine::GameObject>& widget) { Press(*widget); }
     void Pointer(engine::InputEvent::Type type, engine::Vector2 at);
     /// Shown in the hierarchy.
     static bool Shown(const engine::Ref<engine::GameObject>& widget);

@@ -43,13 +43,8 @@ protected:
     void PressDialogButton(int index) {
         RunFrames(1);
         engine::GameObject* button = runtime->Find("AlertButton" + std::to_string(index));
-        ASSERT_TRUE(button != nullptr && button->ActiveInHierarchy()) << "no dialog button " << index;
-        ui->Layout();
-        const engine::Vector2 at = button->GetComponent<engine::UiRect>()->ScreenCenter();
-        runtime->QueueInput({InputEvent::Type::PointerDown, at.x, at.y});
-        RunFrames(1);
-        runtime->QueueInput({InputEvent::Type::PointerUp, at.x, at.y});
-        RunFrames(1);
+        ASSERT_NE(button, nullptr) << "no dialog button " << index;
+        Press(*button);
     }
     int quits = 0;
 };

@@ -67,7 +67,8 @@ TEST_F(RewardedAdsTest, AShownAdClosesOnlyAfterItsCountdownAndCompletesOnce) {
     Press("AdCloseButton");
     EXPECT_FALSE(ads.IsShowing());
     EXPECT_FALSE(Shown("SampleAd"));
-    Press("AdCloseButton");
+    // Again where the button was: the ad is gone and completes no second time.
+    PressAt(runtime, driver, runtime.Find("AdCloseButton")->GetComponent<UiRect>()->ScreenCenter());
     const std::vector<std::pair<std::string, std::string>> expected = {{"Sample", "DefaultRewardedVideo"}};
     EXPECT_EQ(completions, expected);
 

@@ -14,6 +14,7 @@
 #include "platform/ui/UiLabel.h"
 #include "platform/ui/UiRect.h"
 #include "platform/ui/UiSystem.h"
+#include "tests/support/PressWidget.h"
 #include "tests/support/UniqueTempFolder.h"
 
 namespace engine {
@@ -47,16 +48,11 @@ protected:
         const UiLabel* label = object != nullptr ? object->GetComponent<UiLabel>() : nullptr;
         return label != nullptr ? label->Text() : "(no label " + name + ")";
     }
-    /// Presses and releases the pointer at the centre of the object called `name` as laid out in the
-    /// last frame, each in a frame of its own, as a player's finger would.
+    /// Presses the object called `name` as a player's finger would (`PressWidget`).
     void Press(const std::string& name) {
-        GameObject* object = runtime.Find(name);
+        const GameObject* object = runtime.Find(name);
         ASSERT_NE(object, nullptr) << name;
-        const Vector2 at = object->GetComponent<UiRect>()->ScreenCenter();
-        runtime.QueueInput({InputEvent::Type::PointerDown, at.x, at.y});
-        driver.RunFrame();
-        runtime.QueueInput({InputEvent::Type::PointerUp, at.x, at.y});
-        driver.RunFrame();
+        PressWidget(runtime, driver, ui, *object);
     }
 
     std::filesystem::path folder;
