@@ -63,12 +63,14 @@ serve-redis: build web
 	@./scripts/serve-redis $(SERVE_PORT)
 
 # The browser build played in headless Chromium; pictures of the screens land in build/web-test/.
-# (`make web` has installed what it needs: Emscripten, Chromium, Playwright.)
-web-test: web
+# (`make web` has installed what it needs: Emscripten, Chromium, Playwright.) The online test plays the
+# page served by the desktop build's blockhop-server.
+web-test: build web
 	@node web/test/serve-test.mjs
 	@node web/test/save-sync.mjs
 	@node web/test/run.mjs
 	@node web/test/phone.mjs
+	@node web/test/online.mjs
 
 SOURCES = find app game platform server tests bench -name '*.cpp' -o -name '*.h'
 format:

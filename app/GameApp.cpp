@@ -14,6 +14,9 @@
 #include "app/GameGraphics.h"
 #include "app/GameLoop.h"
 #include "app/OutputPaths.h"
+#ifdef __EMSCRIPTEN__
+#include "app/PageServices.h"
+#endif
 #include "app/ReplayInput.h"
 #include "app/ReplayOutFile.h"
 #include "app/ReplayWatch.h"
@@ -33,6 +36,7 @@
 #include "platform/core/Runtime.h"
 #include "platform/net/GiphyUploader.h"
 #include "platform/online/ServerGameServices.h"
+#include "platform/online/ServerUrl.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Window.h"
 #include "platform/services/Alerts.h"
@@ -324,20 +328,30 @@ void QueueKeptRun(const KeptRun& run) {
 // With a server configured (--server, or the stored "online_server"), the game services are the
 // server's; the local records stay beneath them for offline play.
 bool GameApp::OpenOnline() {
-    const std::string url =
+    std::string url =
         options_.server.empty() ? engine::Settings::GetString("online_server") : options_.server;
+    engine::ServerGameServices::Options online;
+#ifdef __EMSCRIPTEN__
+    // The page's own origin by default: a blockhop-server serving the page hosts its services too.
+    if (url.empty()) {
+        url = PageOrigin();
+        online.servicesHere = &PageHostsServices;
+    }
+    online.skipKnownEmptyReads = true;
+    std::string unusable;
+    if (std::string base; !engine::CheckServerUrl(url, base, unusable)) {
+        std::printf("blockhop: the page plays offline: %s\n", unusable.c_str());
+        return true;
+    }
+#else
     if (url.empty()) {
         return true;
     }
-#ifdef __EMSCRIPTEN__
-    std::fprintf(stderr, "blockhop: the page plays with the local records for now\n");
-    return true;
-#else
     if (store_->Path().empty()) {
         std::fprintf(stderr, "blockhop: playing online needs a data folder that can be written\n");
         return false;
     }
-    engine::ServerGameServices::Options online;
+#endif
     online.url = url;
     online.dataDir = engine::DataFolder::Resolve(options_.dataDir);
     online.playerName = engine::Settings::GetString("online_name");
@@ -345,7 +359,11 @@ bool GameApp::OpenOnline() {
     online_ = engine::ServerGameServices::Open(online, engine::DesktopGameServices::Default(), reason);
     if (!online_) {
         std::fprintf(stderr, "blockhop: %s\n", reason.c_str());
+#ifdef __EMSCRIPTEN__
+        return true;
+#else
         return false;
+#endif
     }
     // The device's best, when the board lacks it, is sent as the stored replay of the best run.
     online_->SetReplayForScore([](std::int64_t score) -> std::optional<std::string> {
@@ -361,7 +379,6 @@ bool GameApp::OpenOnline() {
     RunKeeper::RunKept.Add(&QueueKeptRun);
     engine::GameServices::Use(online_.get());
     return true;
-#endif
 }
 
 void GameApp::CloseOnline() {

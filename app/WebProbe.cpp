@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/AutoPlayer.h"
 #include "game/characters/CharacterScroller.h"
@@ -26,6 +27,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/ObjectTree.h"
 #include "platform/core/Runtime.h"
+#include "platform/online/ServerGameServices.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Renderer.h"
 #include "platform/services/DesktopAlerts.h"
@@ -215,6 +217,20 @@ public:
         text_ += value;
         text_ += '"';
     }
+    /// Any text, escaped.
+    void Text(const char* key, const std::string& value) {
+        Key(key);
+        text_ += Quoted(value);
+    }
+    /// A list of texts, escaped.
+    void Texts(const char* key, const std::vector<std::string>& values) {
+        Key(key);
+        text_ += '[';
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            text_ += (i == 0 ? "" : ",") + Quoted(values[i]);
+        }
+        text_ += ']';
+    }
     void Null(const char* key) {
         Key(key);
         text_ += "null";
@@ -227,6 +243,23 @@ public:
     std::string Finish() { return text_ + "}"; }
 
 private:
+    static std::string Quoted(const std::string& value) {
+        std::string quoted = "\"";
+        for (const char c : value) {
+            if (c == '"' || c == '\\') {
+                quoted += '\\';
+                quoted += c;
+            } else if (static_cast<unsigned char>(c) < 0x20) {
+                char escaped[8];
+                std::snprintf(escaped, sizeof(escaped), "\\u%04x", c);
+                quoted += escaped;
+            } else {
+                quoted += c;
+            }
+        }
+        return quoted + '"';
+    }
+
     void Key(const char* key) {
         if (text_.back() != '{') {
             text_ += ',';
@@ -264,6 +297,41 @@ void WriteBox(JsonWriter& json, const char* name, const engine::GameObject* obje
 
 double KnownOrNaN(double moment) {
     return moment < 0.0 ? NAN : moment;
+}
+
+std::string LabelText(engine::Runtime& runtime, const std::string& name) {
+    engine::GameObject* object = runtime.Find(name);
+    const engine::UiLabel* label = object != nullptr ? object->GetComponent<engine::UiLabel>() : nullptr;
+    return label != nullptr && Shown(object) ? label->Text() : std::string();
+}
+
+// The leaderboard panel as shown: its subtitle and each row's name, rank and score, in order.
+void WriteBoard(JsonWriter& json, engine::Runtime& runtime) {
+    json.BeginObject("board");
+    json.Bool("shown", Shown(runtime.Find("LeaderboardPanel")));
+    json.Text("subtitle", LabelText(runtime, "LeaderboardSubtitle"));
+    std::vector<std::string> rows;
+    for (int i = 0; Shown(runtime.Find("LeaderboardRow" + std::to_string(i))); ++i) {
+        const std::string row = "LeaderboardRow" + std::to_string(i);
+        rows.push_back(LabelText(runtime, row + "Title") + "|" + LabelText(runtime, row + "Detail") + "|" +
+                       LabelText(runtime, row + "Right"));
+    }
+    json.Texts("rows", rows);
+    json.EndObject();
+}
+
+// The online services: the player signed in, and the runs still to send.
+void WriteOnline(JsonWriter& json) {
+    auto* online = dynamic_cast<engine::ServerGameServices*>(&engine::GameServices::Current());
+    if (online == nullptr) {
+        json.Null("online");
+        return;
+    }
+    json.BeginObject("online");
+    json.Bool("signedIn", online->IsInitialized());
+    json.Text("player", online->PlayerId());
+    json.Number("pending", static_cast<double>(online->PendingRuns()), 0);
+    json.EndObject();
 }
 
 std::string Describe() {
@@ -412,8 +480,17 @@ std::string Describe() {
                  page);
         WriteBox(json, "pauseOverlay", runtime.Find(screen::names::kPauseOverlay), page);
         WriteBox(json, "alertNo", FindUnder(runtime.Find("AlertDialog"), "AlertButton1"), page);
+        WriteBox(json, "leaderboard", FindUnder(ui->menuButtons.Get(), screen::names::kLeaderboardButton),
+                 page);
+        WriteBox(json, "leaderboardClose", runtime.Find("LeaderboardCloseButton"), page);
+        for (int i = 0; i < 3; ++i) {
+            const std::string action = "LeaderboardAction" + std::to_string(i);
+            WriteBox(json, action.c_str(), runtime.Find(action), page);
+        }
         json.EndObject();
     }
+    WriteBoard(json, runtime);
+    WriteOnline(json);
     // The page's share sheet: its card, and what the last share was and came to.
     engine::WebShareSheet& sheet = engine::WebShareSheet::Default();
     json.BeginObject("shared");

@@ -19,7 +19,7 @@ blockhop_layer(platform_services PUBLIC platform_core platform_render platform_s
                PRIVATE platform_capture platform_store platform_tasks)
 
 # The game services on a blockhop-server, beside the local stand-in.
-blockhop_layer(platform_online PUBLIC platform_core platform_services PRIVATE platform_net platform_store platform_tasks)
+blockhop_layer(platform_online PUBLIC platform_core platform_services PRIVATE platform_net platform_store platform_system platform_tasks)
 
 # game/: one module per subsystem; it never includes app/. Game flow, player and course are the
 # rules of play and find each other through their single instances and events: the one group of

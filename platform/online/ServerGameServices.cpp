@@ -16,6 +16,9 @@
 #include "platform/online/ServerUrl.h"
 #include "platform/online/ServiceHttp.h"
 #include "platform/services/RecordsPanel.h"
+#include "platform/store/StoreCommits.h"
+#include "platform/system/Threads.h"
+#include "platform/tasks/FrameSlices.h"
 #include "platform/tasks/MainThreadQueue.h"
 
 namespace engine {
@@ -44,6 +47,13 @@ bool IsDefinitive(long status) {
 
 }  // namespace
 
+struct ServerGameServices::BoardEntry {
+    long long rank = 0;
+    std::string player;
+    std::string name;
+    long long score = 0;
+};
+
 std::unique_ptr<ServerGameServices> ServerGameServices::Open(Options options, DesktopGameServices& local,
                                                              std::string& reason) {
     std::string base;
@@ -69,6 +79,10 @@ ServerGameServices::~ServerGameServices() {
     {
         std::lock_guard lock(mutex_);
         stop_ = true;
+        *alive_ = false;
+        if (inFlight_) {
+            CancelServiceCall(callInFlight_);
+        }
     }
     wake_.notify_all();
     if (worker_.joinable()) {
@@ -85,10 +99,15 @@ void ServerGameServices::Init() {
     local_.SignInBeneath();
     MainThreadQueue::EnsureDrained();
     std::lock_guard lock(mutex_);
-    if (!started_) {
-        started_ = true;
-        worker_ = std::thread([this] { Work(); });
+    if (started_) {
+        return;
     }
+    started_ = true;
+    if (HasThreads()) {
+        worker_ = std::thread([this] { Work(); });
+        return;
+    }
+    FrameSlices::Start([this, alive = alive_] { return !*alive || FrameTurn(); });
 }
 
 void ServerGameServices::ShowLeaderboardUI() {
@@ -97,12 +116,7 @@ void ServerGameServices::ShowLeaderboardUI() {
 
 namespace {
 
-struct BoardEntry {
-    long long rank = 0;
-    std::string player;
-    std::string name;
-    long long score = 0;
-};
+using BoardEntry = ServerGameServices::BoardEntry;
 
 std::vector<BoardEntry> EntriesOf(const ServiceAnswer& answer, long long& total) {
     std::vector<BoardEntry> entries;
@@ -130,60 +144,73 @@ const char* SpanTitle(const std::string& span) {
 }  // namespace
 
 void ServerGameServices::ShowBoard(const std::string& span) {
-    {
-        std::lock_guard lock(mutex_);
-        if (!signedIn_) {
+    std::lock_guard lock(mutex_);
+    if (!signedIn_) {
+        local_.ShowLocalLeaderboard("You are offline: these are this device's scores");
+        return;
+    }
+    const std::string board = std::string("/v1/leaderboards/") + kBoard;
+    const std::string me = player_;
+    Call top{"GET", board + "?span=" + span + "&limit=10"};
+    top.answered = [this, span, board, me](const ServiceAnswer& answer) {
+        auto total = std::make_shared<long long>(0);
+        auto entries = std::make_shared<std::vector<BoardEntry>>(EntriesOf(answer, *total));
+        if (answer.status != 200) {
+            PostBoard(span, {}, 0, true);
+            return;
+        }
+        // The player's own row and its neighbours, unless the top ten shows them already.
+        for (const BoardEntry& entry : *entries) {
+            if (entry.player == me) {
+                PostBoard(span, std::move(*entries), *total, false);
+                return;
+            }
+        }
+        Call around{"GET", board + "/around/" + me + "?span=" + span + "&radius=2"};
+        around.answered = [this, span, entries, total](const ServiceAnswer& near) {
+            long long aroundTotal = 0;
+            for (BoardEntry& entry : EntriesOf(near, aroundTotal)) {
+                if (entry.rank > (entries->empty() ? 0 : entries->back().rank)) {
+                    entries->push_back(std::move(entry));
+                }
+            }
+            PostBoard(span, std::move(*entries), *total, false);
+        };
+        reads_.push_front(std::move(around));
+    };
+    reads_.push_back(std::move(top));
+    wake_.notify_all();
+}
+
+void ServerGameServices::PostBoard(const std::string& span, std::vector<BoardEntry> entries, long long total,
+                                   bool offline) {
+    MainThreadQueue::Post([this, span, entries = std::move(entries), total, offline, me = player_] {
+        if (offline) {
             local_.ShowLocalLeaderboard("You are offline: these are this device's scores");
             return;
         }
-    }
-    std::lock_guard lock(mutex_);
-    reads_.push_back([this, span] {
-        const std::string board = options_.url + "/v1/leaderboards/" + kBoard;
-        const ServiceAnswer top = CallService("GET", board + "?span=" + span + "&limit=10", "", "", "",
-                                              options_.callTimeoutMs, &stop_);
-        const ServiceAnswer around =
-            CallService("GET", board + "/around/" + PlayerId() + "?span=" + span + "&radius=2", "", "", "",
-                        options_.callTimeoutMs, &stop_);
-        long long total = 0;
-        std::vector<BoardEntry> entries = EntriesOf(top, total);
-        long long aroundTotal = 0;
-        for (BoardEntry& entry : EntriesOf(around, aroundTotal)) {
-            if (entry.rank > (entries.empty() ? 0 : entries.back().rank)) {
-                entries.push_back(std::move(entry));
+        std::vector<RecordsPanel::Row> rows;
+        long long shownRank = 0;
+        for (const BoardEntry& entry : entries) {
+            if (shownRank != 0 && entry.rank > shownRank + 1) {
+                rows.push_back(RecordsPanel::Row{"", "...", "", "", false});
             }
+            shownRank = entry.rank;
+            const bool mine = entry.player == me;
+            rows.push_back(RecordsPanel::Row{mine ? "\uf005" : "\uf091", entry.name,
+                                             "#" + std::to_string(entry.rank) + (mine ? "  You" : ""),
+                                             std::to_string(entry.score), mine});
         }
-        const bool offline = top.status != 200;
-        const std::string me = PlayerId();
-        MainThreadQueue::Post([this, span, entries = std::move(entries), total, offline, me] {
-            if (offline) {
-                local_.ShowLocalLeaderboard("You are offline: these are this device's scores");
-                return;
-            }
-            std::vector<RecordsPanel::Row> rows;
-            long long shownRank = 0;
-            for (const BoardEntry& entry : entries) {
-                if (shownRank != 0 && entry.rank > shownRank + 1) {
-                    rows.push_back(RecordsPanel::Row{"", "...", "", "", false});
-                }
-                shownRank = entry.rank;
-                const bool mine = entry.player == me;
-                rows.push_back(RecordsPanel::Row{mine ? "\uf005" : "\uf091", entry.name,
-                                                 "#" + std::to_string(entry.rank) + (mine ? "  You" : ""),
-                                                 std::to_string(entry.score), mine});
-            }
-            std::vector<RecordsPanel::Action> tabs;
-            for (const char* other : {"day", "week", "all"}) {
-                const std::string name = other;
-                tabs.push_back(RecordsPanel::Action{
-                    name == span ? std::string("\u2022 ") + SpanTitle(name) : SpanTitle(name),
-                    [this, name] { ShowBoard(name); }});
-            }
-            const std::string players = std::to_string(total) + (total == 1 ? " player" : " players");
-            local_.ShowLeaderboardRows(std::string(SpanTitle(span)) + " - " + players, rows, std::move(tabs));
-        });
+        std::vector<RecordsPanel::Action> tabs;
+        for (const char* other : {"day", "week", "all"}) {
+            const std::string name = other;
+            tabs.push_back(RecordsPanel::Action{
+                name == span ? std::string("\u2022 ") + SpanTitle(name) : SpanTitle(name),
+                [this, name] { ShowBoard(name); }});
+        }
+        const std::string players = std::to_string(total) + (total == 1 ? " player" : " players");
+        local_.ShowLeaderboardRows(std::string(SpanTitle(span)) + " - " + players, rows, std::move(tabs));
     });
-    wake_.notify_all();
 }
 
 void ServerGameServices::ShowAchievementsUI() {
@@ -203,10 +230,8 @@ void ServerGameServices::LoadLocalUserScore(
     const std::string& leaderboardName,
     std::function<void(const std::string& leaderboardName, std::optional<std::int64_t> score)> callback) {
     std::lock_guard lock(mutex_);
-    reads_.push_back([this, leaderboardName, callback = std::move(callback)] {
-        const ServiceAnswer answer = CallService(
-            "GET", options_.url + "/v1/leaderboards/" + kBoard + "/players/" + PlayerId() + "?span=all", "",
-            "", "", options_.callTimeoutMs, &stop_);
+    Call read{"GET", std::string("/v1/leaderboards/") + kBoard + "/players/" + player_ + "?span=all"};
+    read.answered = [leaderboardName, callback](const ServiceAnswer& answer) {
         std::optional<std::int64_t> score;
         if (answer.status == 200) {
             if (std::optional<Json> json = ParseJson(answer.body);
@@ -215,7 +240,8 @@ void ServerGameServices::LoadLocalUserScore(
             }
         }
         MainThreadQueue::Post([leaderboardName, callback, score] { callback(leaderboardName, score); });
-    });
+    };
+    reads_.push_back(std::move(read));
     wake_.notify_all();
 }
 
@@ -229,6 +255,7 @@ void ServerGameServices::QueueRun(const std::string& code) {
         std::fprintf(stderr, "blockhop: a run could not be queued for the server (the disk refused it)\n");
         return;
     }
+    Kept();
     std::lock_guard lock(mutex_);
     queued_ = true;
     wake_.notify_all();
@@ -239,13 +266,20 @@ std::string ServerGameServices::PlayerId() const {
     return player_;
 }
 
+// Without threads the calls move only with the frames, so these tell the present state at once.
 bool ServerGameServices::WaitUntilDelivered(long timeoutMs) {
+    if (!HasThreads()) {
+        timeoutMs = 0;
+    }
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     std::unique_lock lock(mutex_);
     return delivered_.wait_until(lock, deadline, [this] { return !queued_ && outbox_->Count() == 0; });
 }
 
 bool ServerGameServices::WaitUntilIdle(long timeoutMs) {
+    if (!HasThreads()) {
+        timeoutMs = 0;
+    }
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     std::unique_lock lock(mutex_);
     return delivered_.wait_until(lock, deadline,
@@ -253,141 +287,206 @@ bool ServerGameServices::WaitUntilIdle(long timeoutMs) {
 }
 
 template <typename Ready>
-void ServerGameServices::Await(std::unique_lock<std::mutex>& lock,
-                               std::chrono::steady_clock::time_point deadline, Ready ready) {
+void ServerGameServices::Await(std::unique_lock<std::mutex>& lock, Clock::time_point deadline, Ready ready) {
     waiting_ = true;
     delivered_.notify_all();
     wake_.wait_until(lock, deadline, [&] { return stop_ || ready(); });
     waiting_ = false;
 }
 
+std::optional<ServerGameServices::Call> ServerGameServices::NextCall(Clock::time_point now) {
+    idle_ = false;
+    if (now < notBefore_) {
+        return std::nullopt;
+    }
+    if (!servicesHere_) {
+        servicesHere_ = options_.servicesHere ? options_.servicesHere() : std::optional<bool>(true);
+        if (!servicesHere_) {
+            // Not known yet: looked at again shortly.
+            notBefore_ = now + std::chrono::milliseconds(50);
+            return std::nullopt;
+        }
+    }
+    if (!*servicesHere_) {
+        idle_ = true;
+        return std::nullopt;
+    }
+    if (!signedIn_) {
+        return player_.empty() && !LoadCredential() ? RegisterCall() : SignInCall();
+    }
+    if (!reads_.empty()) {
+        Call read = std::move(reads_.front());
+        reads_.pop_front();
+        if (fresh_ && options_.skipKnownEmptyReads && read.path.find("/players/") != std::string::npos) {
+            read.answered(ServiceAnswer{404, "", -1, ""});
+            return NextCall(now);
+        }
+        return read;
+    }
+    queued_ = false;
+    if (std::optional<RunOutbox::Item> item = outbox_->Oldest()) {
+        return SendCall(std::move(*item));
+    }
+    idle_ = true;
+    delivered_.notify_all();
+    return std::nullopt;
+}
+
 void ServerGameServices::Work() {
     std::unique_lock lock(mutex_);
     while (!stop_) {
-        if (!signedIn_) {
-            if (!SignIn(lock)) {
-                Backoff(lock, -1);
-                continue;
-            }
-            retryMs_ = 0;
-            if (!loginAnnounced_) {
-                MainThreadQueue::Post([this] {
-                    {
-                        std::lock_guard inner(mutex_);
-                        loginAnnounced_ = true;
-                    }
-                    UserLoginSucceeded.Raise();
-                });
+        std::optional<Call> call = NextCall(Clock::now());
+        if (!call) {
+            if (idle_) {
+                Await(lock, Clock::now() + std::chrono::hours(24),
+                      [this] { return queued_ || !reads_.empty(); });
+            } else {
+                // A run queued meanwhile waits too: the server asked for the pause, and order is kept.
+                Await(lock, notBefore_, [] { return false; });
             }
             continue;
         }
-        if (!reads_.empty()) {
-            std::function<void()> read = std::move(reads_.front());
-            reads_.pop_front();
-            lock.unlock();
-            read();
-            lock.lock();
-            continue;
+        const std::string url = options_.url + call->path;
+        const std::string token = call->withToken ? token_ : std::string();
+        lock.unlock();
+        const ServiceAnswer answer = CallService(call->method, url, token, call->contentType, call->body,
+                                                 options_.callTimeoutMs, &stop_);
+        lock.lock();
+        if (!stop_) {
+            call->answered(answer);
         }
-        queued_ = false;
-        if (outbox_->Count() > 0) {
-            if (SendOldest(lock)) {
-                retryMs_ = 0;
-            }
-            continue;
-        }
-        Await(lock, std::chrono::steady_clock::now() + std::chrono::hours(24),
-              [this] { return queued_ || !reads_.empty(); });
     }
 }
 
-void ServerGameServices::Backoff(std::unique_lock<std::mutex>& lock, long retryAfterSeconds) {
+bool ServerGameServices::FrameTurn() {
+    std::unique_lock lock(mutex_);
+    if (inFlight_) {
+        ServiceAnswer answer;
+        if (!PollServiceCall(callInFlight_, answer)) {
+            return false;
+        }
+        Call call = std::move(*inFlight_);
+        inFlight_.reset();
+        call.answered(answer);
+    }
+    // Idle with nothing new: the outbox is not looked at every frame.
+    if (idle_ && !queued_ && reads_.empty() && signedIn_) {
+        waiting_ = true;
+        return false;
+    }
+    std::optional<Call> call = NextCall(Clock::now());
+    waiting_ = !call;
+    if (call) {
+        callInFlight_ = StartServiceCall(call->method, options_.url + call->path,
+                                         call->withToken ? token_ : std::string(), call->contentType,
+                                         call->body, options_.callTimeoutMs);
+        inFlight_ = std::move(call);
+    }
+    delivered_.notify_all();
+    return false;
+}
+
+void ServerGameServices::Backoff(long retryAfterSeconds) {
     retryMs_ = retryMs_ == 0 ? options_.firstRetryMs : std::min(retryMs_ * 2, options_.maxRetryMs);
     const long waitMs =
         std::max(retryMs_, retryAfterSeconds > 0 ? std::min(retryAfterSeconds, 3600L) * 1000 : 0);
-    // A run queued meanwhile waits too: the server asked for the pause, and order is kept.
-    Await(lock, std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs), [] { return false; });
+    notBefore_ = Clock::now() + std::chrono::milliseconds(waitMs);
 }
 
-bool ServerGameServices::SignIn(std::unique_lock<std::mutex>& lock) {
-    if (player_.empty() && !LoadCredential() && !Register(lock)) {
-        return false;
-    }
-    const std::string body = Json{{"player", player_}, {"secret", secret_}}.dump();
-    lock.unlock();
-    const ServiceAnswer answer = CallService("POST", options_.url + "/v1/sessions", "", "application/json",
-                                             body, options_.callTimeoutMs, &stop_);
-    lock.lock();
-    if (answer.status == 401) {
-        // The server no longer knows this device (its data was reset): it starts as a new player.
-        std::fprintf(stderr, "blockhop: the server does not know this device; registering it again\n");
-        player_.clear();
-        outbox_->ForgetDelivered();
-        return false;
-    }
-    std::optional<Json> json = answer.status == 200 ? ParseJson(answer.body) : std::nullopt;
-    if (!json || StringField(*json, "token").empty()) {
-        return false;
-    }
-    token_ = StringField(*json, "token");
-    signedIn_ = true;
-    return true;
+ServerGameServices::Call ServerGameServices::SignInCall() {
+    Call call{"POST", "/v1/sessions", false, "application/json",
+              Json{{"player", player_}, {"secret", secret_}}.dump()};
+    call.answered = [this](const ServiceAnswer& answer) {
+        if (answer.status == 401) {
+            // The server no longer knows this device (its data was reset): it starts as a new player.
+            std::fprintf(stderr, "blockhop: the server does not know this device; registering it again\n");
+            player_.clear();
+            outbox_->ForgetDelivered();
+            Backoff(-1);
+            return;
+        }
+        std::optional<Json> json = answer.status == 200 ? ParseJson(answer.body) : std::nullopt;
+        if (!json || StringField(*json, "token").empty()) {
+            Backoff(-1);
+            return;
+        }
+        token_ = StringField(*json, "token");
+        signedIn_ = true;
+        retryMs_ = 0;
+        if (!loginAnnounced_) {
+            MainThreadQueue::Post([this] {
+                {
+                    std::lock_guard inner(mutex_);
+                    loginAnnounced_ = true;
+                }
+                UserLoginSucceeded.Raise();
+            });
+        }
+    };
+    return call;
 }
 
-bool ServerGameServices::Register(std::unique_lock<std::mutex>& lock) {
+ServerGameServices::Call ServerGameServices::RegisterCall() {
     std::string name = options_.playerName;
     if (name.empty()) {
         // Players on one board are told apart until they pick a name of their own.
         std::random_device random;
         name = "Player " + std::to_string(1000 + random() % 9000);
     }
-    const std::string body = Json{{"name", name}}.dump();
-    lock.unlock();
-    const ServiceAnswer answer = CallService("POST", options_.url + "/v1/players", "", "application/json",
-                                             body, options_.callTimeoutMs, &stop_);
-    lock.lock();
-    std::optional<Json> json = answer.status == 201 ? ParseJson(answer.body) : std::nullopt;
-    if (!json) {
-        if (answer.status != 0) {
-            std::fprintf(stderr, "blockhop: the server refused to register this device (%ld)\n",
-                         answer.status);
+    Call call{"POST", "/v1/players", false, "application/json", Json{{"name", name}}.dump()};
+    call.answered = [this](const ServiceAnswer& answer) {
+        std::optional<Json> json = answer.status == 201 ? ParseJson(answer.body) : std::nullopt;
+        if (!json) {
+            if (answer.status != 0) {
+                std::fprintf(stderr, "blockhop: the server refused to register this device (%ld)\n",
+                             answer.status);
+            }
+            Backoff(-1);
+            return;
         }
-        return false;
-    }
-    const std::string player = StringField(*json, "player");
-    const std::string secret = StringField(*json, "secret");
-    if (player.empty() || secret.empty() || !StoreCredential(player, secret)) {
-        return false;
-    }
-    player_ = player;
-    secret_ = secret;
-    return true;
+        const std::string player = StringField(*json, "player");
+        const std::string secret = StringField(*json, "secret");
+        if (player.empty() || secret.empty() || !StoreCredential(player, secret)) {
+            Backoff(-1);
+            return;
+        }
+        Kept();
+        player_ = player;
+        secret_ = secret;
+        fresh_ = true;
+    };
+    return call;
 }
 
-bool ServerGameServices::SendOldest(std::unique_lock<std::mutex>& lock) {
-    std::optional<RunOutbox::Item> item = outbox_->Oldest();
-    if (!item) {
-        return true;
-    }
-    const std::string token = token_;
-    lock.unlock();
-    const ServiceAnswer answer = CallService("POST", options_.url + "/v1/runs", token, "text/plain",
-                                             item->code, options_.callTimeoutMs, &stop_);
-    lock.lock();
-    if (IsDefinitive(answer.status)) {
-        if (answer.status >= 400) {
-            std::fprintf(stderr, "blockhop: the server refused a run (%ld): %s\n", answer.status,
-                         answer.body.c_str());
+ServerGameServices::Call ServerGameServices::SendCall(RunOutbox::Item item) {
+    Call call{"POST", "/v1/runs", true, "text/plain", item.code};
+    call.answered = [this, id = item.id](const ServiceAnswer& answer) {
+        if (IsDefinitive(answer.status)) {
+            if (answer.status >= 400) {
+                std::fprintf(stderr, "blockhop: the server refused a run (%ld): %s\n", answer.status,
+                             answer.body.c_str());
+            } else {
+                fresh_ = false;
+            }
+            outbox_->Delivered(id);
+            Kept();
+            retryMs_ = 0;
+            return;
         }
-        outbox_->Delivered(item->id);
-        return true;
+        if (answer.status == 401) {
+            signedIn_ = false;
+            retryMs_ = 0;
+            return;
+        }
+        Backoff(answer.retryAfter);
+    };
+    return call;
+}
+
+void ServerGameServices::Kept() {
+    if (!HasThreads()) {
+        StoreCommits::Committed();
     }
-    if (answer.status == 401) {
-        signedIn_ = false;
-        return true;
-    }
-    Backoff(lock, answer.retryAfter);
-    return false;
 }
 
 bool ServerGameServices::LoadCredential() {

@@ -4,25 +4,154 @@
 #include <algorithm>
 #include <cstdlib>
 
-#ifndef __EMSCRIPTEN__
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#else
+#include <map>
+#include <mutex>
+
 #include <curl/curl.h>
 
 #include "platform/net/CurlLibrary.h"
 #endif
 
-namespace engine {
-
 #ifdef __EMSCRIPTEN__
 
-// The page has no libcurl and no worker threads of this kind: it plays with the local records.
+namespace {
+
+constexpr std::size_t kMaxAnswerBytes = 1 << 20;
+
+}  // namespace
+
+// The page's side of a call, kept in Module.blockhopCalls by id until it is collected: the browser's
+// fetch, without cookies, never redirected, given up after `timeoutMs`.
+// clang-format off
+EM_JS(void, BlockhopCallStart, (int id, const char* method, const char* url, const char* token,
+                                const char* type, const char* body, int bodySize, int timeoutMs, int maxBytes), {
+    var calls = Module["blockhopCalls"] || (Module["blockhopCalls"] = {});
+    var call = {done: false, status: 0, body: "", retryAfter: -1, error: "", controller: new AbortController()};
+    calls[id] = call;
+    var timer = setTimeout(function() { call.controller.abort(); }, timeoutMs);
+    var finish = function(status, text, error) {
+        clearTimeout(timer);
+        call.status = status;
+        call.body = text;
+        call.error = error;
+        call.done = true;
+    };
+    var headers = {};
+    var bearer = UTF8ToString(token);
+    if (bearer.length) {
+        headers["Authorization"] = "Bearer " + bearer;
+    }
+    var init = {method: UTF8ToString(method), headers: headers, signal: call.controller.signal,
+                credentials: "omit", cache: "no-store", redirect: "error"};
+    if (bodySize > 0) {
+        headers["Content-Type"] = UTF8ToString(type);
+        init.body = UTF8ToString(body, bodySize);
+    }
+    try {
+        fetch(UTF8ToString(url), init).then(function(response) {
+            var wait = response.headers.get("Retry-After");
+            var seconds = wait === null ? NaN : parseInt(wait, 10);
+            call.retryAfter = seconds >= 0 ? seconds : -1;
+            var status = response.status;
+            return response.text().then(function(text) {
+                if (text.length > maxBytes) {
+                    finish(0, "", "the answer is too long");
+                } else {
+                    finish(status, text, "");
+                }
+            });
+        }).catch(function() {
+            finish(0, "", call.controller.signal.aborted ? "no answer in time" : "the network request failed");
+        });
+    } catch (e) {
+        finish(0, "", "the request could not be made");
+    }
+});
+
+EM_JS(int, BlockhopCallDone, (int id), {
+    var call = (Module["blockhopCalls"] || {})[id];
+    return !call || call.done ? 1 : 0;
+});
+
+EM_JS(int, BlockhopCallNumber, (int id, int which), {
+    var call = (Module["blockhopCalls"] || {})[id];
+    return call ? (which === 0 ? call.status : call.retryAfter) : 0;
+});
+
+EM_JS(int, BlockhopCallTextLength, (int id, int error), {
+    var call = (Module["blockhopCalls"] || {})[id];
+    return call ? lengthBytesUTF8(error ? call.error : call.body) : 0;
+});
+
+EM_JS(void, BlockhopCallTextCopy, (int id, int error, char* buffer, int size), {
+    var call = (Module["blockhopCalls"] || {})[id];
+    stringToUTF8(call ? (error ? call.error : call.body) : "", buffer, size + 1);
+});
+
+EM_JS(void, BlockhopCallForget, (int id), {
+    var calls = Module["blockhopCalls"] || {};
+    if (calls[id] && !calls[id].done) {
+        calls[id].controller.abort();
+    }
+    delete calls[id];
+});
+// clang-format on
+
+namespace engine {
+
+namespace {
+
+int nextCall = 1;
+
+std::string CallText(int id, bool error) {
+    std::string text(static_cast<std::size_t>(BlockhopCallTextLength(id, error ? 1 : 0)), '\0');
+    BlockhopCallTextCopy(id, error ? 1 : 0, text.data(), static_cast<int>(text.size()));
+    return text;
+}
+
+}  // namespace
+
+int StartServiceCall(const std::string& method, const std::string& url, const std::string& token,
+                     const std::string& contentType, const std::string& body, long timeoutMs) {
+    const int id = nextCall++;
+    BlockhopCallStart(id, method.c_str(), url.c_str(), token.c_str(), contentType.c_str(), body.data(),
+                      static_cast<int>(body.size()), static_cast<int>(timeoutMs),
+                      static_cast<int>(kMaxAnswerBytes));
+    return id;
+}
+
+bool PollServiceCall(int id, ServiceAnswer& answer) {
+    if (BlockhopCallDone(id) == 0) {
+        return false;
+    }
+    answer.status = BlockhopCallNumber(id, 0);
+    answer.retryAfter = BlockhopCallNumber(id, 1);
+    answer.body = CallText(id, false);
+    answer.error = CallText(id, true);
+    BlockhopCallForget(id);
+    return true;
+}
+
+void CancelServiceCall(int id) {
+    BlockhopCallForget(id);
+}
+
+// The page has no libcurl: its calls are the browser's, started and collected by the frames.
 ServiceAnswer CallService(const std::string&, const std::string&, const std::string&, const std::string&,
                           const std::string&, long, const std::atomic<bool>*) {
     ServiceAnswer answer;
-    answer.error = "the page does not reach the server yet";
+    answer.error = "a page cannot wait for an answer";
     return answer;
 }
 
+}  // namespace engine
+
 #else
+
+namespace engine {
 
 namespace {
 
@@ -106,6 +235,39 @@ ServiceAnswer CallService(const std::string& method, const std::string& url, con
     return answer;
 }
 
-#endif
+namespace {
+
+std::mutex callsMutex;
+std::map<int, ServiceAnswer> answeredCalls;
+int nextCall = 1;
+
+}  // namespace
+
+int StartServiceCall(const std::string& method, const std::string& url, const std::string& token,
+                     const std::string& contentType, const std::string& body, long timeoutMs) {
+    ServiceAnswer answer = CallService(method, url, token, contentType, body, timeoutMs);
+    std::lock_guard lock(callsMutex);
+    const int id = nextCall++;
+    answeredCalls.emplace(id, std::move(answer));
+    return id;
+}
+
+bool PollServiceCall(int id, ServiceAnswer& answer) {
+    std::lock_guard lock(callsMutex);
+    auto it = answeredCalls.find(id);
+    if (it == answeredCalls.end()) {
+        return false;
+    }
+    answer = std::move(it->second);
+    answeredCalls.erase(it);
+    return true;
+}
+
+void CancelServiceCall(int id) {
+    std::lock_guard lock(callsMutex);
+    answeredCalls.erase(id);
+}
 
 }  // namespace engine
+
+#endif

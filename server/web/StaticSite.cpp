@@ -251,6 +251,8 @@ std::optional<HttpResponse> StaticSite::Serve(const HttpRequest& request) const 
     response.headers.emplace_back("ETag", chosen->etag);
     response.headers.emplace_back("Cache-Control", "no-cache");
     response.headers.emplace_back("X-Content-Type-Options", "nosniff");
+    // Tells the page that its own server hosts the services, so that it plays online by default.
+    response.headers.emplace_back("Blockhop-Services", "v1");
     if (Compressible(type)) {
         response.headers.emplace_back("Vary", "Accept-Encoding");
     }

@@ -6,6 +6,7 @@
 
 #include "platform/online/ServerGameServices.h"
 #include "platform/services/DesktopGameServices.h"
+#include "platform/system/Threads.h"
 #include "tests/platform/services/ServicesTestSupport.h"
 #include "tests/support/GameProcess.h"
 #include "tests/support/ServerProcess.h"
@@ -14,7 +15,8 @@
 namespace engine {
 namespace {
 
-class OnlineBoardTest : public ServicesTest {
+/// With threads (a worker makes the calls) and without (the frames start and collect them, as in a page).
+class OnlineBoardTest : public ServicesTest, public ::testing::WithParamInterface<bool> {
 protected:
     /// Runs frames until `name` shows `text` or about five seconds have passed.
     bool FramesUntilText(const std::string& name, const std::string& text) {
@@ -32,7 +34,8 @@ protected:
 // Three players of their own data folders on one server: the board shows each with their rank, name
 // and score, the player's own row marked, and the tabs switch the span; with the server gone the panel
 // says it is offline and shows the device's own scores.
-TEST_F(OnlineBoardTest, TheLeaderboardShowsThePlayersOfTheServerAndSaysWhenItIsOffline) {
+TEST_P(OnlineBoardTest, TheLeaderboardShowsThePlayersOfTheServerAndSaysWhenItIsOffline) {
+    ForceNoThreads(GetParam());
     const auto dir = UniqueTempFolder("board");
     auto server = std::make_unique<ServerProcess>((dir / "server").string());
     ASSERT_NE(server->Port(), 0) << server->Errors();
@@ -81,6 +84,11 @@ TEST_F(OnlineBoardTest, TheLeaderboardShowsThePlayersOfTheServerAndSaysWhenItIsO
     online.reset();
     local.Reset();
 }
+
+INSTANTIATE_TEST_SUITE_P(Threads, OnlineBoardTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& param) {
+                             return param.param ? "FramesWithoutThreads" : "WorkerThread";
+                         });
 
 }  // namespace
 }  // namespace engine

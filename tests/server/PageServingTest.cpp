@@ -111,6 +111,8 @@ TEST_F(ServerFixture, ServesThePageWithTypesCompressionAndRevalidation) {
     HttpReply head = Call("HEAD", "/index.js");
     EXPECT_EQ(head.status, 200);
     EXPECT_EQ(head.Header("content-length"), std::to_string(script.size()));
+    // The page asks its own address whether the services are here.
+    EXPECT_EQ(Call("HEAD", "/").Header("blockhop-services"), "v1");
     EXPECT_EQ(Call("POST", "/index.js", "x").status, 404);
 }
 
