@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "game/flow/GameManager.h"
+#include "game/frontend/SceneLayout.h"
 #include "game/progress/CoinManager.h"
 #include "game/progress/DailyRewardController.h"
 #include "game/progress/Utilities.h"
@@ -16,6 +17,7 @@
 #include "platform/services/DesktopRewardedAds.h"
 #include "platform/store/Settings.h"
 #include "platform/system/DateTime.h"
+#include "platform/ui/UiButton.h"
 #include "platform/ui/UiLabel.h"
 #include "platform/ui/UiRect.h"
 #include "tests/support/ScreensFixture.h"
@@ -50,6 +52,16 @@ protected:
         CoinManager::CoinsUpdated.Add(&ledger, &Ledger::OnCoins);
     }
     DailyRewardController& Daily() { return *DailyRewardController::Instance(); }
+    // The object that takes a press belongs to the reward popup (its dim or a blocker of it).
+    bool InPopup(const GameObject* hit) {
+        for (const engine::Transform* at = hit != nullptr ? &hit->GetTransform() : nullptr; at != nullptr;
+             at = at->Parent()) {
+            if (&at->GetGameObject() == Screens().rewardUI.Get()) {
+                return true;
+            }
+        }
+        return false;
+    }
     int Coins() { return CoinManager::Instance()->Coins(); }
     void ToGameOverScreen() {
         Press(Screens().playBtn);
@@ -131,20 +143,31 @@ TEST_F(RewardTest, ARestartPressedWhileThePopupAnimatesIsBlockedAndTheCoinsArriv
     Daily().minRewardValue = Daily().maxRewardValue = 30;
     Press(Screens().dailyRewardBtn);
     ASSERT_TRUE(Popup().isRewarding);
+    // The restart button lies under the popup: a press there is the popup's, not the button's.
+    const auto* restart = Screens().restartBtn->GetComponent<engine::UiButton>();
+    const engine::Vector2 at = Screens().restartBtn->GetComponent<engine::UiRect>()->ScreenCenter();
     for (const double wait : {0.1, 1.0, 1.0}) {
         driver->RunSeconds(wait);
+        EXPECT_TRUE(InPopup(ui->HitTest(at)));
         Press(Screens().restartBtn);
     }
     driver->RunSeconds(0.5);
     EXPECT_EQ(GameManager::Instance()->GetGameState(), GameState::GameOver) << "the scene was not reloaded";
     ASSERT_TRUE(RunUntil([&] { return !Popup().isRewarding; }, 600));
     EXPECT_EQ(Coins(), before + 30);
+    EXPECT_EQ(Popup().rewardText->Text(), "30");
     ASSERT_EQ(ledger.entries.size(), 1u);
     EXPECT_FALSE(Daily().CanRewardNow());
+    // Still covered by the popup until it is closed.
+    EXPECT_TRUE(InPopup(ui->HitTest(at)));
+    Press(Screens().restartBtn);
+    driver->RunSeconds(0.5);
+    EXPECT_EQ(restart->ClickCount(), 0);
+    EXPECT_EQ(GameManager::Instance()->GetGameState(), GameState::GameOver);
 
-    // Once the coins are in, the popup closes and the restart goes through.
-    Screens().HideRewardUI();
-    RunFrames(1);
+    // Once the coins are in, the popup's button closes it and the restart goes through.
+    Press(*FindUnder(*Screens().rewardUI, screen::names::kCollectButton));
+    EXPECT_FALSE(Shown(Screens().rewardUI));
     Press(Screens().restartBtn);
     driver->RunSeconds(0.4);
     EXPECT_EQ(GameManager::Instance()->GetGameState(), GameState::Playing);

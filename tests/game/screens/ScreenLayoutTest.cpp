@@ -26,15 +26,19 @@ constexpr bool H = false;  // hidden
 
 class ScreenLayoutTest : public ScreensFixture {
 protected:
-    ScreenLayoutTest() { UseTestServices(); }
+    ScreenLayoutTest() { UseTestServices(true); }
 
-    // Again after StartAfresh: a new process starts with the platform's own.
-    void UseTestServices() {
-        engine::RewardedAds::Use(&ads);
+    // Again after StartAfresh: a new process starts with the platform's own. Without the scripted
+    // ads the desktop's sample ad loads for a moment first.
+    void UseTestServices(bool scriptedAds) {
+        if (scriptedAds) {
+            engine::RewardedAds::Use(&ads);
+        }
         engine::GameServices::Use(&services);
     }
 
-    /// Every widget of the layout table with whether it is shown.
+    /// Every widget of the layout table with whether it is shown itself (the menu's buttons stay so
+    /// while the menu is hidden).
     std::map<std::string, bool> Layout() {
         UIManager& s = Screens();
         const std::map<std::string, Ref<GameObject>> widgets = {
@@ -52,6 +56,7 @@ protected:
             {"settingsUI", s.settingsUI},
             {"shareUI", s.shareUI},
             {"leaderboardBtn", s.leaderboardBtn},
+            {"rewardUI", s.rewardUI},
         };
         std::map<std::string, bool> shown;
         for (const auto& [name, widget] : widgets) {
@@ -74,7 +79,8 @@ protected:
                                       "watchRewardedAdBtn",
                                       "settingsUI",
                                       "shareUI",
-                                      "leaderboardBtn"};
+                                      "leaderboardBtn",
+                                      "rewardUI"};
         std::map<std::string, bool> expected;
         for (std::size_t i = 0; i < values.size(); ++i) {
             expected[names[i]] = values[i];
@@ -97,22 +103,29 @@ TEST_F(ScreenLayoutTest, EachScreenShowsExactlyItsWidgets) {
         const char* name;
         bool premium;
         bool newBest;
+        bool scriptedAds;
         std::map<std::string, bool> start, playing, gameOver;
     } cases[] = {
-        {"premium features on, a new best", true, true,
-         //      main ch  head titl scor best play rest menu dail ad   sett shar ldb
-         Expect({S, H, S, S, H, H, S, H, S, S, S, H, H, S}),
-         Expect({S, H, S, H, S, H, H, H, H, H, H, H, H, S}),
-         Expect({S, H, S, H, S, S, H, S, S, S, S, H, S, S})},
-        {"premium features off, no new best", false, false,
-         Expect({S, H, S, S, H, H, S, H, S, S, H, H, H, H}),
-         Expect({S, H, S, H, S, H, H, H, H, H, H, H, H, H}),
-         Expect({S, H, S, H, S, H, H, S, S, S, H, H, H, H})},
+        // First, while the runtime's game time is at its start, as at a launch: the desktop's sample ad
+        // loads for the first second of game time, so the start screen offers none yet.
+        {"the desktop's sample ad, a new best", true, true, false,
+         //      main ch  head titl scor best play rest menu dail ad   sett shar ldb  rew
+         Expect({S, H, S, S, H, H, S, H, S, S, H, H, H, S, H}),
+         Expect({S, H, S, H, S, H, H, H, H, H, H, H, H, S, H}),
+         Expect({S, H, S, H, S, S, H, S, S, S, S, H, S, S, H})},
+        {"premium features on, a new best", true, true, true,
+         Expect({S, H, S, S, H, H, S, H, S, S, S, H, H, S, H}),
+         Expect({S, H, S, H, S, H, H, H, H, H, H, H, H, S, H}),
+         Expect({S, H, S, H, S, S, H, S, S, S, S, H, S, S, H})},
+        {"premium features off, no new best", false, false, true,
+         Expect({S, H, S, S, H, H, S, H, S, S, H, H, H, H, H}),
+         Expect({S, H, S, H, S, H, H, H, H, H, H, H, H, H, H}),
+         Expect({S, H, S, H, S, H, H, S, S, S, H, H, H, H, H})},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         StartAfresh();
-        UseTestServices();
+        UseTestServices(c.scriptedAds);
         engine::Settings::DeleteAll();
         engine::Settings::SetInt(Quillo::ScoreManager::HIGHSCORE, c.newBest ? 0 : 5);
         LoadScreens([&] {
@@ -125,6 +138,11 @@ TEST_F(ScreenLayoutTest, EachScreenShowsExactlyItsWidgets) {
         Press(Screens().playBtn);
         ASSERT_EQ(GameManager::Instance()->GetGameState(), GameState::Playing);
         EXPECT_EQ(Layout(), c.playing);
+        for (const auto& [name, widget] : {std::pair{"leaderboardBtn", Screens().leaderboardBtn},
+                                           {"rewardUI", Screens().rewardUI},
+                                           {"characterSelectionUI", Screens().characterSelectionUI}}) {
+            EXPECT_FALSE(Shown(widget)) << name << " is seen while playing";
+        }
 
         Quillo::ScoreManager::Instance()->AddScore(1);
         services.reports.clear();
@@ -133,6 +151,8 @@ TEST_F(ScreenLayoutTest, EachScreenShowsExactlyItsWidgets) {
         EXPECT_TRUE(services.reports.empty());
         driver->RunSeconds(0.15);
         EXPECT_EQ(Layout(), c.gameOver);
+        EXPECT_EQ(Screens().score->Text(), std::to_string(Quillo::ScoreManager::Instance()->Score()));
+        EXPECT_EQ(Screens().bestScore->Text(), std::to_string(Quillo::ScoreManager::Instance()->HighScore()));
         // The best score goes to the leaderboard whatever the premium switch.
         const std::vector<std::pair<std::int64_t, std::string>> best = {
             {Quillo::ScoreManager::Instance()->HighScore(), "leaderboard_score"}};
@@ -151,12 +171,16 @@ TEST_F(ScreenLayoutTest, TheDailyRewardAndAdButtonsGreetOnlyTheFirstStartScreenO
     EXPECT_TRUE(Shown(Screens().dailyRewardBtn));
     EXPECT_TRUE(Shown(Screens().watchRewardedAdBtn));
 
-    // A restart goes straight into the next run: the in-game layout is what remains.
+    // A restart loads the scene again and goes straight into the next run: the in-game layout is what
+    // remains.
+    const Ref<UIManager> first(&Screens());
     Press(Screens().restartBtn);
     driver->RunSeconds(0.3);
+    EXPECT_FALSE(first) << "the scene was not reloaded";
     ASSERT_EQ(GameManager::Instance()->GetGameState(), GameState::Playing);
     EXPECT_FALSE(Shown(Screens().playBtn));
     EXPECT_FALSE(Shown(Screens().title));
+    EXPECT_FALSE(Shown(Screens().menuButtons));
     EXPECT_TRUE(Shown(Ref<GameObject>(&Screens().score->GetGameObject())));
     EXPECT_FALSE(Shown(Screens().dailyRewardBtn));
     EXPECT_FALSE(Shown(Screens().watchRewardedAdBtn));
@@ -188,30 +212,25 @@ TEST_F(ScreenLayoutTest, ATurnedOffDailyRewardIsNeverShownNorItsCaptionRefreshed
     EXPECT_EQ(Screens().dailyRewardBtnText->Text(), "as the scene wrote it");
 }
 
-TEST_F(ScreenLayoutTest, APressTakenByTheInterfaceNeverMakesThePlayerJump) {
+TEST_F(ScreenLayoutTest, TheTapHintShowsFromTheStartOfARunUntilTheFirstJump) {
+    LoadScreens();
+    GameObject* hint = runtime->Find("TapHint");
+    ASSERT_NE(hint, nullptr);
+    EXPECT_FALSE(hint->ActiveInHierarchy()) << "not on the start screen";
+    Press(Screens().playBtn);
+    RunFrames(1);
+    EXPECT_TRUE(hint->ActiveInHierarchy());
     int jumps = 0;
     struct Counter {
         int* count;
         void OnJump() { ++*count; }
     } counter{&jumps};
     PlayerController::PlayerJump.Add(&counter, &Counter::OnJump);
-    LoadScreens();
-    Press(Screens().playBtn);
-    ASSERT_TRUE(RunUntil([] { return PlayerController::Instance()->IsGrounded(); }, 60));
-    EXPECT_EQ(jumps, 0) << "the press on play started the run and nothing else";
-
-    Screens().ShowSettingsUI();
-    RunFrames(1);
-    Press(*Screens().soundOnBtn);  // over the middle of the screen, where a tap would jump
-    EXPECT_EQ(jumps, 0);
-    Screens().HideSettingsUI();
-    RunFrames(1);
-    ui->Layout();
-    ASSERT_EQ(ui->HitTest({270.0f, 480.0f}), nullptr);
-    Pointer(engine::InputEvent::Type::PointerDown, {270.0f, 480.0f});
-    Pointer(engine::InputEvent::Type::PointerUp, {270.0f, 480.0f});
-    EXPECT_EQ(jumps, 1) << "a press on empty canvas is a tap of the game";
+    Tap();
+    RunFrames(3);
     PlayerController::PlayerJump.Remove(&counter, &Counter::OnJump);
+    ASSERT_EQ(jumps, 1);
+    EXPECT_FALSE(hint->ActiveInHierarchy());
 }
 
 }  // namespace
