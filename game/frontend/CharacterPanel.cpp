@@ -95,21 +95,20 @@ void ComposeCharacterPanel(engine::Runtime& runtime, UIManager& manager, const M
     scroller->selectButon = select;
     scroller->unlockButton = unlock;
     scroller->lockButton = lock;
+    // Every button's click sound is bound already; the locked one does nothing more.
     const engine::Ref<CharacterScroller> ref(scroller);
-    Bind(*select->GetComponent<engine::UiButton>(), [ref] {
+    select->GetComponent<engine::UiButton>()->AddListener([ref] {
         if (ref) {
             ref->SelectCharacter();
         }
     });
-    Bind(*unlock->GetComponent<engine::UiButton>(), [ref] {
+    unlock->GetComponent<engine::UiButton>()->AddListener([ref] {
         if (ref) {
             ref->UnlockCharacter();
         }
     });
-    Bind(*lock->GetComponent<engine::UiButton>(), nullptr);
     // The copy at the screen's right is the next one in the catalogue.
     for (const auto& chevron : {std::pair{leftChevron, -1}, {rightChevron, 1}}) {
-        // Its click sound is bound already.
         chevron.first->GetComponent<engine::UiButton>()->AddListener([ref, offset = chevron.second] {
             if (ref) {
                 ref->Step(offset);

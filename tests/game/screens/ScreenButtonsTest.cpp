@@ -169,6 +169,29 @@ TEST_F(ScreenButtonsTest, TheCharacterPanelReplacesTheMainScreenOverTheBlurredGa
     EXPECT_FALSE(blur->Enabled());
 }
 
+// One press, one click, whoever binds the button's action.
+TEST_F(ScreenButtonsTest, EveryButtonOfTheCharacterPanelClicksOnce) {
+    LoadScreens();
+    Press(MenuButton(screen::names::kCharactersButton));
+    RunFrames(2);
+    const Quillo::Sound& click = SoundManager::Instance()->button;
+    GameObject& panel = *Screens().characterSelectionUI;
+    int pressed = 0;
+    for (const char* name : {"SelectButton", "UnlockButton", "LockButton", screen::names::kCharactersRight,
+                             screen::names::kCharactersLeft, screen::names::kCharactersBack}) {
+        GameObject* button = FindUnder(panel, name);
+        ASSERT_NE(button, nullptr) << name;
+        if (!button->ActiveInHierarchy()) {
+            continue;
+        }
+        ASSERT_TRUE(RunUntil([&] { return click.simultaneousPlayCount == 0; }, 120));
+        ASSERT_TRUE(Press(*button));
+        EXPECT_EQ(click.simultaneousPlayCount, 1) << name;
+        ++pressed;
+    }
+    EXPECT_GE(pressed, 4) << "one of the character's buttons, both chevrons and the back button";
+}
+
 TEST_F(ScreenButtonsTest, TheShareScreenGetsTheCapturesOnlyWhileSharingIsOn) {
     LoadScreens();
     Quillo::ScreenshotSharer& sharer = *Quillo::ScreenshotSharer::Instance();
