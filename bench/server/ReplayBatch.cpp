@@ -1,5 +1,7 @@
 #include "bench/server/ReplayBatch.h"
 
+#include <cstdlib>
+
 #include "bench/server/LoadClient.h"
 #include "tests/support/ReplayMaker.h"
 
@@ -26,6 +28,18 @@ std::vector<std::string> MakeReplayBatch(int count) {
     std::vector<std::string> codes;
     double ticks = 0;
     for (const MadeReplay& made : MakeReplays(count, 1000)) {
+        codes.push_back(made.code);
+        ticks += made.ticks;
+    }
+    meanTicks = codes.empty() ? 0 : ticks / double(codes.size());
+    return codes;
+}
+
+std::vector<std::string> MakeLongReplayBatch(int count) {
+    setenv("BLOCKHOP_SOURCE_DIR", BLOCKHOP_SOURCE_ROOT, 0);
+    std::vector<std::string> codes;
+    double ticks = 0;
+    for (const MadeReplay& made : CorpusPrefixReplays(count, 10)) {
         codes.push_back(made.code);
         ticks += made.ticks;
     }

@@ -1,101 +1,42 @@
 // make bench's figures of blockhop-server: board reads and around-me reads at 1,000 open connections on
-// boards of 1,000,000 players, the rank query, and verified submissions, with the server on 1 and on 4
-// cores. The server is the built program on a loopback port; the load comes from other cores.
-#include <sched.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
+// boards of 1,000,000 players, the rank query at 1,000,000 and 10,000,000 players, and verified
+// submissions, on SQLite and on Redis side by side (the server on 1 and on 4 cores; verification on
+// 1, 2, 4 and 8 worker or verifier processes). The server is the built program on a loopback port;
+// Redis a real redis-server on a core of its own; the load comes from other cores.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "bench/server/BenchProcess.h"
 #include "bench/server/LoadClient.h"
+#include "bench/server/RedisFigures.h"
 #include "bench/server/ReplayBatch.h"
 #include "server/store/RankBoard.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 constexpr int64_t kPlayers = 1000000;
 constexpr int kConnections = 1000;
 
-double Since(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
+// The server as a child pinned to `cpus`, with its store's options and `threads` for both its HTTP
+// threads and its workers unless `extra` says otherwise.
+std::unique_ptr<BenchChild> StartServer(const std::vector<std::string>& store, const std::vector<int>& cpus,
+                                        int threads, const std::vector<std::string>& extra = {}) {
+    std::string t = std::to_string(threads);
+    std::vector<std::string> args = {
+        BLOCKHOP_SERVER_BINARY, "--listen", "127.0.0.1:0",   "--threads", t,         "--verifiers", t,
+        "--rate-address",       "0",        "--rate-player", "0",         "--queue", "100000"};
+    args.insert(args.end(), store.begin(), store.end());
+    args.insert(args.end(), extra.begin(), extra.end());
+    return std::make_unique<BenchChild>(args, cpus);
 }
-
-// The CPUs this process may use, in order.
-std::vector<int> AllowedCpus() {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    sched_getaffinity(0, sizeof set, &set);
-    std::vector<int> cpus;
-    for (int i = 0; i < CPU_SETSIZE; ++i) {
-        if (CPU_ISSET(i, &set)) {
-            cpus.push_back(i);
-        }
-    }
-    return cpus;
-}
-
-void Pin(const std::vector<int>& cpus) {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    for (int cpu : cpus) {
-        CPU_SET(cpu, &set);
-    }
-    sched_setaffinity(0, sizeof set, &set);
-}
-
-// The server as a child pinned to `cpus`; its port, or 0.
-struct Server {
-    pid_t pid = -1;
-    int port = 0;
-    double startSeconds = 0;
-
-    Server(const std::string& dataDir, const std::vector<int>& cpus, int threads) {
-        int out[2];
-        if (pipe(out) != 0) {
-            return;
-        }
-        auto start = Clock::now();
-        pid = fork();
-        if (pid == 0) {
-            Pin(cpus);
-            dup2(out[1], 1);
-            close(out[0]);
-            std::string t = std::to_string(threads);
-            execl(BLOCKHOP_SERVER_BINARY, BLOCKHOP_SERVER_BINARY, "--data-dir", dataDir.c_str(), "--listen",
-                  "127.0.0.1:0", "--threads", t.c_str(), "--verifiers", t.c_str(), "--rate-address", "0",
-                  "--rate-player", "0", "--queue", "100000", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(out[1]);
-        std::string line;
-        char c = 0;
-        while (read(out[0], &c, 1) == 1 && c != '\n') {
-            line += c;
-        }
-        close(out[0]);
-        startSeconds = Since(start);
-        size_t colon = line.rfind(':');
-        if (line.find("listening") != std::string::npos && colon != std::string::npos) {
-            port = std::atoi(line.c_str() + colon + 1);
-        }
-    }
-    ~Server() {
-        if (pid > 0) {
-            kill(pid, SIGTERM);
-            waitpid(pid, nullptr, 0);
-        }
-    }
-};
 
 std::string Get(const std::string& path) {
     return "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
@@ -120,6 +61,19 @@ std::vector<std::string> SomePlayers(int port, int count) {
     return ids;
 }
 
+// Verifying processes at work on the short runs (the fixed cost of a submission shows) and on long
+// runs as players play them (the re-simulation dominates).
+void VerifierScalings(const std::string& work, const std::vector<int>& cpus) {
+    std::vector<std::string> shortRuns = MakeReplayBatch(1500);
+    char what[96];
+    std::snprintf(what, sizeof what, "short runs (%.0f ticks on average)", ReplayBatchMeanTicks());
+    VerifierScaling(work, cpus, shortRuns, what);
+    std::vector<std::string> longRuns = MakeLongReplayBatch(400);
+    std::snprintf(what, sizeof what, "long runs (the corpus's, cut short: %.0f ticks on average)",
+                  ReplayBatchMeanTicks());
+    VerifierScaling(work, cpus, longRuns, what);
+}
+
 void Row(const char* what, int cores, const LoadFigures& f, const char* goal) {
     std::printf("| %-44s | %d | %9.0f /s | %7.2f ms | %7.2f ms | %6llu | %6llu | %s |\n", what, cores,
                 f.PerSecond(), f.p50 * 1000, f.p99 * 1000, static_cast<unsigned long long>(f.failed),
@@ -132,6 +86,11 @@ void Row(const char* what, int cores, const LoadFigures& f, const char* goal) {
 int main(int argc, char** argv) {
     std::string work = argc > 1 ? argv[1] : "build/bench-server";
     std::vector<int> cpus = AllowedCpus();
+    // `blockhop_server_bench DIR scaling`: only the verifiers' table (quick to run again).
+    if (argc > 2 && std::string(argv[2]) == "scaling") {
+        VerifierScalings(work, cpus);
+        return 0;
+    }
     if (cpus.size() < 6) {
         std::printf("server bench: needs 6 CPUs (4 for the server, 2 for the load), has %zu\n", cpus.size());
         return 0;
@@ -142,7 +101,7 @@ int main(int argc, char** argv) {
     std::string board = work + "/board-1m";
     if (!std::filesystem::exists(board + "/seeded")) {
         std::filesystem::remove_all(board);
-        auto start = Clock::now();
+        auto start = BenchClock::now();
         std::string command = std::string(BLOCKHOP_SERVER_BINARY) + " seed --data-dir " + board +
                               " --players " + std::to_string(kPlayers) + " >/dev/null";
         if (std::system(command.c_str()) != 0) {
@@ -161,7 +120,7 @@ int main(int argc, char** argv) {
         for (int64_t i = 0; i < kPlayers; ++i) {
             ranks.Put({uint64_t(i + 1), int(random() % 500), i, uint64_t(i + 1)});
         }
-        auto start = Clock::now();
+        auto start = BenchClock::now();
         int64_t sum = 0;
         const int queries = 200000;
         for (int q = 0; q < queries; ++q) {
@@ -175,17 +134,40 @@ int main(int argc, char** argv) {
 
     std::printf("\n| server, 1,000 connections | cores | rate | p50 | p99 | failed | unanswered | goal |\n");
     std::printf("|---|---|---|---|---|---|---|---|\n");
-    for (int cores : {1, 4}) {
+    // Each board read on SQLite with the server on 1 and on 4 cores, then on Redis with the server on 4
+    // (Redis on a core of its own).
+    struct Setup {
+        const char* store;
+        int cores;
+    };
+    std::unique_ptr<BenchRedis> boardRedis;
+    for (Setup setup : {Setup{"SQLite", 1}, Setup{"SQLite", 4}, Setup{"Redis", 4}}) {
+        int cores = setup.cores;
+        bool redis = std::string(setup.store) == "Redis";
+        if (redis && cpus.size() < 9) {
+            std::printf("server bench: Redis needs a 9th CPU of its own; has %zu\n", cpus.size());
+            break;
+        }
+        if (redis) {
+            boardRedis = RedisBoard(work + "/redis-board-1m", cpus[8], kPlayers);
+            if (!boardRedis) {
+                break;
+            }
+        }
         std::vector<int> serverCpus(cpus.begin(), cpus.begin() + cores);
-        Server server(board, serverCpus, cores);
-        if (server.port == 0) {
+        auto server =
+            StartServer(redis ? std::vector<std::string>{"--redis", boardRedis->Url()}
+                              : std::vector<std::string>{"--data-dir", board},
+                        serverCpus, cores,
+                        redis ? std::vector<std::string>{"--verifiers", "0"} : std::vector<std::string>{});
+        if (server->Port() == 0) {
             std::printf("server bench: the server did not start\n");
             return 1;
         }
-        std::printf("| start with 1,000,000 players (ranks loaded) | %d | %.2f s | | | | | |\n", cores,
-                    server.startSeconds);
+        std::printf("| %s: start with 1,000,000 players (ranks loaded) | %d | %.2f s | | | | | |\n",
+                    setup.store, cores, server->StartSeconds());
         Pin(loadCpus);
-        std::vector<std::string> players = SomePlayers(server.port, 1000);
+        std::vector<std::string> players = SomePlayers(server->Port(), 1000);
         auto top = [](uint64_t) { return Get("/v1/leaderboards/leaderboard_score?span=all&limit=10"); };
         auto around = [&](uint64_t i) {
             return Get("/v1/leaderboards/leaderboard_score/around/" + players[i % players.size()] +
@@ -195,20 +177,24 @@ int main(int argc, char** argv) {
         // counted from when each was due.
         double steady = cores == 4 ? 20000 : 5000;
         std::string steadyText = cores == 4 ? "20,000/s" : "5,000/s";
-        Row("top ten, as fast as answered", cores, RunLoad(server.port, kConnections, 1.0, 4.0, top), "");
-        Row(("top ten, open load of " + steadyText).c_str(), cores,
-            RunLoad(server.port, kConnections, 1.0, 4.0, top, 0, steady), cores == 4 ? "p99 <= 20 ms" : "");
-        Row("around me, as fast as answered", cores, RunLoad(server.port, kConnections, 1.0, 4.0, around),
-            "");
-        Row(("around me, open load of " + steadyText).c_str(), cores,
-            RunLoad(server.port, kConnections, 1.0, 4.0, around, 0, steady),
+        Row((std::string(setup.store) + ": top ten, as fast as answered").c_str(), cores,
+            RunLoad(server->Port(), kConnections, 1.0, 4.0, top), "");
+        Row((std::string(setup.store) + ": top ten, open load of " + steadyText).c_str(), cores,
+            RunLoad(server->Port(), kConnections, 1.0, 4.0, top, 0, steady),
             cores == 4 ? "p99 <= 20 ms" : "");
-        LoadFigures record = RunLoad(server.port, 1, 0.2, 2.0, [&](uint64_t i) {
+        Row((std::string(setup.store) + ": around me, as fast as answered").c_str(), cores,
+            RunLoad(server->Port(), kConnections, 1.0, 4.0, around), "");
+        Row((std::string(setup.store) + ": around me, open load of " + steadyText).c_str(), cores,
+            RunLoad(server->Port(), kConnections, 1.0, 4.0, around, 0, steady),
+            cores == 4 ? "p99 <= 20 ms" : "");
+        LoadFigures record = RunLoad(server->Port(), 1, 0.2, 2.0, [&](uint64_t i) {
             return Get("/v1/leaderboards/leaderboard_score/players/" + players[i % players.size()]);
         });
-        Row("rank query over HTTP, one connection", cores, record, "<= 2 ms");
+        Row((std::string(setup.store) + ": rank query over HTTP, one connection").c_str(), cores, record,
+            "<= 2 ms");
         Pin(cpus);
     }
+    boardRedis.reset();
 
     // Verified submissions: every one a distinct real run, played again by the server's workers.
     std::vector<std::string> replays = MakeReplayBatch(1500);
@@ -221,12 +207,12 @@ int main(int argc, char** argv) {
         std::string data = work + "/submit-" + std::to_string(cores);
         std::filesystem::remove_all(data);
         std::vector<int> serverCpus(cpus.begin(), cpus.begin() + cores);
-        Server server(data, serverCpus, cores);
+        auto server = StartServer({"--data-dir", data}, serverCpus, cores);
         Pin(loadCpus);
-        std::vector<std::string> tokens = SignUpMany(server.port, 64);
+        std::vector<std::string> tokens = SignUpMany(server->Port(), 64);
         // Each replay once: a replay sent again is answered from the store without being played.
         LoadFigures submit = RunLoad(
-            server.port, 64, 0, 60.0,
+            server->Port(), 64, 0, 60.0,
             [&](uint64_t i) {
                 const std::string& replay = replays[i % replays.size()];
                 return "POST /v1/runs HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Bearer " +
@@ -238,6 +224,11 @@ int main(int argc, char** argv) {
         Row("POST /v1/runs, 64 connections", cores, submit, ">= 300/s per core");
         Pin(cpus);
     }
+
+    if (cpus.size() >= 9) {
+        RankQueryAtTenMillion(work + "/redis-rank-10m", cpus[8]);
+    }
+    VerifierScalings(work, cpus);
 
     // One worker playing the bot's runs of the checked-in corpus (60 to 90 points, as players score).
     {
@@ -256,7 +247,7 @@ int main(int argc, char** argv) {
         }
         out.close();
         Pin({cpus[0]});
-        auto start = Clock::now();
+        auto start = BenchClock::now();
         std::string command =
             std::string(BLOCKHOP_SERVER_BINARY) + " verify-worker < " + codes + " > /dev/null";
         int status = std::system(command.c_str());

@@ -56,7 +56,7 @@ struct Options {
     int queue = 0;
     int verifyTimeoutMs = 10000;
     int verifyWaitMs = 8000;
-    int claimAfterMs = 0;  ///< 0: twice the job timeout and a little more
+    int claimAfterMs = 0;  ///< 0: four times the job timeout and a little more
     int64_t players = 0;
     ApiSettings api;
 };
@@ -272,7 +272,8 @@ StreamVerifierSettings StreamSettings(const Options& options, const RedisAddress
     StreamVerifierSettings stream;
     stream.address = address;
     stream.consumer = consumer;
-    stream.threads = workers;
+    // Two jobs in hand per worker: one plays while the other waits on Redis (its commit and the next read).
+    stream.threads = 2 * workers;
     stream.claimAfter = std::chrono::milliseconds(
         options.claimAfterMs > 0 ? options.claimAfterMs : 2 * options.verifyTimeoutMs + 5000);
     return stream;

@@ -14,9 +14,10 @@ namespace server {
 struct StreamVerifierSettings {
     RedisAddress address;
     std::string consumer;  ///< this process's name in the consumer group (its threads add a number)
-    int threads = 1;       ///< jobs in hand at once; the pool should have as many workers
+    int threads = 1;       ///< jobs in hand at once; beyond the pool's workers they wait in its queue
     /// A job a verifier took and has not acknowledged for this long is taken over by another: its
-    /// verifier is taken for dead. Longer than a job can take (the pool's timeout, twice).
+    /// verifier is taken for dead. Longer than a job can take in hand (waiting for a worker, then the
+    /// pool's timeout, twice).
     std::chrono::milliseconds claimAfter{30000};
 };
 

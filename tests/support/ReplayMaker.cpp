@@ -153,3 +153,33 @@ std::vector<MadeReplay> CorpusReplays() {
     }
     return replays;
 }
+
+std::vector<MadeReplay> CorpusPrefixReplays(int count, size_t minTaps) {
+    std::vector<Replay> corpus;
+    for (const MadeReplay& made : CorpusReplays()) {
+        std::string reason;
+        if (auto replay = DecodeReplayCode(made.code, reason)) {
+            corpus.push_back(*replay);
+        }
+    }
+    // Cut every run one tap shorter in turn, so that long and shorter runs mix at any count.
+    std::vector<MadeReplay> replays;
+    for (size_t cut = 0; int(replays.size()) < count; ++cut) {
+        bool any = false;
+        for (const Replay& replay : corpus) {
+            if (replay.tapTicks.size() < minTaps + cut || int(replays.size()) >= count) {
+                continue;
+            }
+            any = true;
+            std::vector<uint32_t> taps(replay.tapTicks.begin(), replay.tapTicks.end() - long(cut));
+            MadeReplay made;
+            if (Play(replay.seed, taps, made, replay.character)) {
+                replays.push_back(made);
+            }
+        }
+        if (!any) {
+            break;
+        }
+    }
+    return replays;
+}

@@ -22,6 +22,9 @@ std::vector<MadeReplay> MakeScoringReplays(int count, uint64_t firstSeed, int mi
 
 /// The replays of the checked-in corpus (runs the game's bot played), replayed here for their scores.
 std::vector<MadeReplay> CorpusReplays();
+/// Up to `count` long runs as players play them: the corpus's runs cut after their first N taps (from
+/// all of them down to `minTaps`), each played to where it then ends. All valid, all different.
+std::vector<MadeReplay> CorpusPrefixReplays(int count, size_t minTaps);
 
 /// The replay with its claimed score moved by `delta` (its checksum made right again).
 std::string ForgeScore(const std::string& code, int delta);
