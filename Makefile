@@ -62,11 +62,13 @@ serve: build web
 serve-redis: build web
 	@./scripts/serve-redis $(SERVE_PORT)
 
-# The browser build played in headless Chromium; pictures of the screens land in build/web-test/.
+# The browser build played in headless Chromium, and its verifier playing the replay corpus in node and
+# Chromium; pictures of the screens land in build/web-test/.
 # (`make web` has installed what it needs: Emscripten, Chromium, Playwright.) The online test plays the
 # page served by the desktop build's blockhop-server.
 web-test: build web
 	@node web/test/serve-test.mjs
+	@node web/test/verifier.mjs
 	@node web/test/save-sync.mjs
 	@node web/test/run.mjs
 	@node web/test/phone.mjs

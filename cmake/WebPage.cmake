@@ -32,3 +32,16 @@ find_program(BLOCKHOP_NODE node REQUIRED)
 add_custom_command(TARGET blockhop_web POST_BUILD
   COMMAND ${BLOCKHOP_NODE} ${web_dir}/app-files.mjs --root ${BLOCKHOP_WEB_OUTPUT}
   COMMENT "Writing the app's manifest, icons and service worker" VERBATIM)
+
+# The verifier beside the page (verifier.js and verifier.wasm): the run's simulation alone, a module that
+# a page, a worker or node loads (`BlockhopVerifier()`) to play replays again, one at a time.
+add_executable(blockhop_web_verifier WebVerifier.cpp)
+target_link_libraries(blockhop_web_verifier PRIVATE game_replay)
+set_target_properties(blockhop_web_verifier PROPERTIES OUTPUT_NAME verifier SUFFIX .js
+                      RUNTIME_OUTPUT_DIRECTORY ${BLOCKHOP_WEB_OUTPUT})
+target_link_options(blockhop_web_verifier PRIVATE
+  --no-entry
+  -sMODULARIZE=1 -sEXPORT_NAME=BlockhopVerifier
+  -sENVIRONMENT=web,worker,node
+  -sALLOW_MEMORY_GROWTH=1
+  -sEXPORTED_RUNTIME_METHODS=ccall)
