@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 PLAY_ARGS ?=
 
-.PHONY: setup build play test bench asan tsan web serve-web serve serve-redis web-test format format-check clean
+.PHONY: setup build play test bench asan tsan determinism fuzz web serve-web serve serve-redis web-test format format-check clean
 
 setup:
 	@./scripts/setup
@@ -37,6 +37,19 @@ tsan: setup
 	@cmake --preset tsan >/dev/null
 	@cmake --build --preset tsan -j $(JOBS)
 	@ctest --preset tsan
+
+# The replay corpus played by the game built three more ways, each in a folder of its own: clang, Debug
+# and -O3 -march=native (build/det-*), every replay to the hash the native build recorded.
+determinism:
+	@./scripts/setup --clang
+	@JOBS=$(JOBS) ./scripts/determinism
+
+# The replay decoder and the verifier under libFuzzer with the sanitizers, FUZZ_SECONDS (60) each, seeded
+# from the replay corpus; what it finds is kept in build/fuzz-found/.
+FUZZ_SECONDS ?= 60
+fuzz:
+	@./scripts/setup --clang
+	@JOBS=$(JOBS) FUZZ_SECONDS=$(FUZZ_SECONDS) ./scripts/fuzz
 
 # The browser build (build/web): its libraries from Debian's sources first (cached), then the page.
 web:
