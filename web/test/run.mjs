@@ -211,8 +211,9 @@ function Share(image, box, colour, tolerance) {
   return CountPixels(image, inner, colour, tolerance);
 }
 
+// The page's own download; the verifier beside it (verifier.wasm) is loaded only by what verifies runs.
 async function GzipSizes(root) {
-  const names = (await fs.readdir(root)).filter((name) => /\.(wasm|data)$/.test(name));
+  const names = (await fs.readdir(root)).filter((name) => /^index\.(wasm|data)$/.test(name));
   const sizes = [];
   for (const name of names.sort()) {
     const bytes = await fs.readFile(path.join(root, name));
