@@ -34,15 +34,6 @@ using engine::Vector3;
 
 namespace {
 
-// Templates outlive the scene: each load after the first finds the ones the first built.
-GameObject* SharedTemplate(Runtime& runtime, const std::string& name,
-                           const std::function<void(GameObject&)>& build) {
-    if (GameObject* built = runtime.FindTemplate(name)) {
-        return built;
-    }
-    return runtime.Template(name, build);
-}
-
 void Dress(const std::function<void(GameObject&)>& dress, GameObject& object) {
     if (dress) {
         dress(object);
@@ -231,6 +222,14 @@ void EnsureKeeper(Runtime& runtime, const char* name) {
 }
 
 }  // namespace
+
+GameObject* SharedTemplate(Runtime& runtime, const std::string& name,
+                           const std::function<void(GameObject&)>& build) {
+    if (GameObject* built = runtime.FindTemplate(name)) {
+        return built;
+    }
+    return runtime.Template(name, build);
+}
 
 void DefineRunLayers() {
     engine::Layers::Define(kSliderLayer, "Slider");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -19,6 +20,11 @@ struct RunDress {
     std::function<void(engine::GameObject&)> coin;
     std::function<void(engine::GameObject&)> ground;
 };
+
+/// The template called `name`, built by `build` the first time. Templates outlive the scene: each load
+/// after the first finds the ones the first built.
+engine::GameObject* SharedTemplate(engine::Runtime& runtime, const std::string& name,
+                                   const std::function<void(engine::GameObject&)>& build);
 
 /// Names the run's layers (once per process is enough; again is harmless).
 void DefineRunLayers();

@@ -2,24 +2,14 @@
 
 #include "game/characters/Character.h"
 #include "game/characters/CharacterManager.h"
-#include "game/course/CoinController.h"
-#include "game/course/CoinScript.h"
-#include "game/course/MidPointScript.h"
-#include "game/course/SliderScript.h"
-#include "game/course/SliderSpawner.h"
-#include "game/flow/GameManager.h"
 #include "game/flow/RunPause.h"
 #include "game/frontend/SceneScreens.h"
 #include "game/look/BonusBurst.h"
 #include "game/look/ChallengeMarker.h"
 #include "game/look/SceneVisuals.h"
 #include "game/player/CharacterAnimationController.h"
-#include "game/player/GameFloor.h"
-#include "game/player/GroundScript.h"
 #include "game/player/MouseDetector.h"
 #include "game/player/PlayerController.h"
-#include "game/player/PlayerMissSliderDetector.h"
-#include "game/player/PlayerTrigger.h"
 #include "game/progress/CoinManager.h"
 #include "game/progress/ScoreManager.h"
 #include "game/progress/SoundManager.h"
@@ -30,30 +20,14 @@
 #include "game/tuning/SceneTuning.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Animator.h"
-#include "platform/core/Camera.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Layers.h"
 #include "platform/core/Runtime.h"
-#include "platform/physics/BoxCollider.h"
-#include "platform/physics/MeshCollider.h"
-#include "platform/physics/PhysicsWorld.h"
-#include "platform/physics/Rigidbody.h"
 
-using engine::BoxCollider;
 using engine::GameObject;
 using engine::Runtime;
-using engine::Vector3;
 
 namespace {
-
-// Templates outlive the scene: each load after the first finds the ones the first built.
-GameObject* SharedTemplate(Runtime& runtime, const std::string& name,
-                           const std::function<void(GameObject&)>& build) {
-    if (GameObject* built = runtime.FindTemplate(name)) {
-        return built;
-    }
-    return runtime.Template(name, build);
-}
 
 GameObject* CharacterTemplate(Runtime& runtime, const CharacterModel& model, int index) {
     return SharedTemplate(runtime, "Character " + model.name, [&model, index](GameObject& root) {
