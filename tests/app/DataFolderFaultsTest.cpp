@@ -274,16 +274,20 @@ TEST_F(DataFolderFaultsTest, RecordsALockRefusedAreWrittenBetweenFramesOrReporte
     ASSERT_GT(reported, 2);
 
     for (const bool releasedEarly : {true, false}) {
-        SCOPED_TRACE(releasedEarly ? "released after the second run" : "held to the end");
+        SCOPED_TRACE(releasedEarly ? "released after the first run" : "held to the end");
         const std::string dir = Dir(releasedEarly ? "released" : "held");
-        ASSERT_EQ(RunGameProcess({"prefs", "set", "HIGHSCORE", "0", "--data-dir", dir}).code, 0);
+        // A folder whose tables a game has made, with no run ended in it.
+        ASSERT_EQ(RunBounded(WithFolder({"--headless", "--frames", "1"}, dir)).code, 0);
+        ASSERT_EQ(Query(dir, "SELECT count(*) FROM leaderboard_scores"), 0);
+        // Taken before the game starts, so the first run's records meet it however busy the machine is
+        // (a game's run takes a tenth of a second: a holder that waits for its first line may come late).
+        StoreHolder other(dir, "BEGIN IMMEDIATE");
+        ASSERT_TRUE(other.Held());
         GameProcess game(WithFolder(runs, dir));
         std::string line;
         ASSERT_TRUE(game.ReadLine(line)) << game.Errors();
-        StoreHolder other(dir, "BEGIN IMMEDIATE");
-        ASSERT_TRUE(other.Held());
-        ASSERT_TRUE(game.ReadLine(line)) << game.Errors();
         if (releasedEarly) {
+            // The game cannot end before it has written them or waited a second for the lock at its exit.
             other.Release();
         }
         const int code = game.WaitBounded();
@@ -296,7 +300,7 @@ TEST_F(DataFolderFaultsTest, RecordsALockRefusedAreWrittenBetweenFramesOrReporte
             EXPECT_TRUE(Has(game.Errors(),
                             "services: not recorded in " + dir + "/settings.db (database is locked): "))
                 << game.Errors();
-            EXPECT_LT(Query(dir, "SELECT count(*) FROM leaderboard_scores"), reported);
+            EXPECT_EQ(Query(dir, "SELECT count(*) FROM leaderboard_scores"), 0);
         }
     }
 }
