@@ -8,6 +8,7 @@
 #include <cstring>
 #include <functional>
 #include <thread>
+#include <utility>
 
 #include <unistd.h>
 
@@ -223,14 +224,20 @@ std::unique_ptr<SettingsStore> SettingsStore::OpenUnsaved(const std::string& pat
 }
 
 int SettingsStore::OnLogCommit(void* store, sqlite3*, const char*, int frames) {
-    auto* self = static_cast<SettingsStore*>(store);
+    // Only noted: the hook runs inside the write, holding the connection's lock, and a checkpoint takes
+    // the checkpointer's before the connection's. The write acts on it once its statement is done.
+    static_cast<SettingsStore*>(store)->logFrames_ = frames;
+    return SQLITE_OK;
+}
+
+void SettingsStore::AfterCommit() {
+    const int frames = std::exchange(logFrames_, 0);
     if (frames >= kMostLogFrames) {
         // Writes faster than the thread can copy them: copy here rather than let the log grow.
-        self->CheckpointNow(SQLITE_CHECKPOINT_RESTART);
+        CheckpointNow(SQLITE_CHECKPOINT_RESTART);
     } else if (frames >= kCheckpointFrames) {
-        self->checkpointer_->Request();
+        checkpointer_->Request();
     }
-    return SQLITE_OK;
 }
 
 int SettingsStore::CheckpointNow(int mode) {
@@ -649,6 +656,9 @@ bool SettingsStore::Run(sqlite3_stmt* statement) {
     sqlite3_reset(statement);
     sqlite3_clear_bindings(statement);
     if (rc == SQLITE_DONE) {
+        if (checkpointer_) {
+            AfterCommit();
+        }
         StoreCommits::Committed();
     }
     return rc == SQLITE_DONE;

@@ -95,6 +95,8 @@ private:
     bool FlushPending();
     bool Run(sqlite3_stmt* statement);
     static int OnLogCommit(void* store, sqlite3* db, const char* name, int frames);
+    /// Copies or asks for a copy of the log as its length after the last commit calls for.
+    void AfterCommit();
     int CheckpointNow(int mode);
 
     std::string path_;
@@ -115,6 +117,8 @@ private:
     int lockWaitMilliseconds_ = 0;
     StatementDeadline deadline_;
     std::unique_ptr<LogCheckpointer> checkpointer_;
+    // The log's length in frames at the last commit, noted by the log's hook for AfterCommit.
+    int logFrames_ = 0;
 };
 
 }  // namespace engine
