@@ -2,7 +2,9 @@
 
 #include <cstdlib>
 
-#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+// ThreadSanitizer's runtime keeps each thread's state where a child sharing the memory would run on it
+// (its clone() cannot tell them apart): that build ends with a plain exit.
+#if defined(__linux__) && !defined(__EMSCRIPTEN__) && !defined(__SANITIZE_THREAD__)
 #include <poll.h>
 #include <sched.h>
 #include <signal.h>

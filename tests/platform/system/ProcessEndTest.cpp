@@ -16,6 +16,13 @@
 namespace engine {
 namespace {
 
+#if defined(__SANITIZE_THREAD__)
+// The thread sanitizer's build ends with a plain exit: no child of the game frees its memory.
+constexpr bool kMemoryFreedByAChild = false;
+#else
+constexpr bool kMemoryFreedByAChild = true;
+#endif
+
 // Stands in for the game at its end: threads still running, a lot of touched memory, a pipe to its
 // reader; then it ends the process with `code`.
 [[noreturn]] void PlayAndEnd(int output, int code) {
@@ -73,10 +80,12 @@ TEST(ProcessEndTest, TheProcessEndsWithItsCodeAndOutputAndNothingOfItStaysBehind
         ASSERT_EQ(waitpid(game, &status, 0), game);
         EXPECT_TRUE(WIFEXITED(status));
         EXPECT_EQ(WEXITSTATUS(status), code);
-        // The child that freed the game's memory was orphaned to us, and ended by itself.
-        const pid_t reaper = WaitForAChild(status);
-        EXPECT_GT(reaper, 0) << "the process holding the game's memory never ended";
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        if (kMemoryFreedByAChild) {
+            // The child that freed the game's memory was orphaned to us, and ended by itself.
+            const pid_t reaper = WaitForAChild(status);
+            EXPECT_GT(reaper, 0) << "the process holding the game's memory never ended";
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        }
         EXPECT_EQ(waitpid(-1, &status, WNOHANG), -1) << "a process of the game is still there";
     }
     prctl(PR_SET_CHILD_SUBREAPER, 0);
