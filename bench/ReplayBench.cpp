@@ -8,7 +8,7 @@
 #include "game/replay/ReplayVerifier.h"
 
 // A 45-point run of the bot (--seed 11 --stop-at 45).
-const char* const kFortyFivePointRun = "AQELABE1QkBDOzMxNjdNKlBLRChSNVoG1wjvjFgpz8_6P4QbZEw";
+const char* const kFortyFivePointRun = "AQILABE1QkBDOzMxNjdNKlBLRChSNVoG1wjvjFgpz8_6P7E-tR8";
 
 namespace {
 

@@ -6,4 +6,4 @@
 /// game/tuning/RunTuning.h, the physics settings, the order things happen in a step) takes a new number,
 /// so an old replay is refused with a message instead of being played wrong; the checked-in corpus
 /// (tests/game/replay/corpus.txt) is recorded again with it.
-inline constexpr std::uint32_t kSimVersion = 1;
+inline constexpr std::uint32_t kSimVersion = 2;

@@ -33,6 +33,7 @@ void Transform::Recompute() const {
         lossyScale_ = parent_->lossyScale_ * localScale_;
     }
     dirty_ = false;
+    ++placementVersion_;
 }
 
 void Transform::SetPosition(const Vector3& position) {

@@ -62,6 +62,13 @@ public:
         return lossyScale_;
     }
 
+    /// Changes each time the world placement is worked out again after a change here or above, so a
+    /// cache of anything derived from it can tell that it is still current without comparing values.
+    std::uint64_t PlacementVersion() const {
+        Refresh();
+        return placementVersion_;
+    }
+
     const glm::mat4& LocalToWorldMatrix() const {
         Refresh();
         return localToWorld_;
@@ -112,6 +119,7 @@ private:
     mutable Vector3 position_{0.0f};
     mutable Quaternion rotation_{1.0f, 0.0f, 0.0f, 0.0f};
     mutable Vector3 lossyScale_{1.0f};
+    mutable std::uint64_t placementVersion_ = 0;
 };
 
 }  // namespace engine

@@ -12,9 +12,11 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Layers.h"
+#include "platform/physics/BoxOverlap.h"
 #include "platform/physics/BulletMath.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/physics/SphereSweep.h"
 
 namespace engine {
 
@@ -78,24 +80,34 @@ bool LayerAllowed(const Collider& collider, std::uint32_t layerMask) {
     return (Layers::Mask(collider.GetGameObject().Layer()) & layerMask) != 0;
 }
 
-// Shared test of every query: layer, trigger setting, and colliders to leave out.
-struct QueryFilter {
-    std::uint32_t layerMask = ~0u;
-    bool hitTriggers = true;
-    const std::vector<const btCollisionObject*>* excluded = nullptr;
+}  // namespace
 
-    bool Accepts(const btBroadphaseProxy* proxy) const {
-        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        const auto* collider = static_cast<const Collider*>(object->getUserPointer());
-        if (collider == nullptr || !LayerAllowed(*collider, layerMask)) {
-            return false;
-        }
-        if (!hitTriggers && (proxy->m_collisionFilterGroup & kTriggerGroup) != 0) {
-            return false;
-        }
-        return excluded == nullptr ||
-               std::find(excluded->begin(), excluded->end(), object) == excluded->end();
+bool PhysicsWorldImpl::QueryFilter::Accepts(const btBroadphaseProxy* proxy) const {
+    const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    const auto* collider = static_cast<const Collider*>(object->getUserPointer());
+    if (collider == nullptr || !LayerAllowed(*collider, layerMask)) {
+        return false;
     }
+    if (!hitTriggers && (proxy->m_collisionFilterGroup & kTriggerGroup) != 0) {
+        return false;
+    }
+    return excluded == nullptr || std::find(excluded->begin(), excluded->end(), object) == excluded->end();
+}
+
+namespace {
+
+using QueryFilter = PhysicsWorldImpl::QueryFilter;
+
+// Every proxy whose bounds meet the query's, into kept storage.
+struct CandidateGatherer : btBroadphaseAabbCallback {
+    explicit CandidateGatherer(std::vector<const btBroadphaseProxy*>& found) : candidates(found) {
+        candidates.clear();
+    }
+    bool process(const btBroadphaseProxy* proxy) override {
+        candidates.push_back(proxy);
+        return true;
+    }
+    std::vector<const btBroadphaseProxy*>& candidates;
 };
 
 // The closest hit of a ray or a sweep, among the objects the filter accepts.
@@ -150,6 +162,8 @@ PhysicsWorldImpl::PhysicsWorldImpl() {
     dynamics_.setForceUpdateAllAabbs(false);
     sensors_.setForceUpdateAllAabbs(false);
     dynamics_.setGravity(btVector3(0.0f, 0.0f, 0.0f));
+    sensorBroadphase_.m_prediction = 1.0f;
+    sensorDispatcher_.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &boxOverlap_);
     dynamics_.getPairCache()->setOverlapFilterCallback(&layerFilter_);
     sensors_.getPairCache()->setOverlapFilterCallback(&layerFilter_);
 }
@@ -333,9 +347,17 @@ void PhysicsWorldImpl::PoseCollider(ColliderRecord& record) {
     if (!record.sensor) {
         return;
     }
+    // Most colliders stand still from one step to the next: their transform tells so without any arithmetic.
+    const Collider& collider = *record.collider;
+    const std::uint64_t placement = collider.GetTransform().PlacementVersion();
+    if (record.posed && placement == record.placementVersion && collider.center == record.center) {
+        return;
+    }
+    record.placementVersion = placement;
+    record.center = collider.center;
     Vector3 position;
     Quaternion rotation;
-    WorldPose(*record.collider, position, rotation);
+    WorldPose(collider, position, rotation);
     if (record.posed && position == record.position && rotation == record.rotation) {
         return;
     }
@@ -344,6 +366,10 @@ void PhysicsWorldImpl::PoseCollider(ColliderRecord& record) {
     record.rotation = rotation;
     const btTransform pose = ToBullet(position, rotation);
     record.sensor->setWorldTransform(pose);
+    // The bounds follow the pose here, so the steps and queries need not recompute every object's.
+    if (record.sensor->getBroadphaseHandle() != nullptr) {
+        sensors_.updateSingleAabb(record.sensor.get());
+    }
     if (record.staticBody) {
         // A static collider moved by code: teleport it.
         record.staticBody->setWorldTransform(pose);
@@ -536,7 +562,10 @@ void PhysicsWorldImpl::DetectTriggers() {
     for (auto& [id, record] : colliders_) {
         PoseCollider(record);
     }
-    sensors_.performDiscreteCollisionDetection();
+    // Every pose, and with it every bound, is current (PoseCollider): only the pairs and their contacts.
+    sensors_.computeOverlappingPairs();
+    sensorDispatcher_.dispatchAllCollisionPairs(sensorBroadphase_.getOverlappingPairCache(),
+                                                sensors_.getDispatchInfo(), &sensorDispatcher_);
     for (int i = 0; i < sensorDispatcher_.getNumManifolds(); ++i) {
         btPersistentManifold* manifold = sensorDispatcher_.getManifoldByIndexInternal(i);
         bool touching = false;
@@ -562,7 +591,6 @@ void PhysicsWorldImpl::DetectTriggers() {
 
 void PhysicsWorldImpl::SyncForQuery() {
     SyncColliders();
-    sensors_.updateAabbs();
 }
 
 bool PhysicsWorldImpl::SphereCast(const Vector3& origin, float radius, const Vector3& direction,
@@ -573,6 +601,64 @@ bool PhysicsWorldImpl::SphereCast(const Vector3& origin, float radius, const Vec
     }
     SyncForQuery();
     const float distance = std::min(maxDistance, kMaxQueryDistance);
+    const btVector3 from = ToBullet(origin);
+    const btVector3 motion = ToBullet(direction * distance);
+    const QueryFilter filter{layerMask, hitTriggers, nullptr};
+    // Boxes are swept exactly, here; any other shape in the way takes Bullet's general sweep.
+    CandidateGatherer gather(sweepCandidates_);
+    btVector3 low = from;
+    btVector3 high = from;
+    low.setMin(from + motion);
+    high.setMax(from + motion);
+    const btVector3 grow(radius, radius, radius);
+    sensorBroadphase_.aabbTest(low - grow, high + grow, gather);
+    const btCollisionObject* best = nullptr;
+    SphereSweepHit closest;
+    for (const btBroadphaseProxy* proxy : sweepCandidates_) {
+        if ((proxy->m_collisionFilterMask & kQueryGroup) == 0 || !filter.Accepts(proxy)) {
+            continue;
+        }
+        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (object->getCollisionShape()->getShapeType() != BOX_SHAPE_PROXYTYPE) {
+            return SweepWithBullet(origin, radius, direction, distance, hit, filter);
+        }
+        const auto* box = static_cast<const btBoxShape*>(object->getCollisionShape());
+        const btTransform& pose = object->getWorldTransform();
+        const btVector3 start = pose.invXform(from);
+        const btVector3 inner = box->getHalfExtentsWithoutMargin();
+        // What the sphere starts in is no ground under it.
+        if (SphereTouchesBox(start, radius, inner, box->getMargin())) {
+            continue;
+        }
+        const btMatrix3x3& basis = pose.getBasis();
+        const btVector3 localMotion(basis.tdotx(motion), basis.tdoty(motion), basis.tdotz(motion));
+        SphereSweepHit found;
+        if (!SweepSphereAtBox(start, localMotion, radius, inner, box->getMargin(), found)) {
+            continue;
+        }
+        // Of two touched at once, the one made first, whatever order the broadphase gave.
+        const bool closer = best == nullptr || found.fraction < closest.fraction ||
+                            (found.fraction == closest.fraction &&
+                             ColliderOf(object)->Sequence() < ColliderOf(best)->Sequence());
+        if (closer) {
+            best = object;
+            closest.fraction = found.fraction;
+            closest.point = pose * found.point;
+            closest.normal = basis * found.normal;
+        }
+    }
+    if (best == nullptr) {
+        return false;
+    }
+    hit.collider = ColliderOf(best);
+    hit.point = FromBullet(closest.point);
+    hit.normal = glm::normalize(FromBullet(closest.normal));
+    hit.distance = closest.fraction * distance;
+    return true;
+}
+
+bool PhysicsWorldImpl::SweepWithBullet(const Vector3& origin, float radius, const Vector3& direction,
+                                       float distance, RaycastHit& hit, QueryFilter filter) {
     btSphereShape sphere(radius);
     const btTransform from = ToBullet(origin, Quaternion(1.0f, 0.0f, 0.0f, 0.0f));
     const btTransform to = ToBullet(origin + direction * distance, Quaternion(1.0f, 0.0f, 0.0f, 0.0f));
@@ -580,7 +666,6 @@ bool PhysicsWorldImpl::SphereCast(const Vector3& origin, float radius, const Vec
     btCollisionObject probe;
     probe.setCollisionShape(&sphere);
     probe.setWorldTransform(from);
-    QueryFilter filter{layerMask, hitTriggers, nullptr};
     OverlapCallback atStart(&probe, filter, overlapsAtStart_);
     sensors_.contactTest(&probe, atStart);
 

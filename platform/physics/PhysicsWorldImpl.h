@@ -10,6 +10,7 @@
 
 #include "platform/core/Camera.h"
 #include "platform/core/Math.h"
+#include "platform/physics/BoxOverlap.h"
 #include "platform/physics/LayerCollisionFilter.h"
 #include "platform/physics/RaycastHit.h"
 #include "platform/physics/ShapeDescription.h"
@@ -49,6 +50,14 @@ public:
     bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, std::uint32_t layerMask,
                  bool hitTriggers);
 
+    /// Shared test of every query: layer, trigger setting, and colliders to leave out.
+    struct QueryFilter {
+        std::uint32_t layerMask = ~0u;
+        bool hitTriggers = true;
+        const std::vector<const btCollisionObject*>* excluded = nullptr;
+        bool Accepts(const btBroadphaseProxy* proxy) const;
+    };
+
 private:
     struct ColliderRecord {
         Collider* collider = nullptr;
@@ -63,6 +72,9 @@ private:
         std::unique_ptr<btCollisionObject> sensor;
         std::unique_ptr<btRigidBody> staticBody;
         bool posed = false;
+        /// The transform's placement and the collider's centre the pose below was worked out from.
+        std::uint64_t placementVersion = 0;
+        Vector3 center{0.0f};
         /// Layer under which a settled collider sits in the shared compound, -1 if not settled.
         int settledLayer = -1;
         Vector3 position{0.0f};
@@ -108,6 +120,8 @@ private:
     void PoseBody(BodyRecord& record);
     void ApplyBodySettings(BodyRecord& record, float dt, const Vector3& gravity);
     void SyncForQuery();
+    bool SweepWithBullet(const Vector3& origin, float radius, const Vector3& direction, float distance,
+                         RaycastHit& hit, QueryFilter filter);
     Collider* ColliderOf(const btCollisionObject* object) const;
 
     // Contact manifolds and collision algorithms come from pools made with the world, whose every
@@ -130,6 +144,7 @@ private:
     btSequentialImpulseConstraintSolver solver_;
     btDiscreteDynamicsWorld dynamics_{&dynamicsDispatcher_, &dynamicsBroadphase_, &solver_, &dynamicsConfig_};
     btDefaultCollisionConfiguration sensorConfig_{PoolSizes(kSensorPoolSize)};
+    BoxOverlapAlgorithm::CreateFunc boxOverlap_;
     btCollisionDispatcher sensorDispatcher_{&sensorConfig_};
     btDbvtBroadphase sensorBroadphase_;
     btCollisionWorld sensors_{&sensorDispatcher_, &sensorBroadphase_, &sensorConfig_};
@@ -150,6 +165,8 @@ private:
     ShapeDescription describing_;
     // What a sphere cast starts inside, kept between casts.
     std::vector<const btCollisionObject*> overlapsAtStart_;
+    // What a sweep's bounds meet, kept between sweeps.
+    std::vector<const btBroadphaseProxy*> sweepCandidates_;
     // Which body owns each collider changes only when bodies come or go or objects change parents.
     bool ownersKnown_ = false;
     std::uint64_t ownersHierarchy_ = 0;

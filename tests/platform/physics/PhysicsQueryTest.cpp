@@ -2,6 +2,7 @@
 
 #include "platform/core/Camera.h"
 #include "platform/core/Layers.h"
+#include "platform/physics/MeshCollider.h"
 #include "tests/platform/physics/PhysicsTestSupport.h"
 
 namespace {
@@ -97,6 +98,100 @@ INSTANTIATE_TEST_SUITE_P(Cases, SphereCastTest, ::testing::ValuesIn(kSweepCases)
                              }
                              return name;
                          });
+
+struct ShapeSweepCase {
+    const char* name;
+    Vector3 from;
+    Vector3 direction;
+    float turn;  // of the block about y, degrees
+    bool hullInTheWay;
+    bool hits;
+    float distance;
+    Vector3 normal;
+};
+
+// A 2 x 1 x 2 block at the origin and a sphere of radius 0.5. Bullet rounds a box's edges and corners
+// by its margin (0.04 here): the inner box of half extents 0.96, 0.46, 0.96 grown by 0.04, so a sphere
+// meets an edge or a corner where its centre comes within 0.54 of the inner box's.
+const ShapeSweepCase kShapeSweepCases[] = {
+    // Onto the top face: the centre stops 0.5 above y = 0.5.
+    {"face", {0.0f, 3.0f, 0.0f}, {0.0f, -1.0f, 0.0f}, 0.0f, false, true, 2.0f, {0.0f, 1.0f, 0.0f}},
+    // 0.34 past the inner edge: the centre stops sqrt(0.54² - 0.34²) = 0.419524 above y = 0.46.
+    {"edge",
+     {1.3f, 3.0f, 0.0f},
+     {0.0f, -1.0f, 0.0f},
+     0.0f,
+     false,
+     true,
+     2.120476f,
+     {0.62963f, 0.77690f, 0.0f}},
+    // 0.34 past both: sqrt(0.54² - 2 · 0.34²) = 0.245764.
+    {"corner",
+     {1.3f, 3.0f, 1.3f},
+     {0.0f, -1.0f, 0.0f},
+     0.0f,
+     false,
+     true,
+     2.294236f,
+     {0.62963f, 0.45512f, 0.62963f}},
+    {"side", {-3.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f}, 0.0f, false, true, 1.5f, {-1.0f, 0.0f, 0.0f}},
+    // Turned corner-on, its inner box's edge at x = -0.96 · sqrt(2) = -1.357645.
+    {"turned", {-3.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f}, 45.0f, false, true, 1.102355f, {-1.0f, 0.0f, 0.0f}},
+    {"past the edge", {1.55f, 3.0f, 0.0f}, {0.0f, -1.0f, 0.0f}, 0.0f, false, false, 0.0f, Vector3(0.0f)},
+    // A hull box (its margin, 0.005, outside its points) on the block: Bullet's general sweep meets it.
+    {"hull", {0.0f, 3.0f, 0.0f}, {0.0f, -1.0f, 0.0f}, 0.0f, true, true, 0.995f, {0.0f, 1.0f, 0.0f}},
+};
+
+class SphereCastShapeTest : public PhysicsTest, public ::testing::WithParamInterface<ShapeSweepCase> {};
+
+TEST_P(SphereCastShapeTest, MeetsFacesEdgesAndCornersWhereTheSphereFirstTouches) {
+    const ShapeSweepCase& c = GetParam();
+    BoxCollider* block = MakeBox("Block", Vector3(0.0f), {2.0f, 1.0f, 2.0f});
+    block->GetTransform().SetLocalEulerAngles({0.0f, c.turn, 0.0f});
+    if (c.hullInTheWay) {
+        engine::GameObject* cap = runtime.CreateObject("Cap");
+        cap->GetTransform().SetPosition({0.0f, 1.0f, 0.0f});
+        auto* hull = cap->AddComponent<engine::MeshCollider>();
+        for (const float x : {-0.5f, 0.5f}) {
+            for (const float y : {-0.5f, 0.5f}) {
+                for (const float z : {-0.5f, 0.5f}) {
+                    hull->points.push_back({x, y, z});
+                }
+            }
+        }
+    }
+    RunFrames(1);
+    RaycastHit hit;
+    const bool hits = world.SphereCast(c.from, 0.5f, c.direction, hit, 5.0f);
+    ASSERT_EQ(hits, c.hits);
+    if (!hits) {
+        return;
+    }
+    EXPECT_EQ(hit.collider->GetGameObject().Name(), c.hullInTheWay ? "Cap" : "Block");
+    // The exact sweep to float rounding; Bullet's own to its tolerance.
+    const float tolerance = c.hullInTheWay ? 2e-3f : 1e-4f;
+    EXPECT_NEAR(hit.distance, c.distance, tolerance);
+    const Vector3 normal = glm::normalize(c.normal);
+    EXPECT_NEAR(glm::dot(hit.normal, normal), 1.0f, tolerance);
+    // The point is on the shape: the sphere's centre less its radius along the normal.
+    const Vector3 centre = c.from + c.direction * hit.distance;
+    EXPECT_NEAR(glm::distance(hit.point, centre - hit.normal * 0.5f), 0.0f, tolerance);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SphereCastShapeTest, ::testing::ValuesIn(kShapeSweepCases),
+                         [](const ::testing::TestParamInfo<ShapeSweepCase>& test) {
+                             std::string name = test.param.name;
+                             for (char& ch : name) {
+                                 if (!std::isalnum(static_cast<unsigned char>(ch))) {
+                                     ch = '_';
+                                 }
+                             }
+                             return name;
+                         });
+
+void PrintTo(const ShapeSweepCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 using PhysicsQueryTest = PhysicsTest;
 

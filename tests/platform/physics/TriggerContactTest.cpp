@@ -90,6 +90,47 @@ TEST_F(TriggerContactTest, ATeleportThroughAWallLeavesItAndComingBackEntersAgain
     EXPECT_EQ(log, (std::vector<std::string>(2, "Wall<-Probe")));
 }
 
+struct OverlapCase {
+    const char* name;
+    Vector3 triggerTurn;  // Euler degrees
+    Vector3 solidTurn;
+    Vector3 solidAt;  // the trigger, a unit box, sits at the origin
+    bool enters;
+};
+
+// Unit boxes a hundredth apart or into each other: face to face, a corner turned towards a face (it
+// reaches 0.7071 from the centre), and two edges crossing at right angles, which only the axis across
+// both edges tells apart.
+const OverlapCase kOverlapCases[] = {
+    {"faces apart", Vector3(0.0f), Vector3(0.0f), {1.01f, 0.0f, 0.0f}, false},
+    {"faces into each other", Vector3(0.0f), Vector3(0.0f), {0.99f, 0.0f, 0.0f}, true},
+    {"corner short of a face", Vector3(0.0f), {0.0f, 45.0f, 0.0f}, {1.2171f, 0.0f, 0.0f}, false},
+    {"corner into a face", Vector3(0.0f), {0.0f, 45.0f, 0.0f}, {1.1971f, 0.0f, 0.0f}, true},
+    {"edges crossing apart", {0.0f, 0.0f, 45.0f}, {45.0f, 0.0f, 0.0f}, {0.0f, 1.4242f, 0.0f}, false},
+    {"edges crossing into each other", {0.0f, 0.0f, 45.0f}, {45.0f, 0.0f, 0.0f}, {0.0f, 1.4042f, 0.0f}, true},
+};
+
+TEST_F(TriggerContactTest, BoxesTouchWhenTheyShareVolumeWhateverTheirTurn) {
+    for (const OverlapCase& c : kOverlapCases) {
+        SCOPED_TRACE(c.name);
+        engine::StaticState::ResetAll();
+        engine::Runtime caseRuntime;
+        engine::PhysicsWorld caseWorld(caseRuntime);
+        std::vector<std::string> heard;
+        GameObject* trigger = caseRuntime.CreateObject("Trigger");
+        trigger->GetTransform().SetLocalEulerAngles(c.triggerTurn);
+        trigger->AddComponent<BoxCollider>()->isTrigger = true;
+        trigger->AddComponent<EnterLog>()->log = &heard;
+        GameObject* solid = caseRuntime.CreateObject("Solid");
+        solid->GetTransform().SetPosition(c.solidAt);
+        solid->GetTransform().SetLocalEulerAngles(c.solidTurn);
+        solid->AddComponent<BoxCollider>();
+        caseRuntime.Step(kStep);
+        EXPECT_EQ(heard.size(), c.enters ? 1u : 0u);
+        caseRuntime.DestroyAllObjects();
+    }
+}
+
 TEST_F(TriggerContactTest, FallingBodyEntersAStaticTriggerOnce) {
     BoxCollider* zone = MakeBox("Zone", {0.0f, 0.0f, 0.0f}, {4.0f, 1.0f, 4.0f});
     zone->isTrigger = true;
