@@ -3,7 +3,8 @@
 // - registration of colliders and bodies
 // - a physics step: SyncColliders (trigger-only objects), SyncBodies (bodies and their compound
 //   shapes), Bullet's step, WriteBack (poses back to the transforms), DetectTriggers
-// - queries: SyncForQuery, and from a Bullet object back to its collider
+// - queries: SyncForQuery, the sphere sweep (boxes exactly, anything else through Bullet), rays, and
+//   from a Bullet object back to its collider
 
 #include "platform/physics/PhysicsWorldImpl.h"
 
@@ -162,6 +163,9 @@ PhysicsWorldImpl::PhysicsWorldImpl() {
     dynamics_.setForceUpdateAllAabbs(false);
     sensors_.setForceUpdateAllAabbs(false);
     dynamics_.setGravity(btVector3(0.0f, 0.0f, 0.0f));
+    // A trigger's bounds reach half its size ahead of its motion, so a block gliding by refits its
+    // broadphase leaf every few steps, not every step. Which pairs the trigger world finds first changes
+    // nothing: contacts are delivered in collider order.
     sensorBroadphase_.m_prediction = 1.0f;
     sensorDispatcher_.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &boxOverlap_);
     dynamics_.getPairCache()->setOverlapFilterCallback(&layerFilter_);

@@ -99,15 +99,19 @@ struct OverlapCase {
 };
 
 // Unit boxes a hundredth apart or into each other: face to face, a corner turned towards a face (it
-// reaches 0.7071 from the centre), and two edges crossing at right angles, which only the axis across
-// both edges tells apart.
+// reaches 0.7071 from the centre), and two edges crossing at right angles, tilted so that their bounds
+// overlap, which only the axis across both edges tells apart.
 const OverlapCase kOverlapCases[] = {
     {"faces apart", Vector3(0.0f), Vector3(0.0f), {1.01f, 0.0f, 0.0f}, false},
     {"faces into each other", Vector3(0.0f), Vector3(0.0f), {0.99f, 0.0f, 0.0f}, true},
     {"corner short of a face", Vector3(0.0f), {0.0f, 45.0f, 0.0f}, {1.2171f, 0.0f, 0.0f}, false},
     {"corner into a face", Vector3(0.0f), {0.0f, 45.0f, 0.0f}, {1.1971f, 0.0f, 0.0f}, true},
-    {"edges crossing apart", {0.0f, 0.0f, 45.0f}, {45.0f, 0.0f, 0.0f}, {0.0f, 1.4242f, 0.0f}, false},
-    {"edges crossing into each other", {0.0f, 0.0f, 45.0f}, {45.0f, 0.0f, 0.0f}, {0.0f, 1.4042f, 0.0f}, true},
+    {"edges crossing apart", {30.0f, 0.0f, 45.0f}, {75.0f, 0.0f, 0.0f}, {0.0f, 1.23341f, 0.71211f}, false},
+    {"edges crossing into each other",
+     {30.0f, 0.0f, 45.0f},
+     {75.0f, 0.0f, 0.0f},
+     {0.0f, 1.21608f, 0.70211f},
+     true},
 };
 
 TEST_F(TriggerContactTest, BoxesTouchWhenTheyShareVolumeWhateverTheirTurn) {
