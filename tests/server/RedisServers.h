@@ -88,9 +88,9 @@ struct RedisServers : ::testing::Test {
     }
 
     // Four bots send `runs` through `ports` (bot t's i-th through ports[(t + i) % size]) until each is
-    // acknowledged, moving to the next port when a server is gone or asks to come back later; `during`
-    // runs once `after` runs are acknowledged. The run ids acknowledged, with their replay's index and
-    // the statuses seen on the way.
+    // acknowledged (for a minute at most), moving to the next port when a server is gone or asks to come back
+    // later; `during` runs once `after` runs are acknowledged. The run ids acknowledged, with their replay's
+    // index and the statuses seen on the way.
     struct Sent {
         std::map<std::string, size_t> runs;
         std::map<int, int> statuses;
@@ -107,11 +107,14 @@ struct RedisServers : ::testing::Test {
         }
         std::mutex mutex;
         std::atomic<size_t> next{0};
+        // However the servers fail, the bots give up in time (and the boards then show it).
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         std::vector<std::thread> senders;
         for (size_t t = 0; t < 4; ++t) {
             senders.emplace_back([&, t] {
                 for (size_t i = next++; i < runs.size(); i = next++) {
-                    for (size_t attempt = t + i; attempt < t + i + 200; ++attempt) {
+                    for (size_t attempt = t + i;
+                         attempt < t + i + 200 && std::chrono::steady_clock::now() < deadline; ++attempt) {
                         HttpReply reply = Submit(ports[attempt % ports.size()], tokens[t], runs[i].code);
                         bool acknowledged = reply.status == 201 || reply.status == 200;
                         {

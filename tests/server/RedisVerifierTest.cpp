@@ -144,3 +144,32 @@ TEST_F(RedisServers, AServerWaitsOnAVerdictWithABoundAndRefusesJobsPastAFullQueu
     }
     EXPECT_EQ(redis->Eval(kRunsStored), 3);
 }
+
+TEST_F(RedisServers, VerifiersFindARedisKilledUnderLoadAgainAndLoseNothingItAcknowledged) {
+    std::vector<MadeReplay> runs = MakeReplays(80, 19000);
+    ASSERT_EQ(runs.size(), 80u);
+    const std::vector<std::string> serverArgs = {"--verifiers",      "0",   "--rate-player", "0",
+                                                 "--verify-wait-ms", "3000"};
+    int a = StartServer(serverArgs);
+    int b = StartServer(serverArgs);
+    const std::vector<std::string> verifierArgs = {"--verifiers", "2", "--claim-after-ms", "1000"};
+    StartVerifier(0, verifierArgs);
+    StartVerifier(1, verifierArgs);
+    int port = redis->Port();
+    Sent sent = SendAll(runs, {a, b}, 20, [&] {
+        redis->Kill();
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        StartRedis(port);
+    });
+    EXPECT_GT(sent.statuses[503], 0);  // the servers said when to come back while it was away
+    EXPECT_EQ(sent.statuses[0], 0);    // and never left a client hanging
+    ExpectBoards(runs, sent, {a, b});
+    for (int i = 0; i < 500 && redis->Eval(kQueued) > 0; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(redis->Eval(kQueued), 0);
+    EXPECT_EQ(redis->Eval(kRunsStored), int(runs.size()));
+    for (const auto& verifier : verifiers) {
+        EXPECT_NE(verifier->Errors().find("Redis answers again"), std::string::npos) << verifier->Errors();
+    }
+}
