@@ -375,6 +375,12 @@ bool GameApp::OpenOnline() {
         }
         return std::nullopt;
     });
+    // A press on a board's entry watches its run, once the scene's watcher is there.
+    online_->SetRunWatcher([this](const std::string& code) {
+        if (sessionWatch_) {
+            sessionWatch_->WatchOrSayWhy(code);
+        }
+    });
     onlineInUse = online_.get();
     RunKeeper::RunKept.Add(&QueueKeptRun);
     engine::GameServices::Use(online_.get());

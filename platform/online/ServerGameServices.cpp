@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -15,6 +17,7 @@
 
 #include "platform/online/ServerUrl.h"
 #include "platform/online/ServiceHttp.h"
+#include "platform/services/Alerts.h"
 #include "platform/services/RecordsPanel.h"
 #include "platform/store/StoreCommits.h"
 #include "platform/system/Threads.h"
@@ -52,6 +55,7 @@ struct ServerGameServices::BoardEntry {
     std::string player;
     std::string name;
     long long score = 0;
+    std::string run;
 };
 
 std::unique_ptr<ServerGameServices> ServerGameServices::Open(Options options, DesktopGameServices& local,
@@ -131,11 +135,22 @@ std::vector<BoardEntry> EntriesOf(const ServiceAnswer& answer, long long& total)
         if (entry.is_object() && entry.value("rank", Json()).is_number_integer() &&
             entry.value("score", Json()).is_number_integer()) {
             entries.push_back(BoardEntry{entry["rank"].get<long long>(), StringField(entry, "player"),
-                                         StringField(entry, "name"), entry["score"].get<long long>()});
+                                         StringField(entry, "name"), entry["score"].get<long long>(),
+                                         StringField(entry, "run")});
         }
     }
     return entries;
 }
+
+// A server's id, as it goes into a path: letters, digits, '-' and '_' only.
+bool IsPlainId(const std::string& id) {
+    return !id.empty() && id.size() <= 64 && std::all_of(id.begin(), id.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '-' || c == '_';
+    });
+}
+
+constexpr const char* kOfflineBoard = "You are offline: these are this device's scores";
+constexpr const char* kOfflineAchievements = "You are offline: these are this device's achievements";
 
 const char* SpanTitle(const std::string& span) {
     return span == "day" ? "Today" : span == "week" ? "This week" : "All time";
@@ -146,7 +161,7 @@ const char* SpanTitle(const std::string& span) {
 void ServerGameServices::ShowBoard(const std::string& span) {
     std::lock_guard lock(mutex_);
     if (!signedIn_) {
-        local_.ShowLocalLeaderboard("You are offline: these are this device's scores");
+        local_.ShowLocalLeaderboard(kOfflineBoard);
         return;
     }
     const std::string board = std::string("/v1/leaderboards/") + kBoard;
@@ -186,20 +201,24 @@ void ServerGameServices::PostBoard(const std::string& span, std::vector<BoardEnt
                                    bool offline) {
     MainThreadQueue::Post([this, span, entries = std::move(entries), total, offline, me = player_] {
         if (offline) {
-            local_.ShowLocalLeaderboard("You are offline: these are this device's scores");
+            local_.ShowLocalLeaderboard(kOfflineBoard);
             return;
         }
         std::vector<RecordsPanel::Row> rows;
         long long shownRank = 0;
         for (const BoardEntry& entry : entries) {
             if (shownRank != 0 && entry.rank > shownRank + 1) {
-                rows.push_back(RecordsPanel::Row{"", "...", "", "", false});
+                rows.push_back(RecordsPanel::Row{"", "...", "", "", false, nullptr});
             }
             shownRank = entry.rank;
             const bool mine = entry.player == me;
+            std::function<void()> watch;
+            if (watchRun_ && IsPlainId(entry.run)) {
+                watch = [this, run = entry.run] { WatchRun(run); };
+            }
             rows.push_back(RecordsPanel::Row{mine ? "\uf005" : "\uf091", entry.name,
                                              "#" + std::to_string(entry.rank) + (mine ? "  You" : ""),
-                                             std::to_string(entry.score), mine});
+                                             std::to_string(entry.score), mine, std::move(watch)});
         }
         std::vector<RecordsPanel::Action> tabs;
         for (const char* other : {"day", "week", "all"}) {
@@ -213,8 +232,69 @@ void ServerGameServices::PostBoard(const std::string& span, std::vector<BoardEnt
     });
 }
 
+void ServerGameServices::WatchRun(const std::string& run) {
+    if (!IsPlainId(run)) {
+        Alerts::Current().ShowOneButtonAlert("Replay",
+                                             "This run cannot be watched: it is no run of the server.", "OK");
+        return;
+    }
+    std::lock_guard lock(mutex_);
+    Call read{"GET", "/v1/runs/" + run};
+    read.answered = [this](const ServiceAnswer& answer) {
+        std::optional<Json> json = answer.status == 200 ? ParseJson(answer.body) : std::nullopt;
+        const std::string code = json ? StringField(*json, "replay") : std::string();
+        const std::string why = answer.status == 0     ? "the server did not answer"
+                                : answer.status == 404 ? "the server no longer has it"
+                                                       : "the server's answer holds no replay";
+        MainThreadQueue::Post([this, code, why] {
+            if (code.empty()) {
+                Alerts::Current().ShowOneButtonAlert("Replay", "This run cannot be watched: " + why + ".",
+                                                     "OK");
+            } else if (watchRun_) {
+                watchRun_(code);
+            }
+        });
+    };
+    reads_.push_back(std::move(read));
+    wake_.notify_all();
+}
+
+// What the server granted from the runs it verified; offline, what this device unlocked.
 void ServerGameServices::ShowAchievementsUI() {
-    local_.ShowAchievementsUI();
+    std::lock_guard lock(mutex_);
+    if (!signedIn_ || !IsPlainId(player_)) {
+        local_.ShowAchievements(local_.Records().Unlocks(), kOfflineAchievements);
+        return;
+    }
+    Call read{"GET", "/v1/players/" + player_ + "/achievements"};
+    read.answered = [this](const ServiceAnswer& answer) {
+        std::optional<Json> json = answer.status == 200 ? ParseJson(answer.body) : std::nullopt;
+        const bool offline = !json || !(*json)["achievements"].is_array();
+        std::vector<LocalGameRecords::Unlock> granted;
+        if (!offline) {
+            for (const Json& entry : (*json)["achievements"]) {
+                if (entry.is_object() && !StringField(entry, "name").empty() &&
+                    entry.value("granted", Json()).is_number_integer()) {
+                    // Kept within the calendar, whatever the answer says.
+                    const std::int64_t seconds =
+                        std::clamp<std::int64_t>(entry["granted"].get<std::int64_t>(), 0, 253'402'300'799);
+                    granted.push_back(LocalGameRecords::Unlock{
+                        StringField(entry, "name"),
+                        DateTime::FromTicks(DateTime::kUnixEpochTicks + seconds * 10'000'000,
+                                            DateTimeKind::Utc)});
+                }
+            }
+        }
+        MainThreadQueue::Post([this, offline, granted = std::move(granted)] {
+            if (offline) {
+                local_.ShowAchievements(local_.Records().Unlocks(), kOfflineAchievements);
+            } else {
+                local_.ShowAchievements(granted, "");
+            }
+        });
+    };
+    reads_.push_back(std::move(read));
+    wake_.notify_all();
 }
 
 void ServerGameServices::ReportScore(std::int64_t score, const std::string& leaderboardName) {

@@ -69,6 +69,11 @@ public:
     /// Queues a finished run's replay code for the server, unless it was queued before; it is on disk
     /// when this returns.
     void QueueRun(const std::string& code);
+    /// Plays a run's replay code where the game is shown: a press on a board's entry fetches its run
+    /// and hands the code here. Without one the entries cannot be pressed.
+    void SetRunWatcher(std::function<void(const std::string& code)> watch) { watchRun_ = std::move(watch); }
+    /// Fetches the run `run` from the server and watches it, or says on screen why it cannot.
+    void WatchRun(const std::string& run);
     /// The stored replay of a run with this score, if the game keeps one.
     void SetReplayForScore(std::function<std::optional<std::string>(std::int64_t score)> source) {
         replayForScore_ = std::move(source);
@@ -140,6 +145,7 @@ private:
     DesktopGameServices& local_;
     std::unique_ptr<RunOutbox> outbox_;
     std::function<std::optional<std::string>(std::int64_t)> replayForScore_;
+    std::function<void(const std::string&)> watchRun_;
 
     mutable std::mutex mutex_;
     std::condition_variable wake_;

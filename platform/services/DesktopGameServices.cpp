@@ -80,7 +80,7 @@ void DesktopGameServices::ShowLocalLeaderboard(const std::string& note) {
         const bool best = i == 0;
         rows.push_back(RecordsPanel::Row{best ? kStarIcon : kTrophyIcon, std::to_string(top[i].value),
                                          "#" + std::to_string(i + 1) + (best ? "  Your best" : ""),
-                                         LocalDate(top[i].reportedAt), best});
+                                         LocalDate(top[i].reportedAt), best, nullptr});
     }
     const std::size_t runs = records.Scores(name).size();
     std::string subtitle =
@@ -93,29 +93,42 @@ void DesktopGameServices::ShowLocalLeaderboard(const std::string& note) {
 }
 
 void DesktopGameServices::ShowAchievementsUI() {
-    const LocalGameRecords& records = Records();
+    ShowAchievements(Records().Unlocks(), "");
+}
+
+void DesktopGameServices::ShowAchievements(const std::vector<LocalGameRecords::Unlock>& unlocks,
+                                           const std::string& note) {
+    const auto unlockOf = [&](const std::string& name) -> const LocalGameRecords::Unlock* {
+        const auto it = std::find_if(unlocks.begin(), unlocks.end(), [&](const LocalGameRecords::Unlock& u) {
+            return u.achievement == name;
+        });
+        return it != unlocks.end() ? &*it : nullptr;
+    };
     std::vector<RecordsPanel::Row> rows;
     std::size_t unlocked = 0;
     for (const Definition& achievement : achievements_) {
-        const std::optional<DateTime> at = records.UnlockedAt(achievement.name);
-        unlocked += at.has_value() ? 1 : 0;
+        const LocalGameRecords::Unlock* at = unlockOf(achievement.name);
+        unlocked += at != nullptr ? 1 : 0;
         rows.push_back(RecordsPanel::Row{at ? kTrophyIcon : kLockIcon, achievement.title,
-                                         achievement.description, at ? LocalDate(*at) : "Locked",
-                                         at.has_value()});
+                                         achievement.description, at ? LocalDate(at->unlockedAt) : "Locked",
+                                         at != nullptr, nullptr});
     }
     // Unlocked ones the game never described still show, under their names.
-    for (const LocalGameRecords::Unlock& unlock : records.Unlocks()) {
+    for (const LocalGameRecords::Unlock& unlock : unlocks) {
         const bool defined = std::any_of(achievements_.begin(), achievements_.end(),
                                          [&](const Definition& d) { return d.name == unlock.achievement; });
         if (!defined) {
             ++unlocked;
-            rows.push_back(
-                RecordsPanel::Row{kTrophyIcon, unlock.achievement, "", LocalDate(unlock.unlockedAt), true});
+            rows.push_back(RecordsPanel::Row{kTrophyIcon, unlock.achievement, "",
+                                             LocalDate(unlock.unlockedAt), true, nullptr});
         }
     }
-    const std::string subtitle =
-        std::to_string(unlocked) + " of " + std::to_string(rows.size()) + " unlocked";
-    achievementsPanel_.Show("Achievements", rows.empty() ? "" : subtitle, rows, "No achievements yet.");
+    std::string subtitle =
+        rows.empty() ? "" : std::to_string(unlocked) + " of " + std::to_string(rows.size()) + " unlocked";
+    if (!note.empty()) {
+        subtitle = note;
+    }
+    achievementsPanel_.Show("Achievements", subtitle, rows, "No achievements yet.");
 }
 
 void DesktopGameServices::ReportScore(std::int64_t score, const std::string& leaderboardName) {

@@ -37,6 +37,9 @@ public:
     void ShowLeaderboardRows(const std::string& subtitle, const std::vector<RecordsPanel::Row>& rows,
                              std::vector<RecordsPanel::Action> actions);
     void ShowAchievementsUI() override;
+    /// The achievements panel with `unlocks` (a server's grants, say) and `note` as its subtitle, when
+    /// given; the local records' unlocks are ShowAchievementsUI's.
+    void ShowAchievements(const std::vector<LocalGameRecords::Unlock>& unlocks, const std::string& note);
     void ReportScore(std::int64_t score, const std::string& leaderboardName) override;
     void LoadLocalUserScore(
         const std::string& leaderboardName,

@@ -26,6 +26,16 @@ constexpr float kBottom = 56.0f;
 constexpr float kEmptyHeight = 240.0f;
 constexpr float kActionGap = 24.0f;
 constexpr float kActionsWidth = 840.0f;
+// A row that plays its run: the play mark at the right, the right-hand text moved left of it.
+constexpr float kPlayWidth = 64.0f;
+constexpr const char* kPlayIcon = "\uf144";
+constexpr std::size_t kActionsPerLine = 3;
+// The share of a button's width its caption may take.
+constexpr float kCaptionRoom = 0.86f;
+
+std::size_t ActionLines(std::size_t actions) {
+    return (actions + kActionsPerLine - 1) / kActionsPerLine;
+}
 
 }  // namespace
 
@@ -95,6 +105,18 @@ void RecordsPanel::EnsureRows(std::size_t count) {
             *UiKit::Node(*row, name + "Right", {1.0f, 0.5f}, {-24.0f, 0.0f}, {270.0f, kRowHeight}), "",
             style.font, style.rowTextSize * 0.72f, style.text);
         widgets.right->align = TextAlign::Right;
+        widgets.play = UiKit::AddLabel(
+            *UiKit::Node(*row, name + "Play", {1.0f, 0.5f}, {-16.0f, 0.0f}, {kPlayWidth, kRowHeight}),
+            kPlayIcon, style.iconFont, style.rowTextSize, style.accent);
+        widgets.play->align = TextAlign::Right;
+        const std::size_t index = rows_.size();
+        row->AddComponent<UiButton>()->AddListener([this, index] {
+            if (index < rowPresses_.size() && rowPresses_[index]) {
+                const std::function<void()> press = rowPresses_[index];
+                Hide();
+                press();
+            }
+        });
         rows_.push_back(std::move(widgets));
     }
 }
@@ -114,6 +136,11 @@ void RecordsPanel::Fill(RowWidgets& widgets, const Row& row, float y) {
     widgets.detail->SetText(row.detail);
     widgets.right->SetText(row.right);
     widgets.right->color = row.highlighted ? style.title : style.text;
+    const bool pressable = static_cast<bool>(row.press);
+    object.GetComponent<UiButton>()->SetEnabled(pressable);
+    widgets.play->GetGameObject().SetActive(pressable);
+    widgets.right->GetGameObject().GetComponent<UiRect>()->SetPosition(
+        {pressable ? -24.0f - kPlayWidth : -24.0f, 0.0f});
 }
 
 // Side by side above Close, as many as there are actions; the buttons are kept and reused.
@@ -139,20 +166,35 @@ void RecordsPanel::PlaceActions(const std::vector<Action>& actions) {
                    });
         actionButtons_.push_back(&button->GetGameObject());
     }
-    const float count = static_cast<float>(actions.size());
-    const float width = count > 0.0f ? (kActionsWidth - (count - 1.0f) * kActionGap) / count : 0.0f;
+    // Rows of at most a few, the first row highest, so every caption keeps a legible width.
+    const std::size_t lines = ActionLines(actions.size());
+    float captionScale = 1.0f;
     for (std::size_t i = 0; i < actionButtons_.size(); ++i) {
         GameObject& button = *actionButtons_[i];
         button.SetActive(i < actions.size());
         if (i >= actions.size()) {
             continue;
         }
+        const std::size_t line = i / kActionsPerLine;
+        const std::size_t first = line * kActionsPerLine;
+        const float count = static_cast<float>(std::min(actions.size() - first, kActionsPerLine));
+        const float width = (kActionsWidth - (count - 1.0f) * kActionGap) / count;
+        const float column = static_cast<float>(i - first);
         auto* rect = button.GetComponent<UiRect>();
         rect->SetSize({width, kButtonHeight});
-        rect->SetPosition(
-            {-kActionsWidth / 2.0f + width / 2.0f + static_cast<float>(i) * (width + kActionGap),
-             -kBottom - kButtonHeight - kActionGap});
-        button.GetComponentInChildren<UiLabel>(true)->SetText(actions[i].caption);
+        rect->SetPosition({-kActionsWidth / 2.0f + width / 2.0f + column * (width + kActionGap),
+                           -kBottom - static_cast<float>(lines - line) * (kButtonHeight + kActionGap)});
+        UiLabel* caption = ServiceWidgets::Caption(button);
+        caption->SetText(actions[i].caption);
+        caption->fontSize = style.buttonTextSize;
+        const float needed = caption->PreferredSize(1.0e6f).x;
+        if (needed > width * kCaptionRoom) {
+            captionScale = std::min(captionScale, width * kCaptionRoom / needed);
+        }
+    }
+    // A caption wider than its button sets them all smaller alike, just enough to fit.
+    for (std::size_t i = 0; i < actions.size(); ++i) {
+        ServiceWidgets::Caption(*actionButtons_[i])->fontSize = style.buttonTextSize * captionScale;
     }
 }
 
@@ -169,8 +211,10 @@ void RecordsPanel::Show(const std::string& title, const std::string& subtitle, c
     empty_->SetText(rows.empty() ? emptyText : "");
     empty_->GetGameObject().SetActive(rows.empty());
     EnsureRows(rows.size());
+    rowPresses_.assign(rows_.size(), nullptr);
     for (std::size_t i = 0; i < rows_.size(); ++i) {
         if (i < rows.size()) {
+            rowPresses_[i] = rows[i].press;
             Fill(rows_[i], rows[i], static_cast<float>(i) * (kRowHeight + kRowGap));
         } else {
             rows_[i].object->SetActive(false);
@@ -180,7 +224,8 @@ void RecordsPanel::Show(const std::string& title, const std::string& subtitle, c
         rows.empty() ? kEmptyHeight : static_cast<float>(rows.size()) * (kRowHeight + kRowGap) - kRowGap;
     list_->GetComponent<UiRect>()->SetSize({kRowWidth, listHeight});
     PlaceActions(actions);
-    const float actionsHeight = actions.empty() ? 0.0f : kButtonHeight + kActionGap;
+    const float actionsHeight =
+        static_cast<float>(ActionLines(actions.size())) * (kButtonHeight + kActionGap);
     card_->GetComponent<UiRect>()->SetSize(
         {kCardWidth, kListTop + listHeight + 48.0f + actionsHeight + kButtonHeight + kBottom});
     root_->SetActive(true);

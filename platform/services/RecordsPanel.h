@@ -13,7 +13,8 @@ class UiLabel;
 
 /// A modal panel of the game services listing records, one per row: "<prefix>Panel" with a dim that
 /// takes every press, a card ("<prefix>Card") with "<prefix>Title" and "<prefix>Subtitle", the rows
-/// "<prefix>Row<i>" (labels "<prefix>Row<i>Title", "...Detail", "...Right") and the close button
+/// "<prefix>Row<i>" (labels "<prefix>Row<i>Title", "...Detail", "...Right", and "...Play" on a row that
+/// can be pressed) and the close button
 /// "<prefix>CloseButton", with the panel's actions ("<prefix>Action<i>") side by side above it. Built
 /// once per runtime and reused.
 class RecordsPanel {
@@ -29,6 +30,9 @@ public:
         std::string right;
         /// Drawn on the highlight colour with the accent (the player's best, an unlocked achievement).
         bool highlighted = false;
+        /// When set, the row is a button with a play mark at its right: pressing it closes the panel,
+        /// then runs this (watching the run behind a board's entry).
+        std::function<void()> press;
     };
 
     /// A button above Close; pressing it closes the panel, then runs `run`.
@@ -53,6 +57,7 @@ private:
         Ref<UiLabel> title;
         Ref<UiLabel> detail;
         Ref<UiLabel> right;
+        Ref<UiLabel> play;
     };
 
     void Build();
@@ -71,6 +76,7 @@ private:
     std::vector<RowWidgets> rows_;
     std::vector<Ref<GameObject>> actionButtons_;
     std::vector<std::function<void()>> actions_;
+    std::vector<std::function<void()>> rowPresses_;
     unsigned styleGeneration_ = 0;
 };
 
