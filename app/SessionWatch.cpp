@@ -1,5 +1,8 @@
 #include "app/SessionWatch.h"
 
+#include <utility>
+#include <vector>
+
 #include "game/characters/CharacterManager.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/RunSeeds.h"
@@ -18,6 +21,13 @@
 #include "platform/store/Settings.h"
 #include "platform/store/SettingsStore.h"
 
+// Answers that arrive while a replay plays wait for its end: a sign-in's record then lands in the
+// player's own progress, not in the copy.
+struct SessionWatch::Held {
+    bool watching = false;
+    std::vector<std::function<void()>> answers;
+};
+
 namespace {
 
 // A skip plays the rest of the run this many times faster: the same ticks, the same end, in a moment.
@@ -25,10 +35,11 @@ constexpr float kSkipTimeScale = 40.0f;
 constexpr const char* kBadgeName = "ReplayBadge";
 
 // The game services while a replay plays: nothing reaches the board or the achievements, and a
-// sign-in's read goes to the player's own services.
+// sign-in's read goes to the player's own services, its answer held until the watch ends.
 class QuietGameServices final : public engine::GameServices {
 public:
-    explicit QuietGameServices(engine::GameServices& own) : own_(own) {}
+    QuietGameServices(engine::GameServices& own, std::shared_ptr<SessionWatch::Held> held)
+        : own_(own), held_(std::move(held)) {}
     bool IsInitialized() const override { return own_.IsInitialized(); }
     void Init() override {}
     void ShowLeaderboardUI() override {}
@@ -37,12 +48,21 @@ public:
     void LoadLocalUserScore(
         const std::string& leaderboardName,
         std::function<void(const std::string&, std::optional<std::int64_t>)> callback) override {
-        own_.LoadLocalUserScore(leaderboardName, std::move(callback));
+        own_.LoadLocalUserScore(
+            leaderboardName, [held = held_, callback = std::move(callback)](
+                                 const std::string& name, std::optional<std::int64_t> score) {
+                if (held->watching) {
+                    held->answers.push_back([callback, name, score] { callback(name, score); });
+                } else {
+                    callback(name, score);
+                }
+            });
     }
     void UnlockAchievement(const std::string&) override {}
 
 private:
     engine::GameServices& own_;
+    std::shared_ptr<SessionWatch::Held> held_;
 };
 
 std::unique_ptr<engine::SettingsStore> CopyInMemory(const engine::SettingsStore& from) {
@@ -59,7 +79,7 @@ std::unique_ptr<engine::SettingsStore> CopyInMemory(const engine::SettingsStore&
 
 }  // namespace
 
-SessionWatch::SessionWatch(engine::Runtime& runtime) : runtime_(runtime) {
+SessionWatch::SessionWatch(engine::Runtime& runtime) : runtime_(runtime), held_(std::make_shared<Held>()) {
     GameManager::GameStateChanged.Add(this, &SessionWatch::OnGameStateChanged);
     MouseDetector::MouseDown.Add(this, &SessionWatch::OnTap);
     runtime_.AddSystem(this);
@@ -97,7 +117,8 @@ bool SessionWatch::Watch(const std::string& code, std::string& reason) {
     copy_->SetInt(CharacterManager::CURRENT_CHARACTER_KEY, replay->character);
     engine::Settings::Use(copy_.get());
     services_ = &engine::GameServices::Current();
-    quiet_ = std::make_unique<QuietGameServices>(*services_);
+    held_->watching = true;
+    quiet_ = std::make_unique<QuietGameServices>(*services_, held_);
     engine::GameServices::Use(quiet_.get());
     // The course the player would have played next waits; so does a friend's challenge, whose marker
     // must not stand in the watched run.
@@ -165,6 +186,10 @@ void SessionWatch::End() {
     }
     if (Quillo::CoinManager* wallet = Quillo::CoinManager::Instance()) {
         wallet->Reset();
+    }
+    held_->watching = false;
+    for (const std::function<void()>& answer : std::exchange(held_->answers, {})) {
+        answer();
     }
 }
 

@@ -41,6 +41,8 @@ public:
     /// At the end of a frame: gives the progress back once the watched run has ended.
     void EndOfFrame(engine::Runtime& runtime) override;
 
+    struct Held;
+
 private:
     void OnGameStateChanged(GameState state, GameState old);
     void OnTap();
@@ -54,6 +56,7 @@ private:
     engine::SettingsStore* progress_ = nullptr;
     engine::GameServices* services_ = nullptr;
     std::unique_ptr<engine::GameServices> quiet_;
+    std::shared_ptr<Held> held_;
     std::uint64_t nextSeed_ = 0;
     std::unique_ptr<ChallengeTarget> challenge_;
 };

@@ -17,6 +17,7 @@
 #include "platform/store/ReplayArchive.h"
 #include "platform/store/Settings.h"
 #include "tests/support/GameProcess.h"
+#include "tests/support/RecordingServices.h"
 #include "tests/support/ScreensFixture.h"
 
 namespace {
@@ -200,6 +201,32 @@ TEST_F(SessionWatchTest, AChallengeWaitsThroughTheWatch) {
     WaitUntilPlaying();
     EXPECT_EQ(RunSeeds::CurrentRunSeed(), 777u);
     EXPECT_EQ(RunKeeper::Instance()->CurrentRunKind(), RunKind::Challenge);
+}
+
+// A sign-in's record that comes while a replay plays is the player's: it lands in the progress once the
+// watch ends, not in the copy that is thrown away; the watched run reports nothing.
+TEST_F(SessionWatchTest, ARecordLoadedDuringTheWatchLandsInTheProgress) {
+    RecordingGameServices services;
+    services.initialized = true;
+    engine::GameServices::Use(&services);
+    LoadScreens();
+    Press(Screens().playBtn);
+    WaitUntilPlaying();
+    DieAndShowGameOver();
+    const std::size_t reports = services.reports.size();
+    Press(Screens().watchLastBtn);
+    WaitUntilPlaying();
+    engine::GameServices::UserLoginSucceeded.Raise();
+    ASSERT_EQ(services.loads.size(), 1u);
+    services.loads[0].second(services.loads[0].first, 50);
+    RunFrames(1);
+    EXPECT_EQ(store->GetInt(Quillo::ScoreManager::HIGHSCORE, 0), 0);
+    DieAndShowGameOver();
+    EXPECT_FALSE(watch->Watching());
+    EXPECT_EQ(store->GetInt(Quillo::ScoreManager::HIGHSCORE, 0), 50);
+    EXPECT_EQ(Quillo::ScoreManager::Instance()->HighScore(), 50);
+    EXPECT_EQ(services.reports.size(), reports);
+    engine::GameServices::Use(nullptr);
 }
 
 TEST_F(SessionWatchTest, ARunThatCannotBeWatchedSaysWhyAndChangesNothing) {
