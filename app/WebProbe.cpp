@@ -4,10 +4,11 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "app/AutoPlayer.h"
 #include "game/characters/CharacterScroller.h"
@@ -192,85 +193,23 @@ const char* ScreenName(UIManager* ui, const GameManager* game) {
     }
 }
 
-// A JSON object written field by field; numbers that are not finite (not known yet) are null.
-class JsonWriter {
-public:
-    JsonWriter() { text_ = "{"; }
-    void Number(const char* key, double value, int decimals) {
-        Key(key);
-        char number[64];
-        if (std::isfinite(value)) {
-            std::snprintf(number, sizeof(number), "%.*f", decimals, value);
-        } else {
-            std::snprintf(number, sizeof(number), "null");
-        }
-        text_ += number;
-    }
-    void Bool(const char* key, bool value) {
-        Key(key);
-        text_ += value ? "true" : "false";
-    }
-    /// `value` holds no character that needs escaping.
-    void String(const char* key, const char* value) {
-        Key(key);
-        text_ += '"';
-        text_ += value;
-        text_ += '"';
-    }
-    /// Any text, escaped.
-    void Text(const char* key, const std::string& value) {
-        Key(key);
-        text_ += Quoted(value);
-    }
-    /// A list of texts, escaped.
-    void Texts(const char* key, const std::vector<std::string>& values) {
-        Key(key);
-        text_ += '[';
-        for (std::size_t i = 0; i < values.size(); ++i) {
-            text_ += (i == 0 ? "" : ",") + Quoted(values[i]);
-        }
-        text_ += ']';
-    }
-    void Null(const char* key) {
-        Key(key);
-        text_ += "null";
-    }
-    void BeginObject(const char* key) {
-        Key(key);
-        text_ += '{';
-    }
-    void EndObject() { text_ += '}'; }
-    std::string Finish() { return text_ + "}"; }
+using Json = nlohmann::ordered_json;
 
-private:
-    static std::string Quoted(const std::string& value) {
-        std::string quoted = "\"";
-        for (const char c : value) {
-            if (c == '"' || c == '\\') {
-                quoted += '\\';
-                quoted += c;
-            } else if (static_cast<unsigned char>(c) < 0x20) {
-                char escaped[8];
-                std::snprintf(escaped, sizeof(escaped), "\\u%04x", c);
-                quoted += escaped;
-            } else {
-                quoted += c;
-            }
-        }
-        return quoted + '"';
+// A figure to `decimals` places; one not known yet (not finite) is null.
+Json Figure(double value, int decimals) {
+    if (!std::isfinite(value)) {
+        return nullptr;
     }
-
-    void Key(const char* key) {
-        if (text_.back() != '{') {
-            text_ += ',';
-        }
-        text_ += '"';
-        text_ += key;
-        text_ += "\":";
+    if (decimals == 0) {
+        return static_cast<std::int64_t>(std::llround(value));
     }
+    const double scale = std::pow(10.0, decimals);
+    return std::round(value * scale) / scale;
+}
 
-    std::string text_;
-};
+Json Point(const engine::Vector3& at) {
+    return {{"x", Figure(at.x, 6)}, {"y", Figure(at.y, 6)}, {"z", Figure(at.z, 6)}};
+}
 
 // Screen pixels of the runtime to CSS pixels of the page.
 struct PageMapping {
@@ -279,20 +218,18 @@ struct PageMapping {
     double scaleY = 1.0;
 };
 
-void WriteBox(JsonWriter& json, const char* name, const engine::GameObject* object, const PageMapping& page) {
+// A widget's centre and size on the page; null when it cannot be pressed now.
+Json Box(const engine::GameObject* object, const PageMapping& page) {
     const engine::UiRect* rect = Pressable(object);
     if (rect == nullptr) {
-        json.Null(name);
-        return;
+        return nullptr;
     }
     const engine::Vector2 centre = rect->ScreenCenter();
     const engine::Rect bounds = rect->ScreenRect();
-    json.BeginObject(name);
-    json.Number("x", page.canvas.left + centre.x * page.scaleX, 1);
-    json.Number("y", page.canvas.top + centre.y * page.scaleY, 1);
-    json.Number("w", bounds.width * page.scaleX, 1);
-    json.Number("h", bounds.height * page.scaleY, 1);
-    json.EndObject();
+    return {{"x", Figure(page.canvas.left + centre.x * page.scaleX, 1)},
+            {"y", Figure(page.canvas.top + centre.y * page.scaleY, 1)},
+            {"w", Figure(bounds.width * page.scaleX, 1)},
+            {"h", Figure(bounds.height * page.scaleY, 1)}};
 }
 
 double KnownOrNaN(double moment) {
@@ -306,105 +243,97 @@ std::string LabelText(engine::Runtime& runtime, const std::string& name) {
 }
 
 // The leaderboard panel as shown: its subtitle and each row's name, rank and score, in order.
-void WriteBoard(JsonWriter& json, engine::Runtime& runtime) {
-    json.BeginObject("board");
-    json.Bool("shown", Shown(runtime.Find("LeaderboardPanel")));
-    json.Text("subtitle", LabelText(runtime, "LeaderboardSubtitle"));
+Json Board(engine::Runtime& runtime) {
     std::vector<std::string> rows;
     for (int i = 0; Shown(runtime.Find("LeaderboardRow" + std::to_string(i))); ++i) {
         const std::string row = "LeaderboardRow" + std::to_string(i);
         rows.push_back(LabelText(runtime, row + "Title") + "|" + LabelText(runtime, row + "Detail") + "|" +
                        LabelText(runtime, row + "Right"));
     }
-    json.Texts("rows", rows);
-    json.EndObject();
+    return {{"shown", Shown(runtime.Find("LeaderboardPanel"))},
+            {"subtitle", LabelText(runtime, "LeaderboardSubtitle")},
+            {"rows", rows}};
 }
 
 // The online services: the player signed in, and the runs still to send.
-void WriteOnline(JsonWriter& json) {
+Json Online() {
     auto* online = dynamic_cast<engine::ServerGameServices*>(&engine::GameServices::Current());
     if (online == nullptr) {
-        json.Null("online");
-        return;
+        return nullptr;
     }
-    json.BeginObject("online");
-    json.Bool("signedIn", online->IsInitialized());
-    json.Text("player", online->PlayerId());
-    json.Number("pending", static_cast<double>(online->PendingRuns()), 0);
-    json.EndObject();
+    return {{"signedIn", online->IsInitialized()},
+            {"player", online->PlayerId()},
+            {"pending", online->PendingRuns()}};
+}
+
+// Any text the game holds goes out whole: a byte that is not UTF-8 becomes U+FFFD.
+std::string Text(const Json& json) {
+    return json.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
 std::string Describe() {
     const ProbeState& probe = State();
-    JsonWriter json;
-    json.Number("firstFrameMs", KnownOrNaN(probe.firstFrameDone), 1);
-    json.Number("firstStartScreenMs", KnownOrNaN(probe.firstStartScreenDone), 1);
-    json.Number("frames", static_cast<double>(probe.stats.Frames()), 0);
-    json.Number("frameMedianMs", probe.stats.Median() * 1000.0, 2);
-    json.Number("frameMaxMs", probe.stats.Max() * 1000.0, 2);
-    json.Number("slowestFrame", static_cast<double>(probe.slowestFrame), 0);
+    Json json = Json::object();
+    json["firstFrameMs"] = Figure(KnownOrNaN(probe.firstFrameDone), 1);
+    json["firstStartScreenMs"] = Figure(KnownOrNaN(probe.firstStartScreenDone), 1);
+    json["frames"] = probe.stats.Frames();
+    json["frameMedianMs"] = Figure(probe.stats.Median() * 1000.0, 2);
+    json["frameMaxMs"] = Figure(probe.stats.Max() * 1000.0, 2);
+    json["slowestFrame"] = probe.slowestFrame;
     if (probe.runStats) {
-        json.Number("runFrames", static_cast<double>(probe.runStats->Frames()), 0);
-        json.Number("runFrameMedianMs", probe.runStats->Median() * 1000.0, 2);
-        json.Number("runFrameMaxMs", probe.runStats->Max() * 1000.0, 2);
+        json["runFrames"] = probe.runStats->Frames();
+        json["runFrameMedianMs"] = Figure(probe.runStats->Median() * 1000.0, 2);
+        json["runFrameMaxMs"] = Figure(probe.runStats->Max() * 1000.0, 2);
     }
-    json.Number("jumps", probe.jumps, 0);
-    json.Number("landings", probe.landings, 0);
+    json["jumps"] = probe.jumps;
+    json["landings"] = probe.landings;
     if (!engine::Runtime::HasCurrent()) {
-        json.String("screen", "loading");
-        return json.Finish();
+        json["screen"] = "loading";
+        return Text(json);
     }
     engine::Runtime& runtime = engine::Runtime::Current();
     UIManager* ui = FindUIManager(runtime);
     GameManager* game = GameManager::Instance();
-    json.String("screen", ScreenName(ui, game));
+    json["screen"] = ScreenName(ui, game);
     if (game != nullptr) {
-        json.String("state", StateName(game->GetGameState()));
+        json["state"] = StateName(game->GetGameState());
     }
     if (const Quillo::ScoreManager* score = Quillo::ScoreManager::Instance()) {
-        json.Number("score", score->Score(), 0);
-        json.Number("best", score->HighScore(), 0);
+        json["score"] = score->Score();
+        json["best"] = score->HighScore();
     }
     if (const Quillo::CoinManager* coins = Quillo::CoinManager::Instance()) {
-        json.Number("coins", coins->Coins(), 0);
+        json["coins"] = coins->Coins();
     }
     if (const Quillo::SoundManager* sound = Quillo::SoundManager::Instance()) {
-        json.Bool("sound", !sound->IsMuted());
-        json.Bool("music", !sound->IsMusicOff());
+        json["sound"] = !sound->IsMuted();
+        json["music"] = !sound->IsMusicOff();
     }
     if (const PlayerController* player = PlayerController::Instance()) {
-        json.Bool("grounded", player->IsGrounded());
+        json["grounded"] = player->IsGrounded();
         const engine::Vector3 at = player->GetTransform().Position();
-        json.BeginObject("player");
-        json.Number("x", at.x, 6);
-        json.Number("y", at.y, 6);
-        json.Number("z", at.z, 6);
-        json.EndObject();
+        json["player"] = Point(at);
     }
     // A friend's challenge: the score to beat of the one waiting for its run, or of the run it plays.
-    json.Number("challengePending", Challenge::Pending() ? Challenge::Pending()->score : NAN, 0);
-    json.Number("challenge", Challenge::Current() ? Challenge::Current()->score : NAN, 0);
+    json["challengePending"] = Figure(Challenge::Pending() ? Challenge::Pending()->score : NAN, 0);
+    json["challenge"] = Figure(Challenge::Current() ? Challenge::Current()->score : NAN, 0);
     if (const RunKeeper* keeper = RunKeeper::Instance()) {
-        json.String("runKind", RunKindName(keeper->CurrentRunKind()));
+        json["runKind"] = RunKindName(keeper->CurrentRunKind());
     }
     if (const auto* alert = engine::DesktopAlerts::Default().Showing()) {
-        std::string message = alert->message;
-        for (char& c : message) {
-            c = c == '"' || c == '\\' || static_cast<unsigned char>(c) < 0x20 ? '\'' : c;
-        }
-        json.String("alert", message.c_str());
+        json["alert"] = alert->message;
     }
     if (ui != nullptr && ui->challengeText && Shown(&ui->challengeText->GetGameObject())) {
-        json.String("challengeText", ui->challengeText->Text().c_str());
+        json["challengeText"] = ui->challengeText->Text();
     }
     // The run's clock: physics steps and game time, which stand still while the run is held.
-    json.Number("ticks", static_cast<double>(runtime.FixedStepCount()), 0);
-    json.Number("gameTime", runtime.GameTime(), 6);
-    json.Bool("focused", runtime.IsFocused());
+    json["ticks"] = runtime.FixedStepCount();
+    json["gameTime"] = Figure(runtime.GameTime(), 6);
+    json["focused"] = runtime.IsFocused();
     if (auto* system = runtime.GetSystem<engine::RenderSystem>()) {
-        json.Number("renderScale", system->GetRenderer().RenderScale(), 3);
+        json["renderScale"] = Figure(system->GetRenderer().RenderScale(), 3);
     }
-    json.String("pause", PhaseName(RunPause::Instance()));
+    json["pause"] = PhaseName(RunPause::Instance());
     // The carousel's centred copy, by its place in the row (-1 without the panel).
     int centred = -1;
     for (engine::GameObject* object : runtime.SceneObjects()) {
@@ -417,21 +346,17 @@ std::string Describe() {
             }
         }
     }
-    json.Number("character", centred, 0);
+    json["character"] = centred;
     // Seconds until a tap would bring the player down on the approaching block's middle (the bot's own
     // reckoning, which allows for the frame and a half a tap takes to lift off).
     float slack = 0.0f;
     const SliderScript* slider = ApproachingSlider(runtime);
     const bool timed = game != nullptr && game->GetGameState() == GameState::Playing && slider != nullptr &&
                        TapSlack(runtime, *slider, slack);
-    json.Number("tapIn", timed ? slack : NAN, 3);
+    json["tapIn"] = Figure(timed ? slack : NAN, 3);
     if (slider != nullptr) {
         const engine::Vector3 at = slider->GetTransform().Position();
-        json.BeginObject("block");
-        json.Number("x", at.x, 6);
-        json.Number("y", at.y, 6);
-        json.Number("z", at.z, 6);
-        json.EndObject();
+        json["block"] = Point(at);
     }
     // Blocks on their way that have not reported how the player met them: none for long in a run is
     // a run that can never go on.
@@ -440,7 +365,7 @@ std::string Describe() {
         const auto* block = object->GetComponent<SliderScript>();
         coming += block != nullptr && block->IsMoving() && !block->HasReported() ? 1 : 0;
     }
-    json.Number("blocksComing", coming, 0);
+    json["blocksComing"] = coming;
 
     PageMapping page;
     ReadCanvasBox(&page.canvas.left);
@@ -449,57 +374,48 @@ std::string Describe() {
         page.scaleY = page.canvas.height / runtime.ScreenHeight();
     }
     // The runtime's screen in its own pixels, which follows the canvas a frame after a resize.
-    json.BeginObject("pixels");
-    json.Number("w", runtime.ScreenWidth(), 0);
-    json.Number("h", runtime.ScreenHeight(), 0);
-    json.EndObject();
-    json.BeginObject("canvas");
-    json.Number("x", page.canvas.left, 1);
-    json.Number("y", page.canvas.top, 1);
-    json.Number("w", page.canvas.width, 1);
-    json.Number("h", page.canvas.height, 1);
-    json.EndObject();
+    json["pixels"] = {{"w", runtime.ScreenWidth()}, {"h", runtime.ScreenHeight()}};
+    json["canvas"] = {{"x", Figure(page.canvas.left, 1)},
+                      {"y", Figure(page.canvas.top, 1)},
+                      {"w", Figure(page.canvas.width, 1)},
+                      {"h", Figure(page.canvas.height, 1)}};
     if (ui != nullptr) {
-        json.BeginObject("widgets");
-        WriteBox(json, "play", ui->playBtn.Get(), page);
-        WriteBox(json, "restart", ui->restartBtn.Get(), page);
-        WriteBox(json, "settings", FindUnder(ui->menuButtons.Get(), screen::names::kSettingsButton), page);
-        WriteBox(json, "sound", Shown(ui->soundOnBtn.Get()) ? ui->soundOnBtn.Get() : ui->soundOffBtn.Get(),
-                 page);
-        WriteBox(json, "close", FindUnder(ui->settingsUI.Get(), screen::names::kSettingsClose), page);
-        WriteBox(json, "title", ui->title.Get(), page);
+        Json& widgets = json["widgets"];
+        widgets["play"] = Box(ui->playBtn.Get(), page);
+        widgets["restart"] = Box(ui->restartBtn.Get(), page);
+        widgets["settings"] = Box(FindUnder(ui->menuButtons.Get(), screen::names::kSettingsButton), page);
+        widgets["sound"] =
+            Box(Shown(ui->soundOnBtn.Get()) ? ui->soundOnBtn.Get() : ui->soundOffBtn.Get(), page);
+        widgets["close"] = Box(FindUnder(ui->settingsUI.Get(), screen::names::kSettingsClose), page);
+        widgets["title"] = Box(ui->title.Get(), page);
         const ShareUIController* share = ui->shareUIController.Get();
-        WriteBox(json, "share", share != nullptr ? FindUnder(share->toolbar.Get(), "ShareButton") : nullptr,
-                 page);
-        WriteBox(json, "daily", ui->dailyRunBtn.Get(), page);
-        WriteBox(json, "characters", FindUnder(ui->menuButtons.Get(), screen::names::kCharactersButton),
-                 page);
-        WriteBox(json, "charactersBack",
-                 FindUnder(ui->characterSelectionUI.Get(), screen::names::kCharactersBack), page);
-        WriteBox(json, "music", Shown(ui->musicOnBtn.Get()) ? ui->musicOnBtn.Get() : ui->musicOffBtn.Get(),
-                 page);
-        WriteBox(json, "pauseOverlay", runtime.Find(screen::names::kPauseOverlay), page);
-        WriteBox(json, "alertNo", FindUnder(runtime.Find("AlertDialog"), "AlertButton1"), page);
-        WriteBox(json, "leaderboard", FindUnder(ui->menuButtons.Get(), screen::names::kLeaderboardButton),
-                 page);
-        WriteBox(json, "leaderboardClose", runtime.Find("LeaderboardCloseButton"), page);
+        widgets["share"] =
+            Box(share != nullptr ? FindUnder(share->toolbar.Get(), "ShareButton") : nullptr, page);
+        widgets["daily"] = Box(ui->dailyRunBtn.Get(), page);
+        widgets["characters"] = Box(FindUnder(ui->menuButtons.Get(), screen::names::kCharactersButton), page);
+        widgets["charactersBack"] =
+            Box(FindUnder(ui->characterSelectionUI.Get(), screen::names::kCharactersBack), page);
+        widgets["music"] =
+            Box(Shown(ui->musicOnBtn.Get()) ? ui->musicOnBtn.Get() : ui->musicOffBtn.Get(), page);
+        widgets["pauseOverlay"] = Box(runtime.Find(screen::names::kPauseOverlay), page);
+        widgets["alertNo"] = Box(FindUnder(runtime.Find("AlertDialog"), "AlertButton1"), page);
+        widgets["leaderboard"] =
+            Box(FindUnder(ui->menuButtons.Get(), screen::names::kLeaderboardButton), page);
+        widgets["leaderboardClose"] = Box(runtime.Find("LeaderboardCloseButton"), page);
         for (int i = 0; i < 3; ++i) {
             const std::string action = "LeaderboardAction" + std::to_string(i);
-            WriteBox(json, action.c_str(), runtime.Find(action), page);
+            widgets[action] = Box(runtime.Find(action), page);
         }
-        json.EndObject();
     }
-    WriteBoard(json, runtime);
-    WriteOnline(json);
+    json["board"] = Board(runtime);
+    json["online"] = Online();
     // The page's share sheet: its card, and what the last share was and came to.
     engine::WebShareSheet& sheet = engine::WebShareSheet::Default();
-    json.BeginObject("shared");
-    json.Bool("cardShown", sheet.View().IsShown());
-    json.String("kind", ShareKindName(sheet.Last().kind));
-    json.String("outcome", ShareOutcomeName(sheet.Last().outcome));
-    json.Bool("noted", !sheet.Last().note.empty());
-    json.EndObject();
-    return json.Finish();
+    json["shared"] = {{"cardShown", sheet.View().IsShown()},
+                      {"kind", ShareKindName(sheet.Last().kind)},
+                      {"outcome", ShareOutcomeName(sheet.Last().outcome)},
+                      {"noted", !sheet.Last().note.empty()}};
+    return Text(json);
 }
 
 bool StartScreenDrawn() {

@@ -3,8 +3,10 @@
 set(BLOCKHOP_WEB_OUTPUT ${CMAKE_BINARY_DIR}/page CACHE PATH "Where the browser build's page goes")
 set(web_dir ${CMAKE_SOURCE_DIR}/web)
 
+find_package(nlohmann_json REQUIRED)
 add_executable(blockhop_web WebMain.cpp WebProbe.cpp)
-target_link_libraries(blockhop_web PRIVATE blockhop_app)
+# The probe writes its answers with nlohmann-json.
+target_link_libraries(blockhop_web PRIVATE blockhop_app nlohmann_json::nlohmann_json)
 set_target_properties(blockhop_web PROPERTIES OUTPUT_NAME index SUFFIX .html
                       RUNTIME_OUTPUT_DIRECTORY ${BLOCKHOP_WEB_OUTPUT})
 

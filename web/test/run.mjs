@@ -9,7 +9,7 @@ import { fileURLToPath } from 'node:url';
 import zlib from 'node:zlib';
 
 import { StartServer } from '../serve.mjs';
-import { DecodePng, CountPixels } from './png.mjs';
+import { DecodePng, CountPixels } from './pixels.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const repo = path.resolve(here, '..', '..');
