@@ -19,12 +19,13 @@ constexpr const char* kVerdictListMillis = "60000";
 // A read waits this long for a new job before looking for abandoned ones and for a stop.
 constexpr int kBlockMillis = 500;
 
-// KEYS: stream, verdict list. ARGV: group, entry id, verdict line, list lifetime in ms.
+// KEYS: stream, verdict list. ARGV: group, entry id, verdict line, list lifetime in ms. Redis does not
+// undo a script that fails half way, so the verdict goes first: a job is acknowledged only after it.
 constexpr const char* kFinishScript = R"lua(
-redis.call('XACK', KEYS[1], ARGV[1], ARGV[2])
-redis.call('XDEL', KEYS[1], ARGV[2])
 redis.call('RPUSH', KEYS[2], ARGV[3])
 redis.call('PEXPIRE', KEYS[2], ARGV[4])
+redis.call('XACK', KEYS[1], ARGV[1], ARGV[2])
+redis.call('XDEL', KEYS[1], ARGV[2])
 return 1
 )lua";
 
@@ -124,8 +125,10 @@ void StreamVerifier::Serve(int index) {
             job.now = std::atoll(entry->Field("now").c_str());
             std::string reply = entry->Field("reply");
             uint64_t number = std::strtoull(entry->Field("job").c_str(), nullptr, 10);
-            if (job.code.empty() || !job.player || reply.empty()) {
-                // Not one of ours: drop it rather than fail on it forever.
+            // The verdict goes only to a server's verdict list: a job naming any other key is not one
+            // of ours, and is dropped rather than failed on forever.
+            if (job.code.empty() || !job.player || reply.rfind(VerdictListKey(""), 0) != 0 ||
+                reply.size() == VerdictListKey("").size()) {
                 link.Command({"XACK", kVerifyStream, kVerifyGroup, entry->id});
                 link.Command({"XDEL", kVerifyStream, entry->id});
                 continue;

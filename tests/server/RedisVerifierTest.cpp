@@ -173,3 +173,30 @@ TEST_F(RedisServers, VerifiersFindARedisKilledUnderLoadAgainAndLoseNothingItAckn
         EXPECT_NE(verifier->Errors().find("Redis answers again"), std::string::npos) << verifier->Errors();
     }
 }
+
+TEST_F(RedisServers, AVerifierDropsJobsThatAreNotOnesAServerQueued) {
+    int a = StartServer({"--verifiers", "0"});
+    StartVerifier(0, {"--verifiers", "1"});
+    std::vector<MadeReplay> runs = MakeReplays(1, 21000);
+    ASSERT_EQ(runs.size(), 1u);
+    ASSERT_EQ(redis->Eval("return redis.call('ZADD', 'bh:board:kept', 1, 'a')"), 1);
+    // Whoever writes such jobs, a verdict never lands on (nor puts an expiry on) a key that is not a
+    // server's verdict list.
+    const std::string fields =
+        "'player', '00000000000000aa', 'now', '1', 'job', '1', 'code', '" + runs[0].code + "'";
+    for (const std::string& reply : {std::string("'reply', 'bh:board:kept', "),
+                                     std::string("'reply', 'bh:verdicts:', "), std::string()}) {
+        EXPECT_NE(redis->Eval("redis.call('XADD', 'bh:verify', '*', " + reply + fields + ") return 1"), -1)
+            << reply;
+    }
+    for (int i = 0; i < 500 && redis->Eval(kQueued) > 0; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(redis->Eval(kQueued), 0);
+    EXPECT_EQ(redis->Eval("return redis.call('PTTL', 'bh:board:kept')"), -1);
+    EXPECT_EQ(redis->Eval("return redis.call('ZCARD', 'bh:board:kept')"), 1);
+    EXPECT_EQ(redis->Eval(kRunsStored), 0);
+    // It goes on serving the servers' own jobs.
+    HttpReply stored = Submit(a, Token(a, "Ann"), runs[0].code);
+    EXPECT_EQ(stored.status, 201) << stored.body;
+}
