@@ -150,9 +150,15 @@ void ComposeMainCanvas(GameObject& canvas, UIManager& manager, const ManagerCall
             palette::kWhite, true);
     AddBlink(*middle);
     middle->SetActive(false);
+    GameObject* skip = UiNode(*column, "SkipHint", layout::kTapHint);
+    AddText(*skip, "Text", screen::text::kSkipHint, fonts::kDisplay, layout::kTapHintSize, palette::kWhite,
+            true);
+    AddBlink(*skip);
+    skip->SetActive(false);
     auto* hints = column->AddComponent<TapHint>();
     hints->hint = hint;
     hints->middleHint = middle;
+    hints->skipHint = skip;
 
     // A bonus landing's show: the points in white over the word of praise in gold.
     GameObject* pop = UiNode(*column, "BonusPop", layout::kBonusPop);

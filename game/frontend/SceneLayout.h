@@ -316,6 +316,7 @@ constexpr const char* kTitle = "Blockhop";
 constexpr const char* kNewBest = "NEW BEST!";
 constexpr const char* kReplay = "REPLAY";
 constexpr const char* kTapHint = "TAP TO JUMP";
+constexpr const char* kSkipHint = "TAP TO SKIP";
 constexpr const char* kMiddleHint = "LAND IN THE MIDDLE FOR +3";
 constexpr const char* kWatchAd = "WATCH AD  +";
 constexpr const char* kSettings = "SETTINGS";

@@ -2,6 +2,7 @@
 
 #include "game/flow/GameManager.h"
 #include "game/player/PlayerController.h"
+#include "game/runs/RunKeeper.h"
 #include "platform/store/Settings.h"
 
 namespace {
@@ -35,6 +36,9 @@ void TapHint::OnBonus() {
 void TapHint::Update() {
     const GameManager* game = GameManager::Instance();
     const bool playing = game != nullptr && game->GetGameState() == GameState::Playing;
-    Show(hint, playing && !jumped_);
-    Show(middleHint, playing && jumped_ && !learnt_);
+    const RunKeeper* keeper = RunKeeper::Instance();
+    const bool watched = keeper != nullptr && keeper->CurrentRunWatched();
+    Show(hint, playing && !watched && !jumped_);
+    Show(middleHint, playing && !watched && jumped_ && !learnt_);
+    Show(skipHint, playing && watched);
 }

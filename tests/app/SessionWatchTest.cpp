@@ -95,6 +95,9 @@ protected:
         engine::GameObject* badge = runtime->Find("ReplayBadge");
         ASSERT_NE(badge, nullptr);
         EXPECT_TRUE(badge->ActiveInHierarchy());
+        RunFrames(1);
+        EXPECT_TRUE(runtime->Find("SkipHint")->ActiveInHierarchy());
+        EXPECT_FALSE(runtime->Find("TapHint")->ActiveInHierarchy());
         if (skip) {
             RunFrames(30);
             Tap();
@@ -165,6 +168,9 @@ TEST_F(SessionWatchTest, WatchedRunsPlayAsTheyHappenedAndTheNextRunPlaysAsIfNone
     WaitUntilPlaying();
     EXPECT_FALSE(RunKeeper::Instance()->CurrentRunWatched());
     EXPECT_EQ(RunSeeds::CurrentRunSeed(), nextSeed);
+    RunFrames(1);
+    EXPECT_TRUE(runtime->Find("TapHint")->ActiveInHierarchy());
+    EXPECT_FALSE(runtime->Find("SkipHint")->ActiveInHierarchy());
     ASSERT_TRUE(JumpOnto(0.0f));
     DieAndShowGameOver();
     const Progress after = Snapshot();
