@@ -56,8 +56,8 @@ std::string FrameReport::Text() const {
                   static_cast<unsigned long long>(presents.FramesOver(missedSeconds)),
                   static_cast<unsigned long long>(presents.Frames()), refreshHz, missedSeconds * 1e3,
                   framesDrawn);
-    std::string text = stats.Summary() + "\n" + stats.SlowFrames(kHitchSeconds) + "\n" + wallLine +
-                       presentLine + warmUp + clock;
+    std::string text = stats.Summary() + "\n" + stats.SlowFrames(kHitchSeconds) + "\n" + stats.Parts() +
+                       "\n" + wallLine + presentLine + warmUp + clock;
     if (idleSteps > 0) {
         char idle[160];
         std::snprintf(idle, sizeof(idle),

@@ -15,6 +15,7 @@
 #include "bench/GameProcess.h"
 #include "bench/HeldStore.h"
 #include "bench/ReplayBench.h"
+#include "platform/core/FrameTimings.h"
 
 namespace {
 
@@ -96,6 +97,8 @@ struct Row {
     std::string measured;
     std::string goal;
     bool met = true;
+    /// A figure shown for the ones around it, held to no goal.
+    bool info = false;
 };
 
 std::string Ms(double seconds) {
@@ -148,7 +151,10 @@ void Print(const std::vector<Row>& rows) {
     std::printf("%s\n", std::string(122, '-').c_str());
     for (const Row& row : rows) {
         std::printf("%s%s%s%s\n", Pad(row.figure, 58).c_str(), Pad(row.measured, 32).c_str(),
-                    Pad(row.goal, 26).c_str(), row.met ? "met" : "MISSED");
+                    Pad(row.goal, 26).c_str(),
+                    row.info  ? ""
+                    : row.met ? "met"
+                              : "MISSED");
     }
 }
 
@@ -169,6 +175,15 @@ int main(int argc, char** argv) {
         return it == r.end() || it->second.counters.count(key) == 0 ? -1.0 : it->second.counters.at(key);
     };
 
+    if (std::getenv("BH_ONLY")) {
+        for (const auto& [name, result] : r) {
+            std::printf("%s %.3f us", name.c_str(), result.seconds * 1e6);
+            for (const auto& [k, v] : result.counters)
+                std::printf(" %s=%.3f", k.c_str(), v);
+            std::printf("\n");
+        }
+        return 0;
+    }
     std::fprintf(stderr, "bench: starting the game...\n");
     const std::string loadBefore = LoadAverage();
     char folder[] = "/tmp/blockhop-bench-XXXXXX";
@@ -283,17 +298,36 @@ int main(int argc, char** argv) {
     }
     rows.push_back(AtMost("frame with 50 landed sliders", seconds("BM_GameFrameWithFiftyLandedSliders"),
                           kFiftySliderFrameBefore, "before: " + Us(kFiftySliderFrameBefore)));
+    // A run re-played headless, as the server's verifiers do: no scene graph, no UI. Beside the full game's
+    // frame above, which plays a step of the same simulation and does the rest of the game's work.
+    const double verify = seconds("BM_VerifyAFortyFivePointRun");
+    const double verifierWorld = seconds("BM_VerifierWorldAlone");
+    rows.push_back(AtMost("verifier: a 45-point run re-played, one process", verify, 0.003));
+    rows.push_back(AtMost("verifier: per tick of that run",
+                          verify < 0.0 ? -1.0 : verify / kFortyFivePointTicks, 2.3e-6));
+    Row world = AtMost("verifier: its world made and torn down (in the run)", verifierWorld, 0.003);
+    world.goal = "";
+    world.info = true;
+    rows.push_back(world);
+    rows.push_back(AtMost(
+        "verifier: per tick, the world's making left out",
+        verify < 0.0 || verifierWorld < 0.0 ? -1.0 : (verify - verifierWorld) / (kFortyFivePointTicks - 1),
+        2.3e-6));
+    {
+        const double perTick = counter("BM_VerifierTickAllocations", "allocs/tick");
+        const double allocating = counter("BM_VerifierTickAllocations", "allocating ticks");
+        char text[64];
+        std::snprintf(text, sizeof(text), "%.2f (in %.0f of %d ticks)", perTick, allocating,
+                      kFortyFivePointTicks);
+        rows.push_back({"verifier: allocations per tick (spawns, landings too)", perTick < 0.0 ? "n/a" : text,
+                        "0", perTick == 0.0});
+    }
     // A stack the bot built by playing must cost what no stack does (within 10 %).
     const double emptyStack = seconds("BM_PlayedFrameOnAStackOf/0/iterations:1200/repeats:5_median");
     const double tallStack = seconds("BM_PlayedFrameOnAStackOf/100/iterations:1200/repeats:5_median");
     rows.push_back(AtMost("played frame on a stack of 0 the bot built", emptyStack, 0.004));
     rows.push_back(AtMost("played frame on a stack of 100 the bot built", emptyStack < 0.0 ? -1.0 : tallStack,
                           1.1 * emptyStack, "+10 %: " + Us(1.1 * emptyStack)));
-    // A run re-played headless, as the server's verifiers do: no scene graph, no UI.
-    const double verify = seconds("BM_VerifyAFortyFivePointRun");
-    rows.push_back(AtMost("verifier: a 45-point run re-played, one process", verify, 0.003));
-    rows.push_back(AtMost("verifier: per tick of that run",
-                          verify < 0.0 ? -1.0 : verify / kFortyFivePointTicks, 2.3e-6));
     rows.push_back(AtMost("restart (scene reload and its frame)", seconds("BM_GameSceneReload"),
                           kRestartBefore, "before: " + Ms(kRestartBefore)));
     rows.push_back(
@@ -328,6 +362,21 @@ int main(int argc, char** argv) {
         "figures are the median of repeated runs, with the best of them\n\n",
         loadBefore.c_str(), LoadAverage().c_str(), std::thread::hardware_concurrency());
     Print(rows);
+    // Where the full game's frame goes, measured by the runtime's own clock of its parts.
+    std::printf("\nthe full game's frame with 50 landed sliders, no window (CPU per frame, mean):");
+    const char* separator = " ";
+    for (int i = 0; i < engine::kFramePhaseCount; ++i) {
+        const char* part = engine::FramePhaseName(static_cast<engine::FramePhase>(i));
+        const double micros = counter("BM_GameFramePartsWithFiftyLandedSliders", part);
+        std::printf("%s%s %.1f µs", separator, part, micros);
+        separator = ", ";
+    }
+    std::printf("\na played session in a window (main thread's CPU per frame, mean): %s\n",
+                session.parts.empty() ? "n/a" : session.parts.c_str());
+    std::printf(
+        "(physics is the simulation and its scripts' steps; animation the animators, then the UI's tweens "
+        "and layout; render the scene's and the UI's draw calls; the scene graph's transforms are worked "
+        "out in whichever part first reads them; sound is mixed on the audio device's own thread)\n");
     if (!session.slowest.empty()) {
         std::printf("\nslowest session frames (frame, biggest part of its CPU time): %s\n",
                     session.slowest.c_str());

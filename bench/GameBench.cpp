@@ -1,5 +1,7 @@
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <array>
 #include <sstream>
 
 #include "app/AutoPlayer.h"
@@ -10,6 +12,7 @@
 #include "game/scene/GameScene.h"
 #include "game/scene/SceneAssets.h"
 #include "platform/core/Animator.h"
+#include "platform/core/FrameTimings.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/StaticState.h"
@@ -77,6 +80,30 @@ void BM_GameFrameWithFiftyLandedSliders(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_GameFrameWithFiftyLandedSliders);
+
+// The same frame split into the runtime's parts, each the mean of its CPU time per frame in µs (reading
+// the thread's clock a dozen times a frame costs time of its own, so the frame above is timed without).
+void BM_GameFramePartsWithFiftyLandedSliders(benchmark::State& state) {
+    GameWorld world;
+    engine::Runtime& runtime = world.runtime;
+    world.StartRunOnStack(50);
+    runtime.SetTimingFrames(true);
+    std::array<double, engine::kFramePhaseCount> totals{};
+    double frames = 0.0;
+    for (auto _ : state) {
+        runtime.Step(1.0f / 60.0f);
+        const engine::FrameTimings& timings = runtime.LastFrameTimings();
+        for (int i = 0; i < engine::kFramePhaseCount; ++i) {
+            totals[static_cast<std::size_t>(i)] += timings.seconds[static_cast<std::size_t>(i)];
+        }
+        frames += 1.0;
+    }
+    for (int i = 0; i < engine::kFramePhaseCount; ++i) {
+        state.counters[engine::FramePhaseName(static_cast<engine::FramePhase>(i))] =
+            totals[static_cast<std::size_t>(i)] / std::max(frames, 1.0) * 1e6;
+    }
+}
+BENCHMARK(BM_GameFramePartsWithFiftyLandedSliders);
 
 // Heap allocations per frame while the slider glides in, on a stack of `state.range(0)` sliders: a run
 // has just started, and the slider needs more than a second to arrive, so the 20 frames after the first

@@ -69,6 +69,12 @@ void ReadFrameStats(GameProcess& run, double started, double ended) {
     if (cold != std::string::npos) {
         run.coldPasses = static_cast<int>(std::strtol(run.output.c_str() + cold + 2, nullptr, 10));
     }
+    const std::string partsLine = "frame-stats: CPU per frame by part: ";
+    const std::size_t parts = run.output.find(partsLine);
+    if (parts != std::string::npos) {
+        const std::size_t from = parts + partsLine.size();
+        run.parts = run.output.substr(from, run.output.find('\n', from) - from);
+    }
     const std::size_t clock = run.output.find("frame-stats: first frame done at ");
     double first = 0.0;
     double last = 0.0;

@@ -32,6 +32,8 @@ struct GameProcess {
     /// Kinds of pass a frame drew before the warm-up between frames had drawn them; -1 when not printed.
     int coldPasses = -1;
     std::string slowest;
+    /// The main thread's mean CPU time per frame in each part of the frame ("physics 0.050 ms, ...").
+    std::string parts;
     std::string output;
 };
 

@@ -14,6 +14,10 @@ void FrameStats::Add(double seconds, const FrameTimings& phases) {
         worst_ = phases;
     }
     ++frames_;
+    for (int i = 0; i < kFramePhaseCount; ++i) {
+        phaseTotals_[static_cast<std::size_t>(i)] += phases.seconds[static_cast<std::size_t>(i)];
+    }
+    otherTotal_ += std::max(seconds - phases.Total(), 0.0);
     if (slowestCount_ < kSlowestKept || seconds > slowest_[slowestCount_ - 1].seconds) {
         int at = std::min(slowestCount_, kSlowestKept - 1);
         slowestCount_ = std::min(slowestCount_ + 1, kSlowestKept);
@@ -78,6 +82,19 @@ double FrameStats::Percentile(double fraction) const {
 
 std::string FrameStats::WorstPart(double& seconds) const {
     return BiggestPart(max_, worst_, seconds);
+}
+
+std::string FrameStats::Parts() const {
+    const double frames = static_cast<double>(std::max<std::uint64_t>(frames_, 1));
+    std::string line = "frame-stats: CPU per frame by part:";
+    char part[48];
+    for (int i = 0; i < kFramePhaseCount; ++i) {
+        std::snprintf(part, sizeof(part), " %s %.3f ms,", FramePhaseName(static_cast<FramePhase>(i)),
+                      phaseTotals_[static_cast<std::size_t>(i)] / frames * 1e3);
+        line += part;
+    }
+    std::snprintf(part, sizeof(part), " other %.3f ms", otherTotal_ / frames * 1e3);
+    return line + part;
 }
 
 std::string FrameStats::Summary() const {

@@ -33,6 +33,10 @@ public:
     /// ms)".
     std::string Summary() const;
 
+    /// One line with the mean CPU time of a frame in each part, in frame order, the loop's own work last:
+    /// "frame-stats: CPU per frame by part: start 0.00 ms, physics 0.05 ms, ..., other 0.10 ms".
+    std::string Parts() const;
+
     /// How many frames the slowest list keeps.
     static constexpr int kSlowestKept = 5;
     /// Frames that took at least `seconds` (read from the bins, so to 10 µs).
@@ -56,6 +60,9 @@ private:
     std::uint64_t frames_ = 0;
     double max_ = 0.0;
     FrameTimings worst_;
+    // Every frame's seconds in each phase, summed, and what the phases left over.
+    std::array<double, kFramePhaseCount> phaseTotals_{};
+    double otherTotal_ = 0.0;
     // Slowest first.
     std::array<Slow, kSlowestKept> slowest_{};
     int slowestCount_ = 0;

@@ -207,7 +207,11 @@ void Runtime::RunPendingStarts() {
 }
 
 void Runtime::ForEachBehaviour(const std::vector<Component*>& list, void (Component::*hook)()) {
-    // Components added by a hook wait for the next pass; the copy keeps its capacity between frames.
+    // Components added by a hook wait for the next pass; the copy keeps its capacity between frames, and
+    // grows by doubling, so a list that gains a behaviour at a time does not take new memory each time.
+    if (list.size() > behavioursSnapshot_.capacity()) {
+        behavioursSnapshot_.reserve(std::max(list.size(), 2 * behavioursSnapshot_.capacity()));
+    }
     behavioursSnapshot_.assign(list.begin(), list.end());
     for (Component* component : behavioursSnapshot_) {
         if (component->started_ && component->IsActiveAndEnabled()) {

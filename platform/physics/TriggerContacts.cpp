@@ -11,9 +11,11 @@ namespace engine {
 
 namespace {
 
-// Calls `receiver`'s live, enabled components; stops as soon as either collider is gone.
-void SendEnter(GameObject& receiver, const Ref<Collider>& self, const Ref<Collider>& other) {
-    std::vector<Ref<Component>> components;
+// Calls `receiver`'s live, enabled components; stops as soon as either collider is gone. The components
+// are listed first (a callback may add or remove some), into `components`, kept between calls.
+void SendEnter(GameObject& receiver, const Ref<Collider>& self, const Ref<Collider>& other,
+               std::vector<Ref<Component>>& components) {
+    components.clear();
     for (const auto& component : receiver.Components()) {
         components.emplace_back(component.get());
     }
@@ -36,7 +38,8 @@ GameObject* BodyObjectAbove(const Collider& collider) {
     return &body->GetGameObject();
 }
 
-void Deliver(const Ref<Collider>& first, const Ref<Collider>& second) {
+void Deliver(const Ref<Collider>& first, const Ref<Collider>& second,
+             std::vector<Ref<Component>>& components) {
     if (!first || !second) {
         return;
     }
@@ -48,7 +51,7 @@ void Deliver(const Ref<Collider>& first, const Ref<Collider>& second) {
         {&firstObject, true}, {&secondObject, false}, {&firstBody, true}, {&secondBody, false}};
     for (const auto& [receiver, isFirst] : receivers) {
         if (GameObject* object = receiver->Get()) {
-            SendEnter(*object, isFirst ? first : second, isFirst ? second : first);
+            SendEnter(*object, isFirst ? first : second, isFirst ? second : first, components);
         }
     }
 }
@@ -81,10 +84,14 @@ void TriggerContacts::DeliverNew() {
     }
     previous_.swap(now_);
     current_.clear();
-    // Callbacks may touch physics (a query re-syncs, destroying a collider), never these lists.
+    // Callbacks may touch physics (a query re-syncs, destroying a collider), never these lists. The
+    // receivers' list is taken out while in use, so a delivery inside a callback would make its own.
+    std::vector<Ref<Component>> components = std::move(receivers_);
     for (const Overlap& overlap : entered_) {
-        Deliver(overlap.first, overlap.second);
+        Deliver(overlap.first, overlap.second, components);
     }
+    components.clear();
+    receivers_ = std::move(components);
 }
 
 }  // namespace engine

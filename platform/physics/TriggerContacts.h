@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/Component.h"
 #include "platform/core/Object.h"
 
 namespace engine {
@@ -33,6 +34,8 @@ private:
     std::vector<Key> previous_;
     std::vector<Key> now_;
     std::vector<Overlap> entered_;
+    // The components of one receiver of an enter, listed before any is called.
+    std::vector<Ref<Component>> receivers_;
 };
 
 }  // namespace engine

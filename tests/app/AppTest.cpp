@@ -243,24 +243,26 @@ TEST_F(AppTest, FrameStatsArePrintedAfterTheBotsLinesAndDoNotChangeTheRun) {
     timed.back() = folder.Path() + "/t";
     timed.push_back("--frame-stats");
     const std::vector<std::string> lines = Lines(Run(timed));
-    ASSERT_EQ(lines.size(), Lines(plain).size() + 6);
+    ASSERT_EQ(lines.size(), Lines(plain).size() + 7);
     EXPECT_EQ(lines[0] + "\n", plain);
     EXPECT_EQ(lines[1].rfind("frame-stats: 240 frames, median ", 0), 0u) << lines[1];
     EXPECT_NE(lines[1].find(" ms (frame "), std::string::npos) << lines[1];
     EXPECT_EQ(lines[2].rfind("frame-stats: ", 0), 0u) << lines[2];
     EXPECT_NE(lines[2].find(" frames over 4.00 ms"), std::string::npos) << lines[2];
-    EXPECT_EQ(lines[3].rfind("frame-stats: wall time per frame: median ", 0), 0u) << lines[3];
-    EXPECT_NE(lines[3].find(" frames over 4.00 ms"), std::string::npos) << lines[3];
+    EXPECT_EQ(lines[3].rfind("frame-stats: CPU per frame by part: start ", 0), 0u) << lines[3];
+    EXPECT_NE(lines[3].find(" ms, other "), std::string::npos) << lines[3];
+    EXPECT_EQ(lines[4].rfind("frame-stats: wall time per frame: median ", 0), 0u) << lines[4];
+    EXPECT_NE(lines[4].find(" frames over 4.00 ms"), std::string::npos) << lines[4];
     // Headless, the fixed clock's 60 frames a second stand for the refresh, and nothing is drawn.
-    EXPECT_EQ(lines[4].rfind("frame-stats: present to present: median ", 0), 0u) << lines[4];
-    EXPECT_NE(lines[4].find(" of 239 missed the 60 Hz refresh (over 25.00 ms); 0 frames drawn"),
+    EXPECT_EQ(lines[5].rfind("frame-stats: present to present: median ", 0), 0u) << lines[5];
+    EXPECT_NE(lines[5].find(" of 239 missed the 60 Hz refresh (over 25.00 ms); 0 frames drawn"),
               std::string::npos)
-        << lines[4];
+        << lines[5];
     // Nothing drawn, nothing warmed.
-    EXPECT_EQ(lines[5],
+    EXPECT_EQ(lines[6],
               "frame-stats: warm-up between frames: 0 pieces, longest 0.00 ms, 0 left; 0 kinds of "
               "pass first drawn in a frame");
-    EXPECT_EQ(lines[6].rfind("frame-stats: first frame done at ", 0), 0u) << lines[6];
+    EXPECT_EQ(lines[7].rfind("frame-stats: first frame done at ", 0), 0u) << lines[7];
 }
 
 // A clip is recorded (a frame drawn for it every fourth frame), and a picture taken at each death, only

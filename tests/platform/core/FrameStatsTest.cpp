@@ -65,6 +65,12 @@ TEST(FrameStatsTest, TheWorstFrameIsNamedWithItsBiggestPartIncludingTheLoopsOwnW
     stats.Add(0.009, Phases(4, FramePhase::Render, 0.002));
     EXPECT_EQ(stats.WorstPart(seconds), "other");
     EXPECT_NEAR(seconds, 0.007, 1e-12);
+    // The mean of the four frames in each part: render (0.9 + 2) / 4 ms; what the phases left, the loop's.
+    EXPECT_EQ(
+        stats.Parts(),
+        "frame-stats: CPU per frame by part: start 0.000 ms, physics 1.000 ms, input 0.000 ms, update "
+        "0.500 ms, routines 0.000 ms, animation 0.000 ms, render 0.725 ms, end-of-frame 0.000 ms, other "
+        "2.027 ms");
 }
 
 TEST(FrameStatsTest, TheSlowFramesAreCountedAndTheSlowestNamedSlowestFirst) {

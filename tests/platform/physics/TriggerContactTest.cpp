@@ -1,3 +1,4 @@
+#include "bench/AllocationCounter.h"
 #include "platform/physics/MeshCollider.h"
 #include "tests/platform/physics/PhysicsTestSupport.h"
 
@@ -65,6 +66,27 @@ TEST_F(TriggerContactTest, SeparatingByAHairForOneStepEntersAgain) {
     Listen(wall->GetGameObject());
     RunFrames(6);
     EXPECT_EQ(log, (std::vector<std::string>(3, "Wall<-Sensor")));
+}
+
+// Every step a sensor enters the wall again: once the lists have grown to such a step, a delivery takes no
+// memory (the verifier's ticks must allocate nothing while nothing comes or goes).
+TEST_F(TriggerContactTest, EnteringAgainOnceTheListsHaveGrownAllocatesNothing) {
+    BoxCollider* wall = MakeBox("Wall", {5.0f, 0.0f, 0.0f});
+    BoxCollider* sensor = MakeBox("Sensor", {0.0f, 0.0f, 0.0f});
+    sensor->isTrigger = true;
+    sensor->GetGameObject().AddComponent<Rigidbody>()->SetKinematic(true);
+    auto* track = sensor->GetGameObject().AddComponent<Track>();
+    for (int i = 0; i < 40; ++i) {
+        track->xs.push_back(i % 2 == 0 ? 4.5f : 0.0f);
+    }
+    Listen(wall->GetGameObject());
+    Listen(sensor->GetGameObject());
+    RunFrames(6);
+    log.reserve(log.size() + 64);  // the test's own record of what was heard
+    const long before = AllocationCount();
+    RunFrames(12);
+    EXPECT_EQ(AllocationCount() - before, 0);
+    EXPECT_GE(log.size(), 20u);
 }
 
 // A hull (kept contact points, unlike two boxes) teleported straight through a wall to just past its
