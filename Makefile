@@ -70,8 +70,9 @@ serve: build web
 	@./build/default/server/blockhop-server --data-dir build/serve-data --web build/web \
 		--listen 127.0.0.1:$(SERVE_PORT)
 
-# The same page and services from two blockhop-servers sharing one Redis (docs/scaling.md): the
-# servers on SERVE_PORT and SERVE_PORT+1, Redis on SERVE_PORT+100 keeping its files in build/serve-redis.
+# The same page and services from two blockhop-servers and two verifiers sharing one Redis
+# (docs/scaling.md): the servers on SERVE_PORT and SERVE_PORT+1, Redis on SERVE_PORT+100 keeping its
+# files in build/serve-redis.
 serve-redis: build web
 	@./scripts/serve-redis $(SERVE_PORT)
 
