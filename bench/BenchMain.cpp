@@ -175,15 +175,6 @@ int main(int argc, char** argv) {
         return it == r.end() || it->second.counters.count(key) == 0 ? -1.0 : it->second.counters.at(key);
     };
 
-    if (std::getenv("BH_ONLY")) {
-        for (const auto& [name, result] : r) {
-            std::printf("%s %.3f us", name.c_str(), result.seconds * 1e6);
-            for (const auto& [k, v] : result.counters)
-                std::printf(" %s=%.3f", k.c_str(), v);
-            std::printf("\n");
-        }
-        return 0;
-    }
     std::fprintf(stderr, "bench: starting the game...\n");
     const std::string loadBefore = LoadAverage();
     char folder[] = "/tmp/blockhop-bench-XXXXXX";
