@@ -427,7 +427,7 @@ void UIManager::HideRewardUI() {
 
 void UIManager::ShowLeaderboardUI() {
     engine::GameServices& services = engine::GameServices::Current();
-    if (services.IsInitialized()) {
+    if (services.CanShowRecords()) {
         services.ShowLeaderboardUI();
     } else {
         services.Init();
@@ -436,7 +436,7 @@ void UIManager::ShowLeaderboardUI() {
 
 void UIManager::ShowAchievementsUI() {
     engine::GameServices& services = engine::GameServices::Current();
-    if (services.IsInitialized()) {
+    if (services.CanShowRecords()) {
         services.ShowAchievementsUI();
     } else {
         services.Init();

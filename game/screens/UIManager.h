@@ -113,9 +113,9 @@ public:
     void WatchRewardedAd();
     void ShowRewardUI(int reward);
     void HideRewardUI();
-    /// Opens the leaderboard, or only starts the sign-in while the game services are not signed in.
+    /// Opens the leaderboard, or only starts the sign-in while the game services can show none.
     void ShowLeaderboardUI();
-    /// Opens the achievements, or only starts the sign-in while the game services are not signed in.
+    /// Opens the achievements, or only starts the sign-in while the game services can show none.
     void ShowAchievementsUI();
     void ShowShareUI();
     void HideShareUI();

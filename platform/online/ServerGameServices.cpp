@@ -99,6 +99,11 @@ bool ServerGameServices::IsInitialized() const {
     return signedIn_ && loginAnnounced_;
 }
 
+bool ServerGameServices::CanShowRecords() const {
+    std::lock_guard lock(mutex_);
+    return (signedIn_ && loginAnnounced_) || offline_;
+}
+
 void ServerGameServices::Init() {
     local_.SignInBeneath();
     MainThreadQueue::EnsureDrained();
@@ -388,6 +393,7 @@ std::optional<ServerGameServices::Call> ServerGameServices::NextCall(Clock::time
         }
     }
     if (!*servicesHere_) {
+        offline_ = true;
         idle_ = true;
         return std::nullopt;
     }
@@ -477,6 +483,7 @@ ServerGameServices::Call ServerGameServices::SignInCall() {
     Call call{"POST", "/v1/sessions", false, "application/json",
               Json{{"player", player_}, {"secret", secret_}}.dump()};
     call.answered = [this](const ServiceAnswer& answer) {
+        offline_ = answer.status == 0;
         if (answer.status == 401) {
             // The server no longer knows this device (its data was reset): it starts as a new player.
             std::fprintf(stderr, "blockhop: the server does not know this device; registering it again\n");
@@ -515,6 +522,7 @@ ServerGameServices::Call ServerGameServices::RegisterCall() {
     }
     Call call{"POST", "/v1/players", false, "application/json", Json{{"name", name}}.dump()};
     call.answered = [this](const ServiceAnswer& answer) {
+        offline_ = answer.status == 0;
         std::optional<Json> json = answer.status == 201 ? ParseJson(answer.body) : std::nullopt;
         if (!json) {
             if (answer.status != 0) {

@@ -54,6 +54,8 @@ public:
     ~ServerGameServices() override;
 
     bool IsInitialized() const override;
+    /// Also while the server cannot be reached: the panels then show the device's own records.
+    bool CanShowRecords() const override;
     void Init() override;
     void ShowLeaderboardUI() override;
     void ShowAchievementsUI() override;
@@ -160,6 +162,8 @@ private:
     std::deque<Call> reads_;
     bool started_ = false;
     bool signedIn_ = false;
+    /// The last sign-in found no server to answer it (or the address hosts no services).
+    bool offline_ = false;
     bool loginAnnounced_ = false;
     std::string player_;
     std::string secret_;

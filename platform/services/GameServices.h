@@ -16,6 +16,9 @@ public:
 
     /// True once a sign-in succeeded.
     virtual bool IsInitialized() const = 0;
+    /// The leaderboard and achievements can be shown: the signed-in player's, or services that keep the
+    /// device's own records show those while they cannot reach their server.
+    virtual bool CanShowRecords() const { return IsInitialized(); }
     /// Signs in; raises UserLoginSucceeded on success, on the main thread in a later frame.
     virtual void Init() = 0;
     virtual void ShowLeaderboardUI() = 0;

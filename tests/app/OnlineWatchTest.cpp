@@ -152,6 +152,40 @@ TEST_F(OnlineWatchTest, ABoardEntryIsWatchedFromTheServerAndTheAchievementsAreTh
     }));
 }
 
+// A server that cannot be reached from the start: the leaderboard and achievements buttons show the
+// device's own records under a line that says so.
+TEST_F(OnlineWatchTest, WithTheServerDownThePanelsShowTheDevicesOwnRecords) {
+    {
+        ServerProcess gone((dir / "server").string());
+        ASSERT_NE(gone.Port(), 0) << gone.Errors();
+        url = "http://127.0.0.1:" + std::to_string(gone.Port());
+        gone.Stop();
+    }
+    std::filesystem::create_directories(device);
+    LoadScreens();
+    OpenOnline();
+    ASSERT_TRUE(FramesUntil([&] { return online->CanShowRecords(); }));
+    EXPECT_FALSE(online->IsInitialized());
+    const struct {
+        std::function<void()> open;
+        const char* prefix;
+        const char* says;
+    } panels[] = {
+        {[&] { Press(Screens().leaderboardBtn); }, "Leaderboard",
+         "You are offline: these are this device's scores"},
+        {[&] { Screens().ShowAchievementsUI(); }, "Achievements",
+         "You are offline: these are this device's achievements"},
+    };
+    for (const auto& panel : panels) {
+        SCOPED_TRACE(panel.prefix);
+        panel.open();
+        ASSERT_TRUE(FramesUntil([&] { return ShownNamed(std::string(panel.prefix) + "Panel"); }));
+        EXPECT_EQ(TextOf(std::string(panel.prefix) + "Subtitle"), panel.says);
+        Press(*runtime->Find(std::string(panel.prefix) + "CloseButton"));
+        RunFrames(30);
+    }
+}
+
 // A run the server does not have is not watched: the player is told why, and nothing starts.
 TEST_F(OnlineWatchTest, ARunTheServerLacksSaysWhy) {
     ServerProcess server((dir / "server").string());
