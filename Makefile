@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 PLAY_ARGS ?=
 
-.PHONY: setup build play test bench asan tsan determinism fuzz web serve-web serve serve-redis web-test format format-check clean
+.PHONY: setup build play test bench asan tsan determinism fuzz web serve-web serve serve-redis web-test web-bench format format-check clean
 
 setup:
 	@./scripts/setup
@@ -87,6 +87,12 @@ web-test: build web
 	@node web/test/run.mjs
 	@node web/test/phone.mjs
 	@node web/test/online.mjs
+
+# The page's start as a phone's player waits for it: cold, warm, launched again and offline, at device
+# pixel ratio 1 and 3, medians of WEB_BENCH_RUNS starts each, with the bytes of a warm reload.
+WEB_BENCH_RUNS ?= 5
+web-bench: web
+	@node web/test/start-times.mjs --runs $(WEB_BENCH_RUNS)
 
 SOURCES = find app game platform server tests bench -name '*.cpp' -o -name '*.h'
 format:

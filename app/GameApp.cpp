@@ -55,6 +55,7 @@
 #include "platform/system/QuitSignals.h"
 #include "platform/system/SdlUrlOpener.h"
 #include "platform/system/System.h"
+#include "platform/system/Threads.h"
 #include "platform/tasks/BackgroundJobs.h"
 #include "platform/ui/UiSystem.h"
 
@@ -433,24 +434,23 @@ bool GameApp::OpenWorld() {
     }
     if (graphics_->renderer) {
         ui_->AttachRenderer(*graphics_->renderer);
-        // A player's frames must not build shaders: what the first frame draws is warmed now, the rest in
-        // the waits between frames (GameLoop); the browser drives the frames itself and leaves no wait
-        // to the game, so there all is warmed now. A headless run draws only the pictures it writes.
+        // A player's frames must not build shaders: what the first frame draws is warmed now, the rest
+        // between frames (GameLoop: in its waits, or after each of the browser's frames), so the start
+        // screen is not held back by passes it does not draw. A headless run draws only the pictures it
+        // writes.
         if (window) {
-#ifdef __EMSCRIPTEN__
-            graphics_->renderer->WarmUp(graphics_->window->Size());
-#else
             graphics_->renderer->WarmUpFirstFrame(graphics_->window->Size());
-#endif
         }
     }
     // A window of another size than asked for (a high-density screen) is laid out again.
     if (window && laidOut != glm::ivec2(runtime_->ScreenWidth(), runtime_->ScreenHeight())) {
         ui_->BuildDrawList();
     }
-    OpenAudio(options_);
-    AddGameSounds(*assets, assets_->sounds.get());
-    AttachSceneSounds(*assets);
+    sceneAssets_ = assets;
+    // Made on workers meanwhile, the sounds are ready; made here, they wait for the first frame.
+    if (engine::HasThreads()) {
+        JoinSounds();
+    }
     // As a phone's game services sign in when the game starts, so every run's score is on the board.
     engine::GameServices::Current().Init();
     if (!challengeError_.empty()) {
@@ -582,9 +582,20 @@ int GameApp::Finish(GameExit exit) {
     return code;
 }
 
+void GameApp::JoinSounds() {
+    if (soundsJoined_ || !sceneAssets_) {
+        return;
+    }
+    soundsJoined_ = true;
+    OpenAudio(options_);
+    AddGameSounds(*sceneAssets_, assets_->sounds.get());
+    AttachSceneSounds(*sceneAssets_);
+}
+
 int RunGame(const Options& options, std::ostream& out, GameExit exit) {
     GameApp app(options, out);
     if (app.Start()) {
+        app.JoinSounds();
         app.Loop().Run();
     }
     return app.Finish(exit);

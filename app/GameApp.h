@@ -20,6 +20,7 @@ enum class GameExit {
 };
 struct ChallengeTarget;
 struct Graphics;
+struct GameSceneAssets;
 struct GameSceneAssetsLoad;
 struct FrameReport;
 class AutoPlayer;
@@ -55,6 +56,10 @@ public:
     /// Opens the store, the audio device and the graphics and loads the scene. False (reported) when
     /// the game cannot run; Finish() then gives the exit code.
     bool Start();
+    /// Opens the audio device and gives the scene its sounds, once; only after Start() returned true.
+    /// Start() does it when the sounds were made on workers. Without threads they are made in this call,
+    /// which takes a tenth of a second: the browser's start calls it once its first frame is on the page.
+    void JoinSounds();
     /// The frame loop; only after Start() returned true.
     GameLoop& Loop() { return *loop_; }
     /// After the loop (or a failed Start): the bot's last steps and the exports asked for, the scene's
@@ -80,6 +85,8 @@ private:
     std::string challengeError_;
     bool storeOpen_ = false;
     std::unique_ptr<GameSceneAssetsLoad> assets_;
+    std::shared_ptr<GameSceneAssets> sceneAssets_;
+    bool soundsJoined_ = false;
     std::unique_ptr<engine::FolderLock> lock_;
     std::unique_ptr<engine::SettingsStore> store_;
     std::unique_ptr<engine::LocalGameRecords> records_;

@@ -264,15 +264,25 @@ bool GameLoop::AfterFrame() {
 void GameLoop::WaitForNextFrame() {
     const auto target = last_ + std::chrono::duration_cast<Clock::duration>(
                                     std::chrono::duration<float>(runtime_.FixedClockDelta()));
-    if (warmUp_) {
-        warmUp_->RunUntil(target, graphics_.window->Size());
-        ReportWarmUp();
-    }
-    RunIdleWork(target);
+    WarmUpAndIdle(target);
     std::this_thread::sleep_until(target);
     if (!windowed_) {
         last_ = target;
     }
+}
+
+void GameLoop::BetweenFrames() {
+    // The browser calls for a frame at the display's rate, 60 a second on most.
+    constexpr auto kDisplayFrame = std::chrono::microseconds(16667);
+    WarmUpAndIdle(lastFrameBegan_ + kDisplayFrame);
+}
+
+void GameLoop::WarmUpAndIdle(Clock::time_point nextFrame) {
+    if (warmUp_) {
+        warmUp_->RunUntil(nextFrame, graphics_.window->Size());
+        ReportWarmUp();
+    }
+    RunIdleWork(nextFrame);
 }
 
 void GameLoop::RunIdleWork(Clock::time_point nextFrame) {

@@ -65,6 +65,9 @@ public:
     /// One frame, never waiting: window events in, the runtime's step, dumps, the bot. False when the
     /// game should end.
     bool Frame();
+    /// After a frame of a loop driven from outside (the browser's frames): the renderer's warm-up and the
+    /// idle work in what is left of the display's frame, never waiting, as `Run` does in its waits.
+    void BetweenFrames();
     /// The window came in front of the player or left (shown, minimised, focus, the page's visibility):
     /// out of it the game takes no game time, and the time away is never made up once back.
     void SetFocused(bool focused);
@@ -86,6 +89,7 @@ private:
     void StopDumps();
     bool AfterFrame();
     void WaitForNextFrame();
+    void WarmUpAndIdle(Clock::time_point nextFrame);
     void ReportWarmUp();
     void RunIdleWork(Clock::time_point nextFrame);
     bool DumpsThisFrame() const;

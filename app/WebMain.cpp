@@ -50,11 +50,20 @@ EM_JS(void, ShowStartFailure, (), {
 // Static storage: the app outlives main(), which returns to the browser at once.
 Options webOptions;
 GameApp* app = nullptr;
+bool firstFrameDrawn = false;
 
 void Frame() {
+    // The sounds are made once the start screen is on the page, rather than before it.
+    if (firstFrameDrawn) {
+        app->JoinSounds();
+    }
     WebProbe::FrameBegin();
     const bool running = app->Loop().Frame();
     WebProbe::FrameEnd();
+    firstFrameDrawn = true;
+    if (running) {
+        app->Loop().BetweenFrames();
+    }
     if (!running) {
         emscripten_cancel_main_loop();
         app->Finish();
@@ -93,6 +102,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void blockhop_fix_render_scale(float scale) {
 }
 
 int main() {
+    WebProbe::MainBegan();
     webOptions.dataDir = kDataFolder;
     webOptions.assetsDir = kAssetsFolder;
     // The window takes the canvas's size on the page (the page makes it fill the browser's window).
@@ -118,6 +128,7 @@ int main() {
         return code;
     }
     app->Loop().Begin();
+    WebProbe::Started();
     emscripten_set_main_loop(&Frame, 0, false);
     return 0;
 }

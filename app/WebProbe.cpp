@@ -66,6 +66,10 @@ struct ProbeState {
     std::uint64_t slowestFrame = 0;
     double frameBegan = 0.0;
     // Moments on the page's clock (milliseconds since navigation); negative until they happen.
+    double mainBegan = -1.0;
+    double started = -1.0;
+    // The second frame's callback: the browser has put the first on the page.
+    double secondFrameBegan = -1.0;
     double firstFrameDone = -1.0;
     double firstStartScreenDone = -1.0;
     int jumps = 0;
@@ -274,6 +278,9 @@ std::string Text(const Json& json) {
 std::string Describe() {
     const ProbeState& probe = State();
     Json json = Json::object();
+    json["startMarks"] = {{"main", Figure(KnownOrNaN(probe.mainBegan), 1)},
+                          {"started", Figure(KnownOrNaN(probe.started), 1)},
+                          {"secondFrame", Figure(KnownOrNaN(probe.secondFrameBegan), 1)}};
     json["firstFrameMs"] = Figure(KnownOrNaN(probe.firstFrameDone), 1);
     json["firstStartScreenMs"] = Figure(KnownOrNaN(probe.firstStartScreenDone), 1);
     json["frames"] = probe.stats.Frames();
@@ -430,6 +437,14 @@ bool StartScreenDrawn() {
 
 namespace WebProbe {
 
+void MainBegan() {
+    State().mainBegan = emscripten_get_now();
+}
+
+void Started() {
+    State().started = emscripten_get_now();
+}
+
 void FrameBegin() {
     ProbeState& probe = State();
     if (!probe.listening) {
@@ -438,6 +453,9 @@ void FrameBegin() {
         SliderScript::PlayerStandOnTopOfSlider.Add(&CountLanding);
     }
     probe.frameBegan = emscripten_get_now();
+    if (probe.stats.Frames() == 1 && probe.secondFrameBegan < 0.0) {
+        probe.secondFrameBegan = probe.frameBegan;
+    }
 }
 
 void FrameEnd() {
