@@ -13,9 +13,10 @@ class Renderer;
 /// waits between a window's frames, a piece at a time, and only while the time left before the next
 /// frame is clearly more than a piece costs: at least twice the longest piece so far (before the first,
 /// twice a first guess). So no frame starts late, and later frames do not build shaders. On a machine so
-/// busy that no wait leaves that much room, one piece runs anyway after `kStarvedWaits` waits without
-/// one: a frame made late by a piece at a quiet moment, rather than a pass built in the frame that
-/// first needs it (a death, the game-over screen).
+/// busy that no wait leaves that much room, the second wait runs a piece anyway (the run's read-back,
+/// which the first frames of a run need, and a run can start at the first tap), and after it one runs
+/// every `kStarvedWaits` waits without one: a frame made late by a piece at a quiet moment, rather than
+/// a pass built in the frame that first needs it (a death, the game-over screen).
 class IdleWarmUp {
 public:
     using Clock = std::chrono::steady_clock;
@@ -45,5 +46,6 @@ private:
 
     int pieces_ = 0;
     Clock::duration longest_{0};
-    int starvedWaits_ = 0;
+    // As if starved already: the second wait without room runs a piece.
+    int starvedWaits_ = kStarvedWaits - 2;
 };

@@ -97,8 +97,9 @@ TEST(IdleWarmUpTest, EachWaitGoesOnWhereTheLastStoppedUntilNothingIsLeft) {
     EXPECT_EQ(warmUp.Pieces(), all) << "nothing is warmed twice";
 }
 
-// A machine too busy to leave any wait the room a piece needs still warms every piece, one every few
-// waits, rather than leaving them all to the frames that first draw them.
+// A machine too busy to leave any wait the room a piece needs still warms every piece: the first at the
+// second wait (a run, which needs it, can start at the first tap), then one every few waits, rather than
+// leaving them all to the frames that first draw them.
 TEST(IdleWarmUpTest, OnAMachineThatNeverLeavesRoomAPieceRunsAnywayEveryFewWaits) {
     std::unique_ptr<engine::Window> window;
     std::unique_ptr<engine::Renderer> renderer;
@@ -107,11 +108,12 @@ TEST(IdleWarmUpTest, OnAMachineThatNeverLeavesRoomAPieceRunsAnywayEveryFewWaits)
     const int all = renderer->WarmUpsLeft();
     Clock::time_point now{};
     IdleWarmUp warmUp(*renderer, [&] { return now; });
-    for (int wait = 1; wait <= IdleWarmUp::kStarvedWaits * (all + 1); ++wait) {
+    for (int wait = 1; wait <= IdleWarmUp::kStarvedWaits * all; ++wait) {
         // Each frame ends 1 ms before the next is due: never twice a piece's guess.
         warmUp.RunUntil(now + milliseconds(1), window->Size());
         now += milliseconds(17);
-        EXPECT_EQ(warmUp.Pieces(), std::min(all, wait / IdleWarmUp::kStarvedWaits)) << "wait " << wait;
+        const int due = wait < 2 ? 0 : 1 + (wait - 2) / IdleWarmUp::kStarvedWaits;
+        EXPECT_EQ(warmUp.Pieces(), std::min(all, due)) << "wait " << wait;
     }
     EXPECT_EQ(renderer->WarmUpsLeft(), 0);
 }
