@@ -1,5 +1,6 @@
 #include "server/store/RankBoard.h"
 
+#include <algorithm>
 #include <mutex>
 
 namespace server {
@@ -25,10 +26,9 @@ std::optional<std::pair<int64_t, RankBoard::Record>> RankBoard::Find(PlayerId pl
     return std::make_pair(int64_t(tree_.order_of_key(held->second)) + 1, it->second);
 }
 
-std::vector<RankBoard::Record> RankBoard::Page(int64_t offset, int64_t limit, int64_t& total) const {
-    std::shared_lock lock(mutex_);
-    total = int64_t(tree_.size());
+std::vector<RankBoard::Record> RankBoard::PageLocked(int64_t offset, int64_t limit) const {
     std::vector<Record> records;
+    int64_t total = int64_t(tree_.size());
     if (offset < 0 || offset >= total || limit <= 0) {
         return records;
     }
@@ -38,6 +38,26 @@ std::vector<RankBoard::Record> RankBoard::Page(int64_t offset, int64_t limit, in
         records.push_back(it->second);
     }
     return records;
+}
+
+std::vector<RankBoard::Record> RankBoard::Page(int64_t offset, int64_t limit, int64_t& total) const {
+    std::shared_lock lock(mutex_);
+    total = int64_t(tree_.size());
+    return PageLocked(offset, limit);
+}
+
+std::vector<RankBoard::Record> RankBoard::Around(PlayerId player, int64_t radius, int64_t& firstRank,
+                                                 int64_t& total) const {
+    std::shared_lock lock(mutex_);
+    total = int64_t(tree_.size());
+    auto held = byPlayer_.find(player);
+    if (held == byPlayer_.end()) {
+        firstRank = 0;
+        return {};
+    }
+    int64_t rank = int64_t(tree_.order_of_key(held->second)) + 1;
+    firstRank = std::max<int64_t>(1, rank - radius);
+    return PageLocked(firstRank - 1, rank + radius - firstRank + 1);
 }
 
 int64_t RankBoard::RankOf(PlayerId player) const {

@@ -28,11 +28,17 @@ public:
     std::optional<std::pair<int64_t, Record>> Find(PlayerId player) const;
     /// Up to `limit` records from rank `offset + 1` on, with the number of players on the board.
     std::vector<Record> Page(int64_t offset, int64_t limit, int64_t& total) const;
+    /// The records from `radius` ranks above the player's to `radius` below, read at one moment so a
+    /// record arriving meanwhile cannot shift the player out of its own page; `firstRank` is the first
+    /// one's rank. Empty when the player is not on the board.
+    std::vector<Record> Around(PlayerId player, int64_t radius, int64_t& firstRank, int64_t& total) const;
     /// The rank (1 = best) of a player with this record, or 0 when the player is not on the board.
     int64_t RankOf(PlayerId player) const;
     int64_t Size() const;
 
 private:
+    std::vector<Record> PageLocked(int64_t offset, int64_t limit) const;
+
     struct Key {
         int score;
         int64_t sequence;

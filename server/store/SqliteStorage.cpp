@@ -413,15 +413,11 @@ BoardPage SqliteStorage::Top(const BoardKey& board, int64_t offset, int64_t limi
 }
 
 BoardPage SqliteStorage::Around(const BoardKey& board, PlayerId player, int64_t radius) {
-    RankBoard& ranks = Board(board);
-    int64_t rank = ranks.RankOf(player);
-    if (rank == 0) {
-        BoardPage page;
-        page.total = ranks.Size();
-        return page;
-    }
-    int64_t first = std::max<int64_t>(1, rank - radius);
-    return Top(board, first - 1, rank + radius - first + 1);
+    BoardPage page;
+    int64_t firstRank = 0;
+    std::vector<RankBoard::Record> records = Board(board).Around(player, radius, firstRank, page.total);
+    page.entries = Entries(firstRank, records);
+    return page;
 }
 
 std::optional<BoardEntry> SqliteStorage::Record(const BoardKey& board, PlayerId player) {
