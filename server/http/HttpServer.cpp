@@ -153,10 +153,11 @@ private:
         request.remoteAddress = remote_;
         request.received = received_;
         keepAlive_ = message.keep_alive();
-        // The answer may come from another thread: it is written on this connection's strand.
+        // The answer is written on this connection's strand: at once when it is given there (a board
+        // read), queued to it when it comes from another thread (a verdict).
         handler_.Handle(std::move(request), [self = this->shared_from_this()](HttpResponse response) {
             auto executor = self->stream_.get_executor();
-            net::post(executor, [self, response = std::move(response)]() mutable {
+            net::dispatch(executor, [self, response = std::move(response)]() mutable {
                 self->Reply(std::move(response), self->keepAlive_);
             });
         });
