@@ -8,7 +8,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
+#include <numeric>
 #include <random>
 #include <string>
 #include <thread>
@@ -81,22 +83,48 @@ void Row(const char* what, int cores, const LoadFigures& f, const char* goal) {
     std::fflush(stdout);
 }
 
-}  // namespace
+// The machine's load average over the last minute: the figures come from a shared machine.
+double LoadAverage() {
+    std::ifstream in("/proc/loadavg");
+    double load = 0;
+    in >> load;
+    return load;
+}
 
-int main(int argc, char** argv) {
-    std::string work = argc > 1 ? argv[1] : "build/bench-server";
-    std::vector<int> cpus = AllowedCpus();
-    // `blockhop_server_bench DIR scaling`: only the verifiers' table (quick to run again).
-    if (argc > 2 && std::string(argv[2]) == "scaling") {
-        VerifierScalings(work, cpus);
-        return 0;
-    }
-    if (cpus.size() < 6) {
-        std::printf("server bench: needs 6 CPUs (4 for the server, 2 for the load), has %zu\n", cpus.size());
-        return 0;
-    }
-    std::vector<int> loadCpus(cpus.begin() + 4, cpus.begin() + std::min<size_t>(cpus.size(), 8));
+// A load measured `runs` times: the run with the median p99 (its rate and p50 with it) and the p99s'
+// range, since one run on a shared machine can land on seconds when other work held the cores.
+struct Repeated {
+    LoadFigures median;
+    double lowP99 = 0, highP99 = 0;
+};
 
+Repeated Repeat(int runs, const std::function<LoadFigures()>& measure) {
+    std::vector<LoadFigures> all;
+    for (int r = 0; r < runs; ++r) {
+        all.push_back(measure());
+    }
+    std::sort(all.begin(), all.end(),
+              [](const LoadFigures& a, const LoadFigures& b) { return a.p99 < b.p99; });
+    return {all[all.size() / 2], all.front().p99, all.back().p99};
+}
+
+void RepeatedRow(const std::string& what, int cores, const Repeated& r, int runs, const std::string& goal) {
+    std::string text = what;
+    std::string note = goal;
+    if (runs > 1) {
+        char range[96];
+        std::snprintf(range, sizeof range, "%sp99 of %d runs %.2f-%.2f ms", goal.empty() ? "" : "; ", runs,
+                      r.lowP99 * 1000, r.highP99 * 1000);
+        text += " (median)";
+        note += range;
+    }
+    Row(text.c_str(), cores, r.median, note.c_str());
+}
+
+// The board of a million players (seeded once and kept), the rank query on it, and its reads over
+// HTTP at 1,000 connections: on SQLite with the server on 1 and on 4 cores, then on Redis on 4.
+// False when the server could not be seeded or started.
+bool BoardReads(const std::string& work, const std::vector<int>& cpus, const std::vector<int>& loadCpus) {
     // The board of a million players, seeded once and kept.
     std::string board = work + "/board-1m";
     if (!std::filesystem::exists(board + "/seeded")) {
@@ -106,7 +134,7 @@ int main(int argc, char** argv) {
                               " --players " + std::to_string(kPlayers) + " >/dev/null";
         if (std::system(command.c_str()) != 0) {
             std::printf("server bench: seeding failed\n");
-            return 1;
+            return false;
         }
         std::fopen((board + "/seeded").c_str(), "w");
         std::printf("server bench: seeded %lld players in %.1f s\n", static_cast<long long>(kPlayers),
@@ -120,18 +148,25 @@ int main(int argc, char** argv) {
         for (int64_t i = 0; i < kPlayers; ++i) {
             ranks.Put({uint64_t(i + 1), int(random() % 500), i, uint64_t(i + 1)});
         }
-        auto start = BenchClock::now();
         int64_t sum = 0;
         const int queries = 200000;
+        std::vector<double> times;
+        times.reserve(queries);
         for (int q = 0; q < queries; ++q) {
+            auto start = BenchClock::now();
             sum += ranks.RankOf(uint64_t(random() % kPlayers) + 1);
+            times.push_back(Since(start));
         }
-        double each = Since(start) / queries;
+        double mean = std::accumulate(times.begin(), times.end(), 0.0) / queries;
+        std::sort(times.begin(), times.end());
         std::printf(
-            "\n| rank query on a 1,000,000-player board (in memory) | %.2f us | goal <= 2 ms | (%lld) |\n",
-            each * 1e6, static_cast<long long>(sum % 7));
+            "\n| rank query on a 1,000,000-player board (in memory) | %.2f us on average, p99 %.2f us | goal "
+            "<= 2 ms | (%lld) |\n",
+            mean * 1e6, times[queries * 99 / 100] * 1e6, static_cast<long long>(sum % 7));
     }
 
+    std::printf("\nserver bench: load average %.1f on %u CPUs before the board reads\n", LoadAverage(),
+                std::thread::hardware_concurrency());
     std::printf("\n| server, 1,000 connections | cores | rate | p50 | p99 | failed | unanswered | goal |\n");
     std::printf("|---|---|---|---|---|---|---|---|\n");
     // Each board read on SQLite with the server on 1 and on 4 cores, then on Redis with the server on 4
@@ -162,7 +197,7 @@ int main(int argc, char** argv) {
                         redis ? std::vector<std::string>{"--verifiers", "0"} : std::vector<std::string>{});
         if (server->Port() == 0) {
             std::printf("server bench: the server did not start\n");
-            return 1;
+            return false;
         }
         std::printf("| %s: start with 1,000,000 players (ranks loaded) | %d | %.2f s | | | | | |\n",
                     setup.store, cores, server->StartSeconds());
@@ -177,16 +212,25 @@ int main(int argc, char** argv) {
         // counted from when each was due.
         double steady = cores == 4 ? 20000 : 5000;
         std::string steadyText = cores == 4 ? "20,000/s" : "5,000/s";
-        Row((std::string(setup.store) + ": top ten, as fast as answered").c_str(), cores,
-            RunLoad(server->Port(), kConnections, 1.0, 4.0, top), "");
-        Row((std::string(setup.store) + ": top ten, open load of " + steadyText).c_str(), cores,
-            RunLoad(server->Port(), kConnections, 1.0, 4.0, top, 0, steady),
-            cores == 4 ? "p99 <= 20 ms" : "");
-        Row((std::string(setup.store) + ": around me, as fast as answered").c_str(), cores,
-            RunLoad(server->Port(), kConnections, 1.0, 4.0, around), "");
-        Row((std::string(setup.store) + ": around me, open load of " + steadyText).c_str(), cores,
-            RunLoad(server->Port(), kConnections, 1.0, 4.0, around, 0, steady),
-            cores == 4 ? "p99 <= 20 ms" : "");
+        // SQLite's reads three times each (Redis's once: its rows are long when the load overruns it).
+        int runs = redis ? 1 : 3;
+        std::string store = setup.store;
+        std::string goal = cores == 4 ? "p99 <= 20 ms" : "";
+        for (bool mine : {false, true}) {
+            const std::function<std::string(uint64_t)>& request =
+                mine ? std::function<std::string(uint64_t)>(around)
+                     : std::function<std::string(uint64_t)>(top);
+            std::string what = store + (mine ? ": around me, " : ": top ten, ");
+            RepeatedRow(
+                what + "as fast as answered", cores,
+                Repeat(runs, [&] { return RunLoad(server->Port(), kConnections, 1.0, 4.0, request); }), runs,
+                "");
+            RepeatedRow(
+                what + "open load of " + steadyText, cores,
+                Repeat(runs,
+                       [&] { return RunLoad(server->Port(), kConnections, 1.0, 4.0, request, 0, steady); }),
+                runs, goal);
+        }
         LoadFigures record = RunLoad(server->Port(), 1, 0.2, 2.0, [&](uint64_t i) {
             return Get("/v1/leaderboards/leaderboard_score/players/" + players[i % players.size()]);
         });
@@ -195,6 +239,34 @@ int main(int argc, char** argv) {
         Pin(cpus);
     }
     boardRedis.reset();
+    std::printf("server bench: load average %.1f after the board reads\n", LoadAverage());
+
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string work = argc > 1 ? argv[1] : "build/bench-server";
+    std::vector<int> cpus = AllowedCpus();
+    // `blockhop_server_bench DIR scaling`: only the verifiers' table (quick to run again).
+    if (argc > 2 && std::string(argv[2]) == "scaling") {
+        VerifierScalings(work, cpus);
+        return 0;
+    }
+    if (cpus.size() < 6) {
+        std::printf("server bench: needs 6 CPUs (4 for the server, 2 for the load), has %zu\n", cpus.size());
+        return 0;
+    }
+    std::vector<int> loadCpus(cpus.begin() + 4, cpus.begin() + std::min<size_t>(cpus.size(), 8));
+
+    if (!BoardReads(work, cpus, loadCpus)) {
+        return 1;
+    }
+    // `blockhop_server_bench DIR reads`: only the board's tables.
+    if (argc > 2 && std::string(argv[2]) == "reads") {
+        return 0;
+    }
 
     // Verified submissions: every one a distinct real run, played again by the server's workers.
     std::vector<std::string> replays = MakeReplayBatch(1500);
