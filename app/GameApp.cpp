@@ -345,7 +345,8 @@ bool GameApp::OpenOnline() {
         return true;
     }
 #else
-    if (url.empty()) {
+    // A replay watched from the command line sends nothing anywhere.
+    if (url.empty() || watched_) {
         return true;
     }
     if (store_->Path().empty()) {

@@ -32,6 +32,22 @@ TEST(ReplayWatchTest, AWatchedReplayEndsAsVerifiedAndSavesNothing) {
     }
 }
 
+// A player whose game plays on a server watches a replay all the same, offline: nothing of it is sent,
+// and no credential or outbox is made for it.
+TEST(ReplayWatchTest, AReplayIsWatchedOfflineWithAServerSet) {
+    TempFolder folder;
+    const std::string data = folder.Path() + "/data";
+    const std::string code = ReadCorpus().at(0).code;
+    ASSERT_EQ(
+        RunGameProcess({"prefs", "set", "online_server", "http://127.0.0.1:9", "--data-dir", data}).code, 0);
+    const GameRun watch = RunGameProcess({"--headless", "--replay", code, "--data-dir", data});
+    const GameRun verify = RunGameProcess({"verify", code});
+    EXPECT_EQ(watch.code, 0) << watch.err;
+    EXPECT_EQ(watch.out, verify.out);
+    EXPECT_FALSE(std::filesystem::exists(data + "/online-outbox.db"));
+    EXPECT_FALSE(std::filesystem::exists(data + "/online-credential.json"));
+}
+
 TEST(ReplayWatchTest, AReplayThatCannotBeWatchedIsRefusedWithItsReason) {
     TempFolder folder;
     const struct {
