@@ -19,6 +19,7 @@
 namespace {
 
 constexpr const char* kReplaySceneName = "Replay";
+constexpr int kReplayPairsAhead = 256;
 
 std::string JsonEscaped(const std::string& text) {
     std::string out;
@@ -74,7 +75,11 @@ bool SimulateReplay(const Replay& replay, ReplayResult& result, std::string& rea
     bool ended = false;
     {
         engine::Runtime runtime;
-        engine::PhysicsWorld physics(runtime);
+        // A run's world keeps a few dozen pairs (18 in the corpus's runs); room for many more would cost
+        // every verification its making.
+        engine::PhysicsWorld::Settings settings;
+        settings.pairsAhead = kReplayPairsAhead;
+        engine::PhysicsWorld physics(runtime, settings);
         runtime.RegisterScene(kReplaySceneName, [](engine::Runtime& rt) {
             ComposeRunWorld(rt, RunDress{});
             rt.CreateObject("RunRecorder")->AddComponent<RunRecorder>();

@@ -9,7 +9,9 @@
 namespace engine {
 
 PhysicsWorld::PhysicsWorld(Runtime& runtime, const Settings& settings)
-    : gravity(settings.gravity), runtime_(runtime), impl_(std::make_unique<PhysicsWorldImpl>()) {
+    : gravity(settings.gravity),
+      runtime_(runtime),
+      impl_(std::make_unique<PhysicsWorldImpl>(settings.pairsAhead)) {
     runtime_.AddSystem(this);
     // Objects made before the world registered with nobody; take them in now.
     for (GameObject* object : runtime_.SceneObjects()) {

@@ -27,6 +27,10 @@ public:
     struct Settings {
         /// World units per second squared.
         Vector3 gravity{0.0f, -9.81f, 0.0f};
+        /// Touching pairs the world makes room for as it is made (their contact points and collision
+        /// algorithms; the trigger world gets a quarter): the room costs time at the start whether used
+        /// or not, and pairs beyond it take memory as they come. A 100-slider tower keeps a few hundred.
+        int pairsAhead = 1024;
     };
 
     /// Adds itself to `runtime` as a system and takes in the colliders and bodies already enabled.

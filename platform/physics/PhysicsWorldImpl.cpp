@@ -158,7 +158,9 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
 
 }  // namespace
 
-PhysicsWorldImpl::PhysicsWorldImpl() {
+PhysicsWorldImpl::PhysicsWorldImpl(int pairsAhead)
+    : dynamicsConfig_(PoolSizes(std::max(pairsAhead, 1))),
+      sensorConfig_(PoolSizes(std::max(pairsAhead / 4, 1))) {
     // Only awake objects get their bounds recomputed each step; settled scenery sleeps.
     dynamics_.setForceUpdateAllAabbs(false);
     sensors_.setForceUpdateAllAabbs(false);

@@ -27,7 +27,8 @@ class Rigidbody;
 /// trigger overlaps per collider and answers queries.
 class PhysicsWorldImpl {
 public:
-    PhysicsWorldImpl();
+    /// With room for `pairsAhead` touching pairs in the dynamics world, a quarter of it in the trigger world.
+    explicit PhysicsWorldImpl(int pairsAhead);
     ~PhysicsWorldImpl();
     PhysicsWorldImpl(const PhysicsWorldImpl&) = delete;
     PhysicsWorldImpl& operator=(const PhysicsWorldImpl&) = delete;
@@ -125,10 +126,8 @@ private:
     Collider* ColliderOf(const btCollisionObject* object) const;
 
     // Contact manifolds and collision algorithms come from pools made with the world, whose every
-    // element is touched when it is made (Bullet's 4096 of each cost about 2 ms a world at start-up).
-    // A 100-slider tower keeps a few hundred pairs; a pool that runs out takes more from the heap.
-    static constexpr int kDynamicsPoolSize = 1024;
-    static constexpr int kSensorPoolSize = 256;
+    // element is touched when it is made (Bullet's 4096 of each cost about 2 ms a world at start-up); a
+    // pool that runs out takes more from the heap.
     static btDefaultCollisionConstructionInfo PoolSizes(int size) {
         btDefaultCollisionConstructionInfo info;
         info.m_defaultMaxPersistentManifoldPoolSize = size;
@@ -138,12 +137,12 @@ private:
 
     // Declared in construction order; the records below go first on destruction.
     LayerCollisionFilter layerFilter_;
-    btDefaultCollisionConfiguration dynamicsConfig_{PoolSizes(kDynamicsPoolSize)};
+    btDefaultCollisionConfiguration dynamicsConfig_;
     btCollisionDispatcher dynamicsDispatcher_{&dynamicsConfig_};
     btDbvtBroadphase dynamicsBroadphase_;
     btSequentialImpulseConstraintSolver solver_;
     btDiscreteDynamicsWorld dynamics_{&dynamicsDispatcher_, &dynamicsBroadphase_, &solver_, &dynamicsConfig_};
-    btDefaultCollisionConfiguration sensorConfig_{PoolSizes(kSensorPoolSize)};
+    btDefaultCollisionConfiguration sensorConfig_;
     BoxOverlapAlgorithm::CreateFunc boxOverlap_;
     btCollisionDispatcher sensorDispatcher_{&sensorConfig_};
     btDbvtBroadphase sensorBroadphase_;

@@ -76,12 +76,15 @@ TEST(PhysicsWorldSetupTest, WorldMadeAfterTheSceneTakesInWhatIsAlreadyEnabled) {
     EXPECT_EQ(engine::PhysicsWorld::Current(), nullptr);
 }
 
-// A small pile of turned boxes falling on each other and on the ground.
-std::vector<float> SimulatePile() {
+// A small pile of turned boxes falling on each other and on the ground, in a world with room made for
+// `pairsAhead` touching pairs.
+std::vector<float> SimulatePile(int pairsAhead = engine::PhysicsWorld::Settings{}.pairsAhead) {
     engine::StaticState::ResetAll();
     engine::Runtime runtime;
     runtime.SetTargetFrameRate(30);
-    engine::PhysicsWorld world(runtime);
+    engine::PhysicsWorld::Settings settings;
+    settings.pairsAhead = pairsAhead;
+    engine::PhysicsWorld world(runtime, settings);
     GameObject* ground = runtime.CreateObject("Ground");
     ground->GetTransform().SetPosition({0.0f, -0.5f, 0.0f});
     ground->AddComponent<BoxCollider>()->size = {20.0f, 1.0f, 20.0f};
@@ -114,6 +117,15 @@ TEST(PhysicsDeterminismTest, TwoIdenticalRunsGiveBitIdenticalPoses) {
     for (std::size_t i = 0; i < first.size() / 7; ++i) {
         EXPECT_LT(first[i * 7 + 1], 1.0f + 1.1f * static_cast<float>(i) - 0.4f) << "box " << i;
     }
+}
+
+// The room made ahead for pairs is only memory: a world with room for one pair, whose other pairs take
+// memory as they come, plays the pile to the same bits.
+TEST(PhysicsDeterminismTest, TheRoomMadeForPairsChangesNoBit) {
+    const std::vector<float> roomy = SimulatePile();
+    const std::vector<float> cramped = SimulatePile(1);
+    ASSERT_EQ(roomy.size(), cramped.size());
+    EXPECT_EQ(std::memcmp(roomy.data(), cramped.data(), roomy.size() * sizeof(float)), 0);
 }
 
 }  // namespace
