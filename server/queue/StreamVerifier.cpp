@@ -29,6 +29,23 @@ redis.call('XDEL', KEYS[1], ARGV[2])
 return 1
 )lua";
 
+// Forgets the consumers (threads of verifiers gone) that hold no job and have not read for ARGV[2] ms:
+// a live one reads every half second between jobs, and one forgotten by mistake comes back at its next
+// read.
+// KEYS: stream. ARGV: group, idle ms. Atomic, so no job is taken between the look and the removal.
+constexpr const char* kForgetScript = R"lua(
+local removed = 0
+for _, consumer in ipairs(redis.call('XINFO', 'CONSUMERS', KEYS[1], ARGV[1])) do
+  local info = {}
+  for i = 1, #consumer, 2 do info[consumer[i]] = consumer[i + 1] end
+  if info['pending'] == 0 and info['idle'] > tonumber(ARGV[2]) then
+    redis.call('XGROUP', 'DELCONSUMER', KEYS[1], ARGV[1], info['name'])
+    removed = removed + 1
+  end
+end
+return removed
+)lua";
+
 struct Entry {
     std::string id;
     std::vector<std::pair<std::string, std::string>> fields;
@@ -86,6 +103,9 @@ void StreamVerifier::Serve(int index) {
     RedisLink link(settings_.address, kBlockMillis + 3000);
     std::string consumer = settings_.consumer + "-" + std::to_string(index);
     std::string claimIdle = std::to_string(settings_.claimAfter.count());
+    // A live thread's name is idle at most one blocking read between its jobs.
+    std::string forgetIdle =
+        std::to_string(std::max<int64_t>(settings_.claimAfter.count(), 4 * kBlockMillis));
     auto claimEvery = std::max(std::chrono::milliseconds(100), settings_.claimAfter / 4);
     auto nextClaim = std::chrono::steady_clock::now();
     bool groupReady = false;
@@ -102,6 +122,9 @@ void StreamVerifier::Serve(int index) {
                 auto claimed = link.Command(
                     {"XAUTOCLAIM", kVerifyStream, kVerifyGroup, consumer, claimIdle, "0-0", "COUNT", "1"});
                 entry = FirstEntry(ReplyElement(claimed.get(), 1));
+                if (index == 0) {
+                    link.Command({"EVAL", kForgetScript, "1", kVerifyStream, kVerifyGroup, forgetIdle});
+                }
                 if (entry) {
                     std::cerr << "blockhop-server: verifier: took over a job left unfinished\n";
                 }

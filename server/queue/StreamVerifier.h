@@ -24,7 +24,8 @@ struct StreamVerifierSettings {
 /// Takes verification jobs from the Redis stream in the verifiers' consumer group, re-simulates each
 /// on `pool`, commits the run to `storage` (idempotent: a job delivered twice stores its run once),
 /// then in one script acknowledges the job, removes it and sends the verdict to the server waiting
-/// for it. Jobs left by a verifier that died are claimed after `claimAfter`. While Redis is away the
+/// for it. Jobs left by a verifier that died are claimed after `claimAfter`, and the names of its
+/// threads then leave the group. While Redis is away the
 /// threads keep trying; a job whose commit failed stays unacknowledged and is claimed again.
 class StreamVerifier {
 public:

@@ -100,6 +100,13 @@ TEST_F(RedisServers, AVerifierKilledMidJobTwentyTimesLosesNoRunAndDoublesNone) {
     }
     EXPECT_EQ(redis->Eval(kQueued), 0);
     EXPECT_EQ(redis->Eval(kRunsStored), int(runs.size()));
+    // The threads of the twenty killed verifiers leave the group; the live ones' four threads each stay.
+    const char* consumers = "return #redis.call('XINFO', 'CONSUMERS', 'bh:verify', 'verifiers')";
+    for (int i = 0; i < 500 && redis->Eval(consumers) > 8; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_LE(redis->Eval(consumers), 8);
+    EXPECT_GE(redis->Eval(consumers), 1);
 }
 
 TEST_F(RedisServers, AServerWaitsOnAVerdictWithABoundAndRefusesJobsPastAFullQueue) {
