@@ -239,6 +239,10 @@ bool Renderer::WaitForDrawing(std::chrono::nanoseconds timeout) {
     if (drawn_ == nullptr) {
         return true;
     }
+#ifdef __EMSCRIPTEN__
+    // WebGL waits for nothing (its longest client wait is 0): there the call only asks whether it is done.
+    timeout = std::chrono::nanoseconds::zero();
+#endif
     const GLenum state = glClientWaitSync(static_cast<GLsync>(drawn_), GL_SYNC_FLUSH_COMMANDS_BIT,
                                           static_cast<GLuint64>(std::max<std::int64_t>(timeout.count(), 0)));
     if (state == GL_TIMEOUT_EXPIRED) {

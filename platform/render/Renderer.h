@@ -55,7 +55,7 @@ public:
     void WarmUp(glm::ivec2 size);
     /// Waits at most `timeout` for the drawing of the last frame (or warm-up piece) to finish on the
     /// rasterising threads; true once it has. A warm-up piece started earlier would wait for it inside
-    /// its first draw.
+    /// its first draw. In the browser it does not wait (WebGL allows no wait), only asks.
     bool WaitForDrawing(std::chrono::nanoseconds timeout);
     /// Kinds of pass a frame drew before they were warmed (each was built in that frame).
     int ColdPasses() const;
