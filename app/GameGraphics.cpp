@@ -78,6 +78,16 @@ bool ToInput(const engine::WindowEvent& event, engine::InputEvent& input) {
         case engine::WindowEvent::Type::TapKey:
             input.type = engine::InputEvent::Type::TapKey;
             break;
+        case engine::WindowEvent::Type::Text:
+            input.type = engine::InputEvent::Type::Text;
+            input.text = event.text;
+            break;
+        case engine::WindowEvent::Type::Backspace:
+        case engine::WindowEvent::Type::Enter:
+            input.type = engine::InputEvent::Type::EditKey;
+            input.key = event.type == engine::WindowEvent::Type::Enter ? engine::InputEvent::Key::Enter
+                                                                       : engine::InputEvent::Key::Backspace;
+            break;
         default:
             return false;
     }

@@ -240,8 +240,11 @@ double KnownOrNaN(double moment) {
     return moment < 0.0 ? NAN : moment;
 }
 
-std::string LabelText(engine::Runtime& runtime, const std::string& name) {
+std::string LabelText(engine::Runtime& runtime, const std::string& name, const char* child = nullptr) {
     engine::GameObject* object = runtime.Find(name);
+    if (object != nullptr && child != nullptr) {
+        object = FindUnder(object, child);
+    }
     const engine::UiLabel* label = object != nullptr ? object->GetComponent<engine::UiLabel>() : nullptr;
     return label != nullptr && Shown(object) ? label->Text() : std::string();
 }
@@ -409,12 +412,16 @@ std::string Describe() {
         widgets["leaderboard"] =
             Box(FindUnder(ui->menuButtons.Get(), screen::names::kLeaderboardButton), page);
         widgets["leaderboardClose"] = Box(runtime.Find("LeaderboardCloseButton"), page);
+        widgets["nameField"] = Box(runtime.Find(screen::names::kNameField), page);
         for (int i = 0; i < 3; ++i) {
             const std::string action = "LeaderboardAction" + std::to_string(i);
             widgets[action] = Box(runtime.Find(action), page);
         }
     }
     json["board"] = Board(runtime);
+    // The player's name in the settings panel, and the line under it.
+    json["name"] = {{"shown", LabelText(runtime, screen::names::kNameText, "Text")},
+                    {"status", LabelText(runtime, screen::names::kNameStatus, "Text")}};
     json["online"] = Online();
     // The page's share sheet: its card, and what the last share was and came to.
     engine::WebShareSheet& sheet = engine::WebShareSheet::Default();

@@ -85,6 +85,7 @@ namespace icons {
 constexpr const char* kPlay = "\uf04b";
 constexpr const char* kRestart = "\uf01e";
 constexpr const char* kSettings = "\uf013";
+constexpr const char* kPencil = "\uf040";
 constexpr const char* kSoundOn = "\uf028";
 constexpr const char* kSoundOff = "\uf026";
 constexpr const char* kMusic = "\uf001";
@@ -193,19 +194,34 @@ constexpr Box kFacebook{{125.0f, 1820.0f}, {kDiameter, kDiameter}};
 
 // ---- Settings panel: a card over a dimmed screen.
 namespace settings {
-constexpr Box kCard{{540.0f, 940.0f}, {860.0f, 880.0f}};
+constexpr Box kCard{{540.0f, 940.0f}, {860.0f, 1140.0f}};
 // Inside the card, from its top-left.
 constexpr Box kTitle{{430.0f, 110.0f}, {700.0f, 100.0f}};
 constexpr float kTitleSize = 72.0f;
 constexpr Box kClose{{790.0f, 70.0f}, {110.0f, 110.0f}};
-constexpr Box kSoundLabel{{270.0f, 300.0f}, {380.0f, 100.0f}};
-constexpr Box kSoundToggle{{630.0f, 300.0f}, {260.0f, 120.0f}};
-constexpr Box kMusicLabel{{270.0f, 480.0f}, {380.0f, 100.0f}};
-constexpr Box kMusicToggle{{630.0f, 480.0f}, {260.0f, 120.0f}};
-constexpr Box kVibrationLabel{{270.0f, 660.0f}, {380.0f, 100.0f}};
-constexpr Box kVibrationToggle{{630.0f, 660.0f}, {260.0f, 120.0f}};
+// The player's name: a caption, the field (its text from the left, the pencil at its right), a status line.
+constexpr Box kNameCaption{{430.0f, 235.0f}, {700.0f, 50.0f}};
+constexpr float kNameCaptionSize = 36.0f;
+constexpr Box kNameField{{430.0f, 325.0f}, {700.0f, 110.0f}};
+constexpr float kNameFieldRadius = 30.0f;
+constexpr Color kNameFieldFill = ColorFromHex(0xEEF2F8);
+constexpr Color kNameFieldBorder = ColorFromHex(0x3D7BE0, 0.55f);
+constexpr float kNameFieldBorderWidth = 4.0f;
+constexpr Box kNameText{{310.0f, 55.0f}, {540.0f, 90.0f}};
+constexpr float kNameTextSize = 50.0f;
+constexpr Box kNameCaret{{0.0f, 45.0f}, {6.0f, 62.0f}};
+constexpr Box kNamePencil{{640.0f, 55.0f}, {80.0f, 80.0f}};
+constexpr float kNamePencilSize = 44.0f;
+constexpr Box kNameStatus{{430.0f, 412.0f}, {760.0f, 46.0f}};
+constexpr float kNameStatusSize = 30.0f;
+constexpr Box kSoundLabel{{270.0f, 560.0f}, {380.0f, 100.0f}};
+constexpr Box kSoundToggle{{630.0f, 560.0f}, {260.0f, 120.0f}};
+constexpr Box kMusicLabel{{270.0f, 740.0f}, {380.0f, 100.0f}};
+constexpr Box kMusicToggle{{630.0f, 740.0f}, {260.0f, 120.0f}};
+constexpr Box kVibrationLabel{{270.0f, 920.0f}, {380.0f, 100.0f}};
+constexpr Box kVibrationToggle{{630.0f, 920.0f}, {260.0f, 120.0f}};
 constexpr float kRowTextSize = 56.0f;
-constexpr Box kVersion{{430.0f, 810.0f}, {700.0f, 60.0f}};
+constexpr Box kVersion{{430.0f, 1070.0f}, {700.0f, 60.0f}};
 constexpr float kVersionSize = 32.0f;
 }  // namespace settings
 
@@ -320,6 +336,7 @@ constexpr const char* kSkipHint = "TAP TO SKIP";
 constexpr const char* kMiddleHint = "LAND IN THE MIDDLE FOR +3";
 constexpr const char* kWatchAd = "WATCH AD  +";
 constexpr const char* kSettings = "SETTINGS";
+constexpr const char* kYourName = "YOUR NAME ON THE BOARD";
 constexpr const char* kSound = "SOUND";
 constexpr const char* kMusic = "MUSIC";
 constexpr const char* kVibration = "VIBRATION";
@@ -353,6 +370,10 @@ constexpr const char* kTapToResume = "TAP TO RESUME";
 namespace names {
 constexpr const char* kSettingsButton = "Settings";
 constexpr const char* kSettingsClose = "CloseButton";
+constexpr const char* kNameField = "NameField";
+constexpr const char* kNameText = "NameText";
+constexpr const char* kNameCaret = "NameCaret";
+constexpr const char* kNameStatus = "NameStatus";
 constexpr const char* kCharactersButton = "Characters";
 constexpr const char* kAchievementsButton = "Achievements";
 constexpr const char* kLeaderboardButton = "Leaderboard";

@@ -1,6 +1,7 @@
 #include "game/frontend/SceneLayout.h"
 #include "game/frontend/ScreenBuilders.h"
 #include "game/frontend/ScreenWidgets.h"
+#include "game/screens/NameEditor.h"
 #include "game/screens/UIManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/UiBlocker.h"
@@ -29,6 +30,39 @@ void RowLabel(GameObject& card, const std::string& name, const screen::Box& box,
     label->align = engine::TextAlign::Left;
 }
 
+// The player's name: the field is one button that starts editing; the caret and the status line are
+// the editor's.
+void ComposeNameRow(GameObject& card) {
+    GameObject* caption = UiNode(card, "NameCaption", layout::kNameCaption);
+    AddText(*caption, "Text", screen::text::kYourName, fonts::kDisplay, layout::kNameCaptionSize,
+            palette::kOff, false);
+    GameObject* field = UiNode(card, screen::names::kNameField, layout::kNameField);
+    engine::UiImage* fill = AddPanel(*field, layout::kNameFieldFill, layout::kNameFieldRadius, false);
+    fill->borderColor = layout::kNameFieldBorder;
+    fill->borderWidth = layout::kNameFieldBorderWidth;
+    auto* editor = field->AddComponent<NameEditor>();
+    AddButton(*field, [editor = engine::Ref<NameEditor>(editor)] {
+        if (editor) {
+            editor->Edit();
+        }
+    });
+    GameObject* text = UiNode(*field, screen::names::kNameText, layout::kNameText);
+    editor->nameLabel =
+        AddText(*text, "Text", "", fonts::kDisplay, layout::kNameTextSize, palette::kInk, false);
+    editor->nameLabel->align = engine::TextAlign::Left;
+    GameObject* caret = UiNode(*text, screen::names::kNameCaret, layout::kNameCaret);
+    AddPanel(*caret, palette::kMenuIcon, 3.0f, false);
+    caret->SetActive(false);
+    editor->caret = caret;
+    editor->textBox = text;
+    GameObject* pencil = UiNode(*field, "Pencil", layout::kNamePencil);
+    AddText(*pencil, "Icon", screen::icons::kPencil, fonts::kIcons, layout::kNamePencilSize,
+            palette::kMenuIcon, false);
+    GameObject* status = UiNode(card, screen::names::kNameStatus, layout::kNameStatus);
+    editor->status =
+        AddText(*status, "Text", "", fonts::kDisplay, layout::kNameStatusSize, palette::kReward, false);
+}
+
 }  // namespace
 
 void ComposeSettingsPanel(GameObject& canvas, UIManager& manager, const ManagerCall& call) {
@@ -46,6 +80,8 @@ void ComposeSettingsPanel(GameObject& canvas, UIManager& manager, const ManagerC
             false);
     RoundButton(*card, screen::names::kSettingsClose, layout::kClose, palette::kReward, screen::icons::kClose,
                 palette::kWhite, [call] { call(&UIManager::HideSettingsUI); });
+
+    ComposeNameRow(*card);
 
     RowLabel(*card, "SoundLabel", layout::kSoundLabel, screen::text::kSound);
     manager.soundOnBtn = ToggleFace(*card, "SoundOnButton", layout::kSoundToggle, true,

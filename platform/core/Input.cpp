@@ -14,6 +14,9 @@ struct PointerState {
     bool claimed = false;
     int unclaimedPresses = 0;
     Vector3 position{0.0f};
+    std::string typed;
+    int backspaces = 0;
+    int enters = 0;
 };
 PointerState state;
 const bool registered = [] {
@@ -41,6 +44,15 @@ bool Input::GetBackKeyUp() {
     return state.backUp;
 }
 
+const std::string& Input::TypedText() {
+    return state.typed;
+}
+int Input::EditKeyPresses(InputEvent::Key key) {
+    return key == InputEvent::Key::Backspace ? state.backspaces
+           : key == InputEvent::Key::Enter   ? state.enters
+                                             : 0;
+}
+
 int Input::UnclaimedPresses() {
     return state.unclaimedPresses;
 }
@@ -60,6 +72,9 @@ void Input::BeginFrame(const std::vector<InputEvent>& events) {
     state.unclaimedPresses = 0;
     state.back = false;
     state.backUp = false;
+    state.typed.clear();
+    state.backspaces = 0;
+    state.enters = 0;
     for (const InputEvent& event : events) {
         switch (event.type) {
             case InputEvent::Type::PointerDown:
@@ -82,6 +97,13 @@ void Input::BeginFrame(const std::vector<InputEvent>& events) {
                 state.backUp = true;
                 break;
             case InputEvent::Type::TapKey:
+                break;
+            case InputEvent::Type::Text:
+                state.typed += event.text;
+                break;
+            case InputEvent::Type::EditKey:
+                state.backspaces += event.key == InputEvent::Key::Backspace ? 1 : 0;
+                state.enters += event.key == InputEvent::Key::Enter ? 1 : 0;
                 break;
         }
     }

@@ -110,7 +110,8 @@ void Runtime::Step(float unscaledDelta) {
     frameEvents_.swap(inputQueue_);
     Input::BeginFrame(frameEvents_);
     for (InputEvent event : frameEvents_) {
-        if (event.type == InputEvent::Type::Back || event.type == InputEvent::Type::BackUp) {
+        if (event.type == InputEvent::Type::Back || event.type == InputEvent::Type::BackUp ||
+            event.type == InputEvent::Type::Text || event.type == InputEvent::Type::EditKey) {
             continue;
         }
         if (event.type == InputEvent::Type::TapKey) {

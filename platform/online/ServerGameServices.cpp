@@ -335,6 +335,45 @@ void ServerGameServices::UnlockAchievement(const std::string& achievementName) {
     local_.UnlockAchievement(achievementName);
 }
 
+std::string ServerGameServices::PlayerName() const {
+    std::lock_guard lock(mutex_);
+    return name_;
+}
+
+void ServerGameServices::RenamePlayer(const std::string& name,
+                                      std::function<void(const std::string& error)> done) {
+    MainThreadQueue::EnsureDrained();
+    std::lock_guard lock(mutex_);
+    if (!signedIn_) {
+        MainThreadQueue::Post([done = std::move(done)] { done("You are offline: try again later"); });
+        return;
+    }
+    Call rename{"PATCH", "/v1/players/" + player_, true, "application/json", Json{{"name", name}}.dump()};
+    rename.answered = [this, done = std::move(done)](const ServiceAnswer& answer) {
+        std::optional<Json> json = ParseJson(answer.body);
+        std::string error;
+        if (answer.status == 200 && json && !StringField(*json, "name").empty()) {
+            name_ = StringField(*json, "name");
+            if (StoreCredential(player_, secret_, name_)) {
+                Kept();
+            }
+        } else if (answer.status == 400 && json) {
+            // The server says what is wrong with the name ("the name has a control character").
+            error = StringField(*json, "error");
+            error = error.empty() ? "That name cannot be used" : error;
+            error[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(error[0])));
+        } else if (answer.status == 401) {
+            signedIn_ = false;
+            error = "You were signed out: try again in a moment";
+        } else {
+            error = "The server could not be reached: try again later";
+        }
+        MainThreadQueue::Post([done, error] { done(error); });
+    };
+    reads_.push_back(std::move(rename));
+    wake_.notify_all();
+}
+
 void ServerGameServices::QueueRun(const std::string& code) {
     if (!outbox_->Add(code)) {
         std::fprintf(stderr, "blockhop: a run could not be queued for the server (the disk refused it)\n");
@@ -403,7 +442,8 @@ std::optional<ServerGameServices::Call> ServerGameServices::NextCall(Clock::time
     if (!reads_.empty()) {
         Call read = std::move(reads_.front());
         reads_.pop_front();
-        if (fresh_ && options_.skipKnownEmptyReads && read.path.find("/players/") != std::string::npos) {
+        if (fresh_ && options_.skipKnownEmptyReads && read.method == "GET" &&
+            read.path.find("/players/") != std::string::npos) {
             read.answered(ServiceAnswer{404, "", -1, ""});
             return NextCall(now);
         }
@@ -521,7 +561,7 @@ ServerGameServices::Call ServerGameServices::RegisterCall() {
         name = "Player " + std::to_string(1000 + random() % 9000);
     }
     Call call{"POST", "/v1/players", false, "application/json", Json{{"name", name}}.dump()};
-    call.answered = [this](const ServiceAnswer& answer) {
+    call.answered = [this, name](const ServiceAnswer& answer) {
         offline_ = answer.status == 0;
         std::optional<Json> json = answer.status == 201 ? ParseJson(answer.body) : std::nullopt;
         if (!json) {
@@ -534,13 +574,14 @@ ServerGameServices::Call ServerGameServices::RegisterCall() {
         }
         const std::string player = StringField(*json, "player");
         const std::string secret = StringField(*json, "secret");
-        if (player.empty() || secret.empty() || !StoreCredential(player, secret)) {
+        if (player.empty() || secret.empty() || !StoreCredential(player, secret, name)) {
             Backoff(-1);
             return;
         }
         Kept();
         player_ = player;
         secret_ = secret;
+        name_ = name;
         fresh_ = true;
     };
     return call;
@@ -604,10 +645,16 @@ bool ServerGameServices::LoadCredential() {
     }
     player_ = StringField(*json, "player");
     secret_ = StringField(*json, "secret");
+    // A credential kept before names could change has none: the name this device asked for.
+    name_ = StringField(*json, "name");
+    if (name_.empty()) {
+        name_ = options_.playerName;
+    }
     return !player_.empty() && !secret_.empty();
 }
 
-bool ServerGameServices::StoreCredential(const std::string& player, const std::string& secret) {
+bool ServerGameServices::StoreCredential(const std::string& player, const std::string& secret,
+                                         const std::string& name) {
     const std::string path = options_.dataDir + "/" + kCredentialFile;
     const std::string temporary = path + ".new";
     unlink(temporary.c_str());
@@ -617,7 +664,7 @@ bool ServerGameServices::StoreCredential(const std::string& player, const std::s
         return false;
     }
     const std::string text =
-        Json{{"server", options_.url}, {"player", player}, {"secret", secret}}.dump() + "\n";
+        Json{{"server", options_.url}, {"player", player}, {"secret", secret}, {"name", name}}.dump() + "\n";
     const bool written = fchmod(fd, 0600) == 0 &&
                          write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) &&
                          fsync(fd) == 0;

@@ -67,6 +67,9 @@ public:
         std::function<void(const std::string& leaderboardName, std::optional<std::int64_t> score)> callback)
         override;
     void UnlockAchievement(const std::string& achievementName) override;
+    std::string PlayerName() const override;
+    /// Asks the server for the new name (once signed in); the credential keeps the name it took.
+    void RenamePlayer(const std::string& name, std::function<void(const std::string& error)> done) override;
 
     /// Queues a finished run's replay code for the server, unless it was queued before; it is on disk
     /// when this returns.
@@ -141,7 +144,7 @@ private:
     template <typename Ready>
     void Await(std::unique_lock<std::mutex>& lock, Clock::time_point deadline, Ready ready);
     bool LoadCredential();
-    bool StoreCredential(const std::string& player, const std::string& secret);
+    bool StoreCredential(const std::string& player, const std::string& secret, const std::string& name);
 
     Options options_;
     DesktopGameServices& local_;
@@ -167,6 +170,8 @@ private:
     bool loginAnnounced_ = false;
     std::string player_;
     std::string secret_;
+    /// The player's shown name, as registered or last changed.
+    std::string name_;
     std::string token_;
     long retryMs_ = 0;
     /// No call before this (a wait after a failure).

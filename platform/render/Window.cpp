@@ -173,8 +173,20 @@ bool Window::PollEvents(std::vector<WindowEvent>& events) {
                 events.push_back({WindowEvent::Quit, 0.0f, 0.0f});
                 open = false;
                 break;
+            case SDL_TEXTINPUT:
+                events.push_back({WindowEvent::Text, 0.0f, 0.0f, event.text.text});
+                break;
             case SDL_KEYDOWN:
             case SDL_KEYUP:
+                // Editing keys repeat while held; the others act once per press.
+                if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_BACKSPACE) {
+                    events.push_back({WindowEvent::Backspace, 0.0f, 0.0f, {}});
+                    break;
+                }
+                if (event.type == SDL_KEYDOWN &&
+                    (event.key.keysym.sym == SDLK_RETURN || event.key.keysym.sym == SDLK_KP_ENTER)) {
+                    events.push_back({WindowEvent::Enter, 0.0f, 0.0f, {}});
+                }
                 if (event.key.repeat != 0) {
                     break;
                 }

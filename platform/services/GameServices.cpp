@@ -2,6 +2,7 @@
 
 #include "platform/core/Seam.h"
 #include "platform/services/DesktopGameServices.h"
+#include "platform/tasks/MainThreadQueue.h"
 
 namespace engine {
 namespace {
@@ -10,6 +11,11 @@ Seam<GameServices> seam{[]() -> GameServices& { return DesktopGameServices::Defa
 
 GameServices& GameServices::Current() {
     return seam.Current();
+}
+
+void GameServices::RenamePlayer(const std::string&, std::function<void(const std::string& error)> done) {
+    MainThreadQueue::EnsureDrained();
+    MainThreadQueue::Post([done = std::move(done)] { done("Names are for playing online"); });
 }
 
 void GameServices::Use(GameServices* services) {

@@ -34,6 +34,13 @@ public:
     /// Idempotent; remembers when it was first unlocked.
     virtual void UnlockAchievement(const std::string& achievementName) = 0;
 
+    /// The name the signed-in player is shown under on the boards; empty where players have no names
+    /// (offline, the local records).
+    virtual std::string PlayerName() const { return {}; }
+    /// Changes that name. `done` runs once, on the main thread in a later frame, with an empty text on
+    /// success or the reason it was not changed, said for the player.
+    virtual void RenamePlayer(const std::string& name, std::function<void(const std::string& error)> done);
+
     /// Raised on the main thread each time a sign-in succeeds.
     static inline Event<> UserLoginSucceeded;
 

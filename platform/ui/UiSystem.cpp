@@ -452,6 +452,8 @@ bool UiSystem::PointerEvent(Runtime& runtime, const InputEvent& event) {
             return FindTarget(pixel) != nullptr;
         case InputEvent::Type::Back:
         case InputEvent::Type::BackUp:
+        case InputEvent::Type::Text:
+        case InputEvent::Type::EditKey:
             return false;
     }
     return false;

@@ -1,3 +1,5 @@
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include "app/GameGraphics.h"
@@ -29,6 +31,28 @@ TEST(GameGraphicsTest, WindowInputBecomesRuntimeInputAndTheRestDoesNot) {
             EXPECT_EQ(input.x, 3.0f);
             EXPECT_EQ(input.y, 4.0f);
         }
+    }
+}
+
+// Typing reaches the runtime: the characters with their text, Backspace and Enter as editing keys.
+TEST(GameGraphicsTest, TypedTextAndEditingKeysBecomeRuntimeInput) {
+    const struct {
+        WindowEvent window;
+        InputEvent::Type type;
+        std::string text;
+        InputEvent::Key key;
+    } cases[] = {
+        {WindowEvent(WindowEvent::Text, 0.0f, 0.0f, "B\xC3\xA9"), InputEvent::Type::Text, "B\xC3\xA9",
+         InputEvent::Key::None},
+        {WindowEvent(WindowEvent::Backspace), InputEvent::Type::EditKey, "", InputEvent::Key::Backspace},
+        {WindowEvent(WindowEvent::Enter), InputEvent::Type::EditKey, "", InputEvent::Key::Enter},
+    };
+    for (const auto& c : cases) {
+        InputEvent input;
+        ASSERT_TRUE(ToInput(c.window, input)) << c.window.type;
+        EXPECT_EQ(input.type, c.type) << c.window.type;
+        EXPECT_EQ(input.text, c.text) << c.window.type;
+        EXPECT_EQ(input.key, c.key) << c.window.type;
     }
 }
 

@@ -1,8 +1,10 @@
 // Plays the page online in Debian's Chromium against a real blockhop-server on a free loopback port that
 // serves the built page too: a page registers, plays a run by mouse, the server verifies it and the
-// leaderboard panel shows it with its rank; a second page (another profile) sees both players; a run
+// leaderboard panel shows it with its rank; a second page (another profile) sees both players and
+// renames its player through the browser's prompt in the settings panel; a run
 // played while the server is down, its page then closed, reaches the board from the next visit; a
-// console with no warnings while the server is up.   node web/test/online.mjs [--root build/web]
+// console with no warnings while the server is up. Its pictures (online-settings.png, online-board.png)
+// land in build/web-test/.   node web/test/online.mjs [--root build/web] [--server FILE] [--out DIR]
 import { chromium } from 'playwright-core';
 import { spawn } from 'node:child_process';
 import { promises as fs } from 'node:fs';
@@ -24,14 +26,17 @@ function ParseArguments(argv) {
   const options = {
     root: path.join(repo, 'build', 'web'),
     server: path.join(repo, 'build', 'default', 'server', 'blockhop-server'),
+    out: path.join(repo, 'build', 'web-test'),
   };
   for (let i = 0; i < argv.length; ++i) {
     if (argv[i] === '--root' && i + 1 < argv.length) {
       options.root = path.resolve(argv[++i]);
     } else if (argv[i] === '--server' && i + 1 < argv.length) {
       options.server = path.resolve(argv[++i]);
+    } else if (argv[i] === '--out' && i + 1 < argv.length) {
+      options.out = path.resolve(argv[++i]);
     } else {
-      throw new Error(`unknown argument "${argv[i]}" (use --root DIR, --server FILE)`);
+      throw new Error(`unknown argument "${argv[i]}" (use --root DIR, --server FILE, --out DIR)`);
     }
   }
   return options;
@@ -237,6 +242,7 @@ function Rows(probe) {
 }
 
 async function Main() {
+  await fs.mkdir(options.out, { recursive: true });
   const watchdog = setTimeout(async () => {
     console.error(`online-test: FAILED: took over ${kWholeTestMs / 60000} minutes`);
     await Cleanup();
@@ -306,6 +312,32 @@ async function Main() {
     Check(board.board.subtitle === 'All time - 2 players', `the subtitle is "${board.board.subtitle}"`);
     await second.CloseBoard();
     return { player: signed.online.player, score: over.score };
+  });
+
+  await Step('the settings panel renames the player through the browser\'s prompt and the board shows it', second,
+             async () => {
+    const screen = await second.WaitFor('the settings button', (p) => p.widgets?.settings);
+    await second.Press(screen, 'settings');
+    const settings = await second.WaitFor('the name in the settings', (p) => p.widgets.nameField && p.name.shown);
+    Check(/^Player \d{4}$/.test(settings.name.shown), `the settings show the name "${settings.name.shown}"`);
+    let asked = null;
+    second.page.once('dialog', async (dialog) => {
+      asked = { type: dialog.type(), value: dialog.defaultValue() };
+      await dialog.accept('  Ann B.  ');
+    });
+    await second.Press(settings, 'nameField');
+    await second.WaitFor('the new name saved', (p) => p.name.shown === 'Ann B.' && p.name.status === '');
+    await second.page.screenshot({ path: path.join(options.out, 'online-settings.png') });
+    Check(asked && asked.type === 'prompt' && asked.value === settings.name.shown,
+          `the page asked ${JSON.stringify(asked)}`);
+    const record = await server.Get(`/v1/leaderboards/leaderboard_score/players/${two.player}?span=all`);
+    Check(record.body.name === 'Ann B.', `the server's record is ${JSON.stringify(record.body)}`);
+    const closing = await second.Probe();
+    await second.Press(closing, 'close');
+    const board = await second.AllTimeBoard(2);
+    Check(Rows(board).some((row) => row.mine && row.name === 'Ann B.'), `the board's rows are ${JSON.stringify(board.board.rows)}`);
+    await second.page.screenshot({ path: path.join(options.out, 'online-board.png') });
+    await second.CloseBoard();
   });
 
   await Step('the consoles hold no warnings while the server is up', null, async () => {

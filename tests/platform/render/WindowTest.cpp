@@ -119,7 +119,28 @@ TEST_F(WindowTest, SpaceEnterAndTheUpArrowTapOnceAPressAndNoOtherKeyDoes) {
     Push(Key(SDLK_a));
     std::vector<WindowEvent> events;
     EXPECT_TRUE(window->PollEvents(events));
-    const std::vector<WindowEvent> expected(4, {WindowEvent::TapKey, 0, 0});
+    // Enter is an editing key too, which repeats while held (a text field saves with it).
+    const WindowEvent tap(WindowEvent::TapKey);
+    const WindowEvent enter(WindowEvent::Enter);
+    const std::vector<WindowEvent> expected = {tap, enter, tap, enter, enter, tap, enter, tap};
+    EXPECT_EQ(events, expected);
+}
+
+// Text input arrives as its characters; Backspace goes down once a press and again on each repeat,
+// and taps nothing.
+TEST_F(WindowTest, TypingGivesItsTextAndBackspaceRepeats) {
+    SDL_Event typed{};
+    typed.type = SDL_TEXTINPUT;
+    SDL_strlcpy(typed.text.text, "B\xC3\xA9", sizeof(typed.text.text));
+    Push(typed);
+    Push(Key(SDLK_BACKSPACE));
+    Push(Key(SDLK_BACKSPACE, 1));
+    Push(Key(SDLK_BACKSPACE, 0, SDL_KEYUP));
+    std::vector<WindowEvent> events;
+    EXPECT_TRUE(window->PollEvents(events));
+    const std::vector<WindowEvent> expected = {WindowEvent(WindowEvent::Text, 0, 0, "B\xC3\xA9"),
+                                               WindowEvent(WindowEvent::Backspace),
+                                               WindowEvent(WindowEvent::Backspace)};
     EXPECT_EQ(events, expected);
 }
 
