@@ -141,7 +141,8 @@ void VerifierScaling(const std::string& work, const std::vector<int>& cpus,
     std::vector<int> all = AllowedCpus();
     std::printf(
         "\n| verified submissions, 64 connections, %zu %s | store | verifying processes | rate | "
-        "to the step before | of linear | p50 | p99 | failed |\n|---|---|---|---|---|---|---|---|---|\n",
+        "to the step before | of linear | p50 | p99 | failed | unanswered "
+        "|\n|---|---|---|---|---|---|---|---|---|---|\n",
         replays.size(), what.c_str());
     for (const char* store : {"SQLite", "Redis"}) {
         double last = 0;
@@ -192,15 +193,17 @@ void VerifierScaling(const std::string& work, const std::vector<int>& cpus,
                 std::snprintf(step, sizeof step, "x%.2f", rate / last);
                 std::snprintf(linear, sizeof linear, "%.2f", rate / last / 2);
             }
-            std::printf("| POST /v1/runs | %s | %d | %.0f /s | %s | %s | %.1f ms | %.1f ms | %llu |\n", store,
-                        count, rate, step, linear, f.p50 * 1000, f.p99 * 1000,
-                        static_cast<unsigned long long>(f.failed + f.unanswered));
+            // Unanswered: still in flight when the window closed on runs not all sent.
+            std::printf("| POST /v1/runs | %s | %d | %.0f /s | %s | %s | %.1f ms | %.1f ms | %llu | %llu |\n",
+                        store, count, rate, step, linear, f.p50 * 1000, f.p99 * 1000,
+                        static_cast<unsigned long long>(f.failed),
+                        static_cast<unsigned long long>(f.unanswered));
             std::fflush(stdout);
             if (redis && count == 8 && f.completed > 0) {
                 double perRun = double(redis->UsedMemory() - before) / double(f.completed);
                 std::printf(
                     "| Redis: memory per stored run (%llu runs: run hash with its replay, 3 boards) | | | "
-                    "%.0f B | | | | | |\n",
+                    "%.0f B | | | | | | |\n",
                     static_cast<unsigned long long>(f.completed), perRun);
             }
             last = rate;
