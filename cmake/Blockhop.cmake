@@ -6,6 +6,17 @@ set(BLOCKHOP_LAYER_CHECK ${CMAKE_SOURCE_DIR}/cmake/CheckLayers.cmake)
 
 include(${CMAKE_SOURCE_DIR}/cmake/LayerGraph.cmake)
 
+# blockhop_use_sdl(TARGET): SDL2 for a module's sources. The browser build links SDL's port; the desktop
+# only reads its header, as the game loads the library itself (platform/system/SdlLibrary.cpp).
+function(blockhop_use_sdl target)
+  find_package(SDL2 CONFIG REQUIRED)
+  if(EMSCRIPTEN)
+    target_link_libraries(${target} PRIVATE SDL2::SDL2)
+  else()
+    target_include_directories(${target} SYSTEM PRIVATE $<TARGET_PROPERTY:SDL2::SDL2,INTERFACE_INCLUDE_DIRECTORIES>)
+  endif()
+endfunction()
+
 # blockhop_library(NAME [DIR dir] [EXCLUDE file...] [PUBLIC libs...] [PRIVATE libs...] [libs...]): a static
 # library from every .cpp in its folder (the calling one unless DIR says), include root at the source
 # tree's top. The modules it may use come from its row in cmake/Layers.cmake and are linked by

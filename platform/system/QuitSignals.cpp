@@ -2,8 +2,6 @@
 
 #include <csignal>
 
-#include <SDL.h>
-
 namespace engine {
 namespace {
 
@@ -19,7 +17,6 @@ void OnQuitSignal(int signal) {
 
 QuitSignals::QuitSignals() {
     received = 0;
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     struct sigaction action {};
     action.sa_handler = OnQuitSignal;
     sigemptyset(&action.sa_mask);

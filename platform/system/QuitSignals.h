@@ -4,7 +4,7 @@ namespace engine {
 
 /// While an instance lives, SIGINT and SIGTERM ask the program to finish instead of ending it at once:
 /// the main loop sees Received() and shuts down cleanly. A second signal ends the process the default
-/// way. SDL is told to leave these signals alone, so this holds in every mode.
+/// way. SDL leaves these signals alone (its loader says so: `SdlLibrary.cpp`), so this holds in every mode.
 class QuitSignals {
 public:
     QuitSignals();

@@ -159,6 +159,36 @@ TEST_F(GameProcessTest, QuitSignalsEndEveryModeCleanlyWithTheConventionalStatus)
     }
 }
 
+// SDL2 and the fifty libraries it brings are the game's to load, on the worker that prepares a window:
+// a window's run loads it itself (never as a library the program needs at its start), a headless run
+// that opens no window or sound device never does.
+TEST_F(GameProcessTest, SdlIsLoadedByTheGameForAWindowAndNeverForAHeadlessRun) {
+    const struct {
+        const char* mode;
+        std::vector<std::string> args;
+        bool loaded;
+    } modes[] = {
+        {"headless", {"--headless", "--frames", "2"}, false},
+        {"window", {"--frames", "2"}, true},
+    };
+    for (const auto& mode : modes) {
+        SCOPED_TRACE(mode.mode);
+        std::vector<std::string> args = mode.args;
+        args.insert(args.end(), {"--data-dir", Dir(std::string("sdl-") + mode.mode)});
+        // The loader's own account of every library it maps, on standard error.
+        ::setenv("LD_DEBUG", "files", 1);
+        const GameRun run = RunGameProcess(args);
+        ::unsetenv("LD_DEBUG");
+        EXPECT_EQ(run.code, 0) << run.err.substr(0, 2000);
+        const auto at = run.err.find("file=libSDL2-2.0.so.0 ");
+        EXPECT_EQ(at != std::string::npos, mode.loaded);
+        if (at != std::string::npos) {
+            const std::string line = run.err.substr(at, run.err.find('\n', at) - at);
+            EXPECT_NE(line.find("dynamically loaded by"), std::string::npos) << line;
+        }
+    }
+}
+
 TEST_F(GameProcessTest, ASecondGameOnTheSameFolderIsRefusedAndPrefsMayOnlyRead) {
     const std::string dir = Dir("shared");
     GameProcess first({"--headless", "--autoplay", "--runs", "100000", "--stop-at", "3", "--data-dir", dir});
