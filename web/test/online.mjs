@@ -1,7 +1,8 @@
 // Plays the page online in Debian's Chromium against a real blockhop-server on a free loopback port that
 // serves the built page too: a page registers, plays a run by mouse, the server verifies it and the
 // leaderboard panel shows it with its rank; a second page (another profile) sees both players and
-// renames its player through the browser's prompt in the settings panel; a run
+// renames its player through the browser's prompt in the settings panel; a page that keeps nothing
+// plays offline; a run
 // played while the server is down, its page then closed, reaches the board from the next visit; a
 // console with no warnings while the server is up. Its pictures (online-settings.png, online-board.png)
 // land in build/web-test/.   node web/test/online.mjs [--root build/web] [--server FILE] [--out DIR]
@@ -344,6 +345,25 @@ async function Main() {
     for (const [name, game] of [['first', first], ['second', second]]) {
       Check(game.warnings.length === 0, `the ${name} page: ${game.warnings.length} warnings, the first: ${game.warnings[0]}`);
     }
+  });
+
+  await Step('a page without storage plays offline and its board says so', null, async () => {
+    const noStorage = await browser.newContext({ viewport: kViewport, deviceScaleFactor: 1 });
+    await noStorage.addInitScript(() => {
+      Object.defineProperty(window, 'indexedDB', { configurable: true, value: undefined });
+    });
+    const players = server.Count('POST /v1/players 201');
+    const game = await GamePage.Open(noStorage, url);
+    await game.WaitFor('the start screen', (p) => p.screen === 'start', kLoadTimeoutMs);
+    const over = await game.PlayRun(2);
+    const screen = await game.WaitFor('the leaderboard button', (p) => p.widgets?.leaderboard);
+    await game.Press(screen, 'leaderboard');
+    const board = await game.WaitFor('the offline board', (p) => p.board.shown);
+    Check(board.board.subtitle === "You are offline: these are this device's scores",
+          `the board's subtitle is "${board.board.subtitle}"`);
+    Check(!over.online?.signedIn && server.Count('POST /v1/players 201') === players,
+          `a page that keeps nothing registered a player (${JSON.stringify(over.online)})`);
+    await noStorage.close();
   });
 
   await Step('a run played while the server is down reaches the board from the next visit', first, async () => {
