@@ -1,5 +1,6 @@
 #include "server/api/Api.h"
 
+#include <array>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
@@ -204,18 +205,22 @@ const char* SpanText(Span span) {
     return span == Span::Day ? "day" : span == Span::Week ? "week" : "all";
 }
 
+// An entry's JSON is about 100 bytes; a page's text is sized for its entries before it is written.
+constexpr size_t kEntryBytes = 128;
+
 void WriteEntry(JsonWriter& json, const BoardEntry& entry) {
+    std::array<char, 16> player = IdDigits(entry.player), run = IdDigits(entry.run);
     json.BeginObject()
         .Key("rank")
         .Int(entry.rank)
         .Key("player")
-        .String(IdText(entry.player))
+        .String({player.data(), player.size()})
         .Key("name")
         .String(entry.name)
         .Key("score")
         .Int(entry.score)
         .Key("run")
-        .String(IdText(entry.run))
+        .String({run.data(), run.size()})
         .EndObject();
 }
 
@@ -563,7 +568,7 @@ void Api::GetBoard(Call& call, std::string_view board, std::string_view playerTe
             call.Error(404, "the player has no record on this board");
             return;
         }
-        JsonWriter json;
+        JsonWriter json(kEntryBytes);
         WriteEntry(json, *entry);
         call.Json(200, json.Take());
         return;
@@ -573,7 +578,7 @@ void Api::GetBoard(Call& call, std::string_view board, std::string_view playerTe
         call.Error(404, "the player has no record on this board");
         return;
     }
-    JsonWriter json;
+    JsonWriter json(kEntryBytes * (result.entries.size() + 1));
     json.BeginObject()
         .Key("board")
         .String(key->board)

@@ -1,5 +1,6 @@
 #include "server/json/Json.h"
 
+#include <array>
 #include <charconv>
 
 namespace server {
@@ -396,8 +397,18 @@ const char* TypeName(JsonValue::Type type) {
     return "?";
 }
 
+// Which bytes go into a string as they are; a table, since every answer's text passes through here.
+constexpr std::array<bool, 256> kPlainInString = [] {
+    std::array<bool, 256> plain{};
+    for (int c = 0x20; c < 256; ++c) {
+        plain[size_t(c)] =
+            c != '"' && c != '\\' && c != '<' && c != '>' && c != '&' && c != 0x7F && c != 0xE2;
+    }
+    return plain;
+}();
+
 bool PlainInString(uint8_t c) {
-    return c >= 0x20 && c != '"' && c != '\\' && c != '<' && c != '>' && c != '&' && c != 0x7F && c != 0xE2;
+    return kPlainInString[c];
 }
 
 void AppendQuoted(std::string& out, std::string_view value) {
@@ -555,7 +566,9 @@ JsonWriter& JsonWriter::String(std::string_view value) {
 
 JsonWriter& JsonWriter::Int(int64_t value) {
     BeforeValue();
-    text_ += std::to_string(value);
+    char digits[24];
+    auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    text_.append(digits, size_t(end - digits));
     return *this;
 }
 

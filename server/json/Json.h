@@ -56,6 +56,10 @@ bool CheckJsonObject(const JsonValue& value, std::initializer_list<JsonField> fi
 /// and U+2029 are written as \u escapes.
 class JsonWriter {
 public:
+    JsonWriter() = default;
+    /// A writer whose text has room for `bytes` before it grows.
+    explicit JsonWriter(size_t bytes) { text_.reserve(bytes); }
+
     JsonWriter& BeginObject();
     JsonWriter& EndObject();
     JsonWriter& BeginArray();

@@ -2,14 +2,19 @@
 
 namespace server {
 
-std::string IdText(uint64_t id) {
+std::array<char, 16> IdDigits(uint64_t id) {
     static const char* hex = "0123456789abcdef";
-    std::string text(16, '0');
+    std::array<char, 16> digits;
     for (int i = 15; i >= 0; --i) {
-        text[size_t(i)] = hex[id & 15];
+        digits[size_t(i)] = hex[id & 15];
         id >>= 4;
     }
-    return text;
+    return digits;
+}
+
+std::string IdText(uint64_t id) {
+    std::array<char, 16> digits = IdDigits(id);
+    return std::string(digits.data(), digits.size());
 }
 
 std::optional<uint64_t> ParseIdText(std::string_view text) {

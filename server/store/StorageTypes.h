@@ -14,6 +14,8 @@ using PlayerId = uint64_t;
 using RunId = uint64_t;
 
 std::string IdText(uint64_t id);
+/// IdText's digits without a string of their own (a page of a board writes two per entry).
+std::array<char, 16> IdDigits(uint64_t id);
 /// The id written as IdText writes it; anything else (other lengths, upper case, signs) is refused.
 std::optional<uint64_t> ParseIdText(std::string_view text);
 
