@@ -23,16 +23,19 @@ void RunKeeper::OnDisable() {
 }
 
 void RunKeeper::OnRunRecorded(const Replay& replay) {
+    const KeptRun run{EncodeReplayCode(replay), replay.claimed.score, replay.seed, currentKind_};
     if (currentWatched_) {
+        watched_ = run;
         return;
     }
-    Keep(KeptRun{EncodeReplayCode(replay), replay.claimed.score, replay.seed, currentKind_});
+    Keep(run);
 }
 
 void RunKeeper::GameManager_GameStateChanged(GameState newState, GameState) {
     if (newState == GameState::Playing) {
         currentWatched_ = nextWatched_;
         nextWatched_ = false;
+        watched_.reset();
         if (currentWatched_) {
             // The kind set for the next run waits for the player's own.
             currentKind_ = RunKind::Free;

@@ -27,7 +27,7 @@ struct KeptRun {
 };
 
 /// Keeps the replay of every run the player plays (never of one watched): in the store's replay archive,
-/// as the last run (the one the share card challenges with), and, for a daily run, today's best. The
+/// as the last run, and, for a daily run, today's best; a watched run is only held until the next run. The
 /// kind of the next run (daily, a challenge) is set before it starts and holds for that run only. A
 /// persistent single instance.
 class RunKeeper : public engine::ComponentOf<RunKeeper> {
@@ -64,6 +64,9 @@ public:
 
     /// The latest run kept in this launch.
     const std::optional<KeptRun>& Last() const { return last_; }
+    /// The run being played or just ended: the replay being watched, else the latest run kept (the one
+    /// a game-over screen shares).
+    const std::optional<KeptRun>& Shown() const { return currentWatched_ ? watched_ : last_; }
 
     void Awake() override;
     void OnEnable() override;
@@ -81,5 +84,6 @@ private:
     RunKind currentKind_ = RunKind::Free;
     bool currentWatched_ = false;
     std::optional<KeptRun> last_;
+    std::optional<KeptRun> watched_;
     std::optional<KeptRun> best_;
 };

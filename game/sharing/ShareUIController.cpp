@@ -182,17 +182,27 @@ void ShareUIController::ScaleContainer(float aspect) {
                                                             : engine::Vector2{size.y * aspect, size.y});
 }
 
-std::string ShareUIController::ChallengeLinkOfLastRun() const {
+namespace {
+
+// The run the game-over screen shows: the clip shared is its, so the challenge is too.
+const KeptRun* ShownRun() {
     const RunKeeper* keeper = RunKeeper::Instance();
-    return keeper != nullptr && keeper->Last() ? ChallengeLink(keeper->Last()->code) : std::string();
+    return keeper != nullptr && keeper->Shown() ? &*keeper->Shown() : nullptr;
+}
+
+}  // namespace
+
+std::string ShareUIController::ChallengeLinkOfShownRun() const {
+    const KeptRun* run = ShownRun();
+    return run != nullptr ? ChallengeLink(run->code) : std::string();
 }
 
 std::string ShareUIController::ChallengeText() const {
-    const std::string link = ChallengeLinkOfLastRun();
+    const std::string link = ChallengeLinkOfShownRun();
     if (link.empty()) {
         return "";
     }
-    const std::string& code = RunKeeper::Instance()->Last()->code;
+    const std::string& code = ShownRun()->code;
     // Without a page to open, a friend plays the code in their own copy of the game.
     if (link == code) {
         return "\n" + challengeCaption + " blockhop --challenge " + code;
@@ -228,7 +238,7 @@ void ShareUIController::SharePNG() {
     }
     const Quillo::ScoreManager* scores = Quillo::ScoreManager::Instance();
     const engine::Image card = ComposeSharedPicture(*ImgTex, scores != nullptr ? scores->Score() : 0,
-                                                    ChallengeLinkOfLastRun(), cardStyle);
+                                                    ChallengeLinkOfShownRun(), cardStyle);
     engine::ShareSheet::Current().ShareImage(card, Sharer().pngFilename,
                                              ConstructShareMessage() + ChallengeText(), "");
 }

@@ -85,9 +85,9 @@ public:
     void ShareGifFile(const std::string& path);
     void ShareURL(const std::string& url);
     std::string ConstructShareMessage() const;
-    /// The challenge link of the run just played (the bare code without a page URL); empty when no run
-    /// of the player's own was kept in this launch.
-    std::string ChallengeLinkOfLastRun() const;
+    /// The challenge link of the run just played or watched (the bare code without a page URL); empty
+    /// when there is none.
+    std::string ChallengeLinkOfShownRun() const;
     /// The lines added to a shared picture's message: the challenge link, and on the desktop the code.
     std::string ChallengeText() const;
     void ShowGifExportingProgress(float progress);
