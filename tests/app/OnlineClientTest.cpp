@@ -221,10 +221,12 @@ TEST(OnlineClient, TheOutboxOutlivesAKillAndKeepsWhatTheServerCouldNotTakeYet) {
 }
 
 // The player's record is loaded from the all-time board (none yet: nullopt, once); a token that expired
-// is met with 401, and the client signs in again and sends on.
+// is met with 401, and the client signs in again and sends on. The server's clock counts whole seconds,
+// so a token of three lasts more than two: the new one outlives its resend on a busy machine, and the
+// first has ended after the wait.
 TEST(OnlineClient, TheRecordComesFromTheAllTimeBoardAndAnExpiredTokenSignsInAgain) {
     const auto dir = UniqueTempFolder("online");
-    ServerProcess server((dir / "server").string(), {"--log-requests", "--session-seconds", "1"});
+    ServerProcess server((dir / "server").string(), {"--log-requests", "--session-seconds", "3"});
     ASSERT_NE(server.Port(), 0) << server.Errors();
     auto online = OpenOnline(Url(server.Port()), dir.string());
     online->Init();
@@ -237,7 +239,7 @@ TEST(OnlineClient, TheRecordComesFromTheAllTimeBoardAndAnExpiredTokenSignsInAgai
     });
     EXPECT_TRUE(PumpUntil([&] { return answers == 1; }));
     EXPECT_EQ(record, std::nullopt);
-    std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+    std::this_thread::sleep_for(std::chrono::milliseconds(3100));
     online->QueueRun(std::string(9000, 'A'));
     EXPECT_TRUE(online->WaitUntilDelivered(5000));
     const std::string log = server.Errors();

@@ -28,6 +28,7 @@ TEST(RedisServer, RefusesToStartWithoutARedisToReach) {
 TEST_F(RedisServers, TwoServersShareThePlayersTheSessionsAndTheRateLimits) {
     int a = StartServer({"--rate-address", "2"});  // a burst of 6 for the address, across both
     int b = StartServer({"--rate-address", "2"});
+    const auto began = std::chrono::steady_clock::now();
     Account ann = SignUp(a, "Ann");
     HttpReply session = SignIn(b, ann);
     ASSERT_EQ(session.status, 200) << session.body;
@@ -38,12 +39,14 @@ TEST_F(RedisServers, TwoServersShareThePlayersTheSessionsAndTheRateLimits) {
     EXPECT_EQ(SignIn(a, {ann.player, "not her secret at all, not even close to it"}).status, 401);
 
     // Two requests went through each server. Buckets of each process's own would let four more
-    // through each; the shared one has two left for both.
+    // through each; the shared one has two left for both, and what it gained back meanwhile (two a
+    // second: a busy machine may take seconds over these calls).
     int limited = 0;
     for (int i = 0; i < 10; ++i) {
         limited += HttpCall(i % 2 ? a : b, "GET", "/v1/daily").status == 429;
     }
-    EXPECT_GE(limited, 5);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    EXPECT_LE(14 - limited, 6 + 2 * seconds) << limited << " of 10 limited in " << seconds << " s";
 }
 
 TEST_F(RedisServers, ARedisKilledAndRestartedFromItsFilesLosesNothingItAcknowledged) {

@@ -438,17 +438,38 @@ async function Main() {
     await game.page.evaluate(() => Module.ccall('blockhop_fix_render_scale', null, ['number'], [1]));
     const full = Summary(await Intervals(3000));
     await game.page.evaluate(() => Module.ccall('blockhop_fix_render_scale', null, ['number'], [0]));
-    await Intervals(2000);
-    const dynamic = Summary(await Intervals(3000));
+    // Every frame since the scale was let go but the first few, in one piece: the last three seconds
+    // give the figure, after two for the scale to settle.
+    const followed = await Intervals(5000);
+    let settled = 0;
+    for (let at = 0; settled < followed.length && at < 2000; ++settled) {
+      at += followed[settled];
+    }
+    const dynamic = Summary(followed.slice(settled));
     const scaled = await game.Probe();
     figures.push(`frame time at ratio 3 on the ${scaled.screen} screen: full resolution median ${full.median.toFixed(1)} ms, ` +
                  `${(full.late * 100).toFixed(1)}% of frames over 25 ms after the one before; dynamic scale ` +
                  `(${scaled.renderScale}) median ${dynamic.median.toFixed(1)} ms, ${(dynamic.late * 100).toFixed(1)}% over 25 ms`);
-    // Slow frames take the scale below the pixel cap (about a 1080p screen's pixels).
+    // Slow frames take the scale below the pixel cap (about a 1080p screen's pixels). Whether they were
+    // slow is judged on the frames the scale followed, as it judges them: it lowers when more than 5 of
+    // 20 frames in a row took over 20 ms, and leaves out frames over a quarter second. On a busy machine
+    // the full-resolution seconds may have been slow and these not, or these too slow to make 20. Any
+    // 40 frames in a row hold one of its windows whole, wherever its windows begin, so more than 25 of
+    // them slow leave that window more than 5. Margins cover the game's clock reading a little after
+    // the browser's frame time.
     const cap = Math.min(1, Math.sqrt(2.2e6 / (p.pixels.w * p.pixels.h)));
-    if (full.late > 0.25) {
+    const SlowStretch = () => {
+      for (let from = 0; from + 40 <= followed.length; ++from) {
+        const stretch = followed.slice(from, from + 40);
+        if (stretch.every((t) => t < 225) && stretch.filter((t) => t > 25).length > 25) {
+          return true;
+        }
+      }
+      return false;
+    };
+    if (SlowStretch()) {
       Check(scaled.renderScale < cap - 0.05,
-            `frames were slow (${(full.late * 100).toFixed(0)}% late) and the scale stayed ${scaled.renderScale} (cap ${cap.toFixed(3)})`);
+            `more than 25 of 40 frames in a row took over 25 ms and the scale stayed ${scaled.renderScale} (cap ${cap.toFixed(3)})`);
     }
   });
 
