@@ -18,15 +18,36 @@ namespace {
 // The name the build linked against before the game loaded the library itself.
 constexpr const char* kLibraryName = "libSDL2-2.0.so.0";
 
-#define BLOCKHOP_SDL_FUNCTIONS(X)                                                                         \
-    X(SDL_CreateWindow)                                                                                   \
-    X(SDL_DestroyWindow)                                                                                  \
-    X(SDL_GL_CreateContext) X(SDL_GL_DeleteContext) X(SDL_GL_GetDrawableSize) X(SDL_GL_LoadLibrary)       \
-        X(SDL_GL_SetAttribute) X(SDL_GL_SetSwapInterval) X(SDL_GL_SwapWindow) X(SDL_GetAudioDeviceStatus) \
-            X(SDL_GetError) X(SDL_GetWindowDisplayMode) X(SDL_GetWindowSize) X(SDL_InitSubSystem)         \
-                X(SDL_OpenURL) X(SDL_PauseAudioDevice) X(SDL_PollEvent) X(SDL_QuitSubSystem)              \
-                    X(SDL_RWFromConstMem) X(SDL_ResetHint) X(SDL_SetClipboardText) X(SDL_SetHint)         \
-                        X(SDL_SetHintWithPriority) X(SDL_SetWindowTitle) X(SDL_TLSCleanup) X(SDL_WasInit)
+// One to a line by hand: clang-format finds no fixed point for this list and changed it at every run.
+// clang-format off
+#define BLOCKHOP_SDL_FUNCTIONS(X) \
+    X(SDL_CreateWindow) \
+    X(SDL_DestroyWindow) \
+    X(SDL_GL_CreateContext) \
+    X(SDL_GL_DeleteContext) \
+    X(SDL_GL_GetDrawableSize) \
+    X(SDL_GL_LoadLibrary) \
+    X(SDL_GL_SetAttribute) \
+    X(SDL_GL_SetSwapInterval) \
+    X(SDL_GL_SwapWindow) \
+    X(SDL_GetAudioDeviceStatus) \
+    X(SDL_GetError) \
+    X(SDL_GetWindowDisplayMode) \
+    X(SDL_GetWindowSize) \
+    X(SDL_InitSubSystem) \
+    X(SDL_OpenURL) \
+    X(SDL_PauseAudioDevice) \
+    X(SDL_PollEvent) \
+    X(SDL_QuitSubSystem) \
+    X(SDL_RWFromConstMem) \
+    X(SDL_ResetHint) \
+    X(SDL_SetClipboardText) \
+    X(SDL_SetHint) \
+    X(SDL_SetHintWithPriority) \
+    X(SDL_SetWindowTitle) \
+    X(SDL_TLSCleanup) \
+    X(SDL_WasInit)
+// clang-format on
 
 struct Sdl {
 #define BLOCKHOP_SDL_POINTER(name) decltype(&::name) name = nullptr;
