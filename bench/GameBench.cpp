@@ -51,7 +51,7 @@ struct GameWorld {
     /// Stacks `count` idle sliders by hand under the player, starts a run and lets it settle for 30 frames.
     void StartRunOnStack(int count) {
         engine::GameObject* spawner = runtime.Find("SliderSpawner");
-        engine::GameObject* sliderTemplate = runtime.Template("Slider L", [](engine::GameObject&) {});
+        engine::GameObject* sliderTemplate = runtime.FindTemplate("Slider L");
         float top = 0.0f;
         for (int i = 0; i < count; ++i) {
             engine::GameObject* slider = runtime.Instantiate(*sliderTemplate, {0.0f, top, 0.0f},
