@@ -47,6 +47,7 @@ const options = ParseArguments(process.argv.slice(2));
 const scratch = await fs.mkdtemp(path.join(os.tmpdir(), 'blockhop-online-'));
 let server = null;
 let browser = null;
+const figures = [];
 
 class CheckFailed extends Error {}
 
@@ -272,12 +273,16 @@ async function Main() {
   let second = null;
 
   const one = await Step('a page registers, plays a run and the server verifies it', null, async () => {
+    const opened = Date.now();
     first = await GamePage.Open(firstProfile, url);
     const signed = await first.WaitFor('the sign-in', (p) => p.screen === 'start' && p.online?.signedIn,
                                        kLoadTimeoutMs);
+    figures.push(`a new page registered and signed in ${Date.now() - opened} ms after it was opened`);
     Check(/^[0-9a-f]{16}$/.test(signed.online.player), `the player's id is "${signed.online.player}"`);
     const over = await first.PlayRun(3);
+    const ended = Date.now();
     await first.WaitFor('the run sent', (p) => p.online.pending === 0);
+    figures.push(`the run was verified and on the board ${Date.now() - ended} ms after its game-over screen`);
     Check(server.Count('POST /v1/runs 201') === 1, `the server took ${server.Count('POST /v1/runs 201')} runs`);
     const record = await server.Get(`/v1/leaderboards/leaderboard_score/players/${signed.online.player}?span=all`);
     Check(record.status === 200 && record.body.score === over.score,
@@ -390,6 +395,9 @@ async function Main() {
 
   await Cleanup();
   Say(`two players on one board: ${one.score} and ${two.score}`);
+  for (const figure of figures) {
+    Say(figure);
+  }
 }
 
 Main().catch(async (error) => {
