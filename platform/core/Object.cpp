@@ -3,7 +3,8 @@
 namespace engine {
 
 namespace {
-CloneContext* activeContext = nullptr;
+// A clone is made on one thread; a reference another thread copies meanwhile is none of its own.
+thread_local CloneContext* activeContext = nullptr;
 }  // namespace
 
 CloneContext* CloneContext::Active() {
