@@ -79,11 +79,15 @@ TEST(AudioDeviceTest, EffectsStackedOnTheMusicAreLimitedBelowFullScaleInTheRecor
     {
         engine::AudioOutput output;
         output.SetClip(audiotest::Tone(2.0f, 0.6f));
+        // Held while they start, so that the music and the effects all begin in the same buffer, in phase
+        // however the mixing thread is scheduled.
+        engine::AudioDevice::SetPaused(true);
         output.Play();
         // Three loud effects at once on top: the plain sum would be 2.4 times full scale.
         for (int i = 0; i < 3; ++i) {
             output.PlayOneShot(audiotest::Tone(1.0f, 0.6f), 1.0f);
         }
+        engine::AudioDevice::SetPaused(false);
         ASSERT_TRUE(audiotest::WaitUntil([&] { return output.MusicPosition() >= 0.3; }));
     }
     engine::AudioDevice::Close();
@@ -99,7 +103,7 @@ TEST(AudioDeviceTest, EffectsStackedOnTheMusicAreLimitedBelowFullScaleInTheRecor
     }
     EXPECT_EQ(atFullScale, 0);
     // Limited, not turned down: the loud part stays near the ceiling. (Scaled to fit, it would peak near
-    // 13,600; how near the ceiling it comes depends on the buffers the three effects start in.)
+    // 13,600.)
     EXPECT_GT(peak, 28000);
 }
 
