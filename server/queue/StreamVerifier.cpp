@@ -18,6 +18,9 @@ namespace {
 constexpr const char* kVerdictListMillis = "60000";
 // A read waits this long for a new job before looking for abandoned ones and for a stop.
 constexpr int kBlockMillis = 500;
+// A job taken this many times and never finished takes down or hangs whoever takes it: the next to
+// claim it fails it unverified instead of losing a verifier to it again.
+constexpr long long kMaxDeliveries = 3;
 
 // KEYS: stream, verdict list. ARGV: group, entry id, verdict line, list lifetime in ms. Redis does not
 // undo a script that fails half way, so the verdict goes first: a job is acknowledged only after it.
@@ -72,6 +75,13 @@ std::optional<Entry> FirstEntry(const redisReply* entries) {
     return std::nullopt;
 }
 
+// How many times the pending entry `id` was handed to a consumer (its first read included).
+long long Deliveries(RedisLink& link, const std::string& id) {
+    auto pending = link.Command({"XPENDING", kVerifyStream, kVerifyGroup, id, id, "1"});
+    const redisReply* count = ReplyElement(ReplyElement(pending.get(), 0), 3);
+    return count && count->type == REDIS_REPLY_INTEGER ? count->integer : 0;
+}
+
 void EnsureGroup(RedisLink& link) {
     try {
         // From the stream's start: jobs queued before any verifier ran are served too.
@@ -117,11 +127,13 @@ void StreamVerifier::Serve(int index) {
                 groupReady = true;
             }
             std::optional<Entry> entry;
+            bool claimed = false;
             if (std::chrono::steady_clock::now() >= nextClaim) {
                 nextClaim = std::chrono::steady_clock::now() + claimEvery;
-                auto claimed = link.Command(
+                auto taken = link.Command(
                     {"XAUTOCLAIM", kVerifyStream, kVerifyGroup, consumer, claimIdle, "0-0", "COUNT", "1"});
-                entry = FirstEntry(ReplyElement(claimed.get(), 1));
+                entry = FirstEntry(ReplyElement(taken.get(), 1));
+                claimed = entry.has_value();
                 if (index == 0) {
                     link.Command({"EVAL", kForgetScript, "1", kVerifyStream, kVerifyGroup, forgetIdle});
                 }
@@ -156,15 +168,22 @@ void StreamVerifier::Serve(int index) {
                 link.Command({"XDEL", kVerifyStream, entry->id});
                 continue;
             }
-            std::promise<VerifyOutcome> answer;
-            auto outcome = answer.get_future();
-            if (!pool_.Submit(job.code, [&answer](VerifyOutcome o) { answer.set_value(std::move(o)); })) {
-                continue;  // left unacknowledged: claimed again later
-            }
             RunVerdict verdict;
-            verdict.outcome = outcome.get();
-            if (verdict.outcome.kind == VerifyOutcome::Kind::Valid) {
-                verdict.committed = CommitRun(storage_, job, verdict.outcome);
+            verdict.outcome.reason = "verification failed";
+            long long deliveries = claimed ? Deliveries(link, entry->id) : 1;
+            if (deliveries > kMaxDeliveries) {
+                std::cerr << "blockhop-server: verifier: a job taken " << deliveries - 1
+                          << " times and never finished fails unverified\n";
+            } else {
+                std::promise<VerifyOutcome> answer;
+                auto outcome = answer.get_future();
+                if (!pool_.Submit(job.code, [&answer](VerifyOutcome o) { answer.set_value(std::move(o)); })) {
+                    continue;  // left unacknowledged: claimed again later
+                }
+                verdict.outcome = outcome.get();
+                if (verdict.outcome.kind == VerifyOutcome::Kind::Valid) {
+                    verdict.committed = CommitRun(storage_, job, verdict.outcome);
+                }
             }
             link.Command({"EVAL", kFinishScript, "2", kVerifyStream, reply, kVerifyGroup, entry->id,
                           VerdictText(number, verdict), kVerdictListMillis});

@@ -25,8 +25,9 @@ struct StreamVerifierSettings {
 /// on `pool`, commits the run to `storage` (idempotent: a job delivered twice stores its run once),
 /// then in one script acknowledges the job, removes it and sends the verdict to the server waiting
 /// for it. Jobs left by a verifier that died are claimed after `claimAfter`, and the names of its
-/// threads then leave the group. While Redis is away the
-/// threads keep trying; a job whose commit failed stays unacknowledged and is claimed again.
+/// threads then leave the group. A job taken three times and never finished (it kills or hangs its
+/// verifier) is failed unverified by the next to claim it. While Redis is away the threads keep
+/// trying; a job whose commit failed stays unacknowledged and is claimed again.
 class StreamVerifier {
 public:
     StreamVerifier(StreamVerifierSettings settings, VerifyPool& pool, Storage& storage);

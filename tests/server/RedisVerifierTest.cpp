@@ -207,3 +207,64 @@ TEST_F(RedisServers, AVerifierDropsJobsThatAreNotOnesAServerQueued) {
     HttpReply stored = Submit(a, Token(a, "Ann"), runs[0].code);
     EXPECT_EQ(stored.status, 201) << stored.body;
 }
+
+TEST_F(RedisServers, AJobThatTakesDownEveryVerifierIsFailedAfterThreeAndTheOthersGoOn) {
+    std::vector<MadeReplay> runs = MakeReplays(4, 23000);
+    ASSERT_EQ(runs.size(), 4u);
+    int a = StartServer({"--verifiers", "0", "--rate-player", "0", "--verify-wait-ms", "20000"});
+    std::string token = Token(a, "Ann");
+    struct Case {
+        int takenBefore;  // verifiers that took the job and died holding it, before a live one runs
+        std::vector<std::string> verifierArgs;
+        int status;
+        const char* answer;
+        const char* log;  // what the live verifier says of it
+    };
+    const std::vector<std::string> quick = {"--verifiers", "1", "--claim-after-ms", "300"};
+    std::vector<std::string> hung = quick;
+    hung.insert(hung.end(), {"--verify-timeout-ms", "1"});
+    const Case cases[] = {
+        {0, hung, 503, "verification failed", "hung or died"},  // a worker hanging fails it at once
+        {1, quick, 201, "\"run\"", ""},  // one death is a verifier's, not the job's: it is verified
+        {3, quick, 503, "verification failed", "a job taken 3 times and never finished fails unverified"},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        verifiers.clear();
+        HttpReply reply;
+        std::thread client([&] { reply = Submit(a, token, runs[i].code); });
+        for (int wait = 0; wait < 500 && redis->Eval(kQueued) < 1; ++wait) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        // Each dead verifier took the job (read, then claimed from the one before) and never answered.
+        std::string takes =
+            "pcall(redis.call, 'XGROUP', 'CREATE', 'bh:verify', 'verifiers', '0', 'MKSTREAM') "
+            "local n = " +
+            std::to_string(c.takenBefore) +
+            " if n == 0 then return 0 end "
+            "local id = redis.call('XREADGROUP', 'GROUP', 'verifiers', 'dead-1', 'COUNT', '1', 'STREAMS', "
+            "'bh:verify', '>')[1][2][1][1] "
+            "for k = 2, n do redis.call('XCLAIM', 'bh:verify', 'verifiers', 'dead-' .. k, 0, id) end "
+            "return redis.call('XPENDING', 'bh:verify', 'verifiers', '-', '+', 1)[1][4]";
+        EXPECT_EQ(redis->Eval(takes), c.takenBefore) << i;
+        StartVerifier(0, c.verifierArgs);
+        client.join();
+        EXPECT_EQ(reply.status, c.status) << i << " " << reply.body;
+        EXPECT_NE(reply.body.find(c.answer), std::string::npos) << i << " " << reply.body;
+        EXPECT_NE(verifiers[0]->Errors().find(c.log), std::string::npos) << i << verifiers[0]->Errors();
+        for (int wait = 0; wait < 500 && redis->Eval(kQueued) > 0; ++wait) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        EXPECT_EQ(redis->Eval(kQueued), 0) << i;
+        EXPECT_EQ(redis->Eval(kUnacknowledged), 0) << i;
+    }
+    EXPECT_EQ(redis->Eval(kRunsStored), 1);
+    HttpReply metrics = HttpCall(a, "GET", "/metrics");
+    EXPECT_NE(metrics.body.find("blockhop_runs_rejected_total{reason=\"verification_failed\"} 2"),
+              std::string::npos)
+        << metrics.body;
+    // The verifier that failed the job unverified goes on verifying the next.
+    HttpReply next = Submit(a, token, runs[3].code);
+    EXPECT_EQ(next.status, 201) << next.body;
+    EXPECT_EQ(redis->Eval(kRunsStored), 2);
+}
