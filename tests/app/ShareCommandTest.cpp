@@ -42,10 +42,11 @@ public:
         thread_.join();
     }
     std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/v1/gifs"; }
-    /// Polls (bounded, about ten seconds) until an upload has arrived.
+    /// Waits (bounded, a minute: a run, its clip and the GIF's encoding come first, slow under the
+    /// sanitizers on a busy machine) until an upload has arrived.
     bool WaitForAnUpload() {
         std::unique_lock lock(mutex_);
-        return released_changed_.wait_for(lock, std::chrono::seconds(10), [this] { return uploads_ > 0; });
+        return released_changed_.wait_for(lock, std::chrono::seconds(60), [this] { return uploads_ > 0; });
     }
 
 private:
