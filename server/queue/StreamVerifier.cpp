@@ -32,9 +32,9 @@ redis.call('XDEL', KEYS[1], ARGV[2])
 return 1
 )lua";
 
-// Forgets the consumers (threads of verifiers gone) that hold no job and have not read for ARGV[2] ms:
-// a live one reads every half second between jobs, and one forgotten by mistake comes back at its next
-// read.
+// Forgets the consumers (threads of verifiers gone) that hold no job and have not read for ARGV[2] ms.
+// A live one idle as long may go too (Redis 7.0 does not count a blocking read that finds nothing): it
+// holds nothing, and comes back with the next job it reads.
 // KEYS: stream. ARGV: group, idle ms. Atomic, so no job is taken between the look and the removal.
 constexpr const char* kForgetScript = R"lua(
 local removed = 0

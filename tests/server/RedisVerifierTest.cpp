@@ -100,12 +100,18 @@ TEST_F(RedisServers, AVerifierKilledMidJobTwentyTimesLosesNoRunAndDoublesNone) {
     }
     EXPECT_EQ(redis->Eval(kQueued), 0);
     EXPECT_EQ(redis->Eval(kRunsStored), int(runs.size()));
-    // The threads of the twenty killed verifiers leave the group; the live ones' four threads each stay.
+    // The threads of the twenty killed verifiers leave the group. Live ones idle as long may leave too
+    // (a blocking read that finds nothing does not count as Redis's last interaction): they come back
+    // with the next job they take.
     const char* consumers = "return #redis.call('XINFO', 'CONSUMERS', 'bh:verify', 'verifiers')";
     for (int i = 0; i < 500 && redis->Eval(consumers) > 8; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     EXPECT_LE(redis->Eval(consumers), 8);
+    std::vector<MadeReplay> late = MakeReplays(1, 16000);
+    ASSERT_EQ(late.size(), 1u);
+    HttpReply verified = Submit(a, Token(a, "late"), late[0].code);
+    EXPECT_EQ(verified.status, 201) << verified.body;
     EXPECT_GE(redis->Eval(consumers), 1);
 }
 
