@@ -89,15 +89,16 @@ struct RedisServers : ::testing::Test {
 
     // Four bots send `runs` through `ports` (bot t's i-th through ports[(t + i) % size]) until each is
     // acknowledged (for a minute at most), moving to the next port when a server is gone or asks to come back
-    // later; `during` runs once `after` runs are acknowledged. The run ids acknowledged, with their replay's
-    // index and the statuses seen on the way.
+    // later; `during` runs once `after` runs are acknowledged. With `released`, a bot sends run i only once
+    // `released` exceeds i (so `during` can keep work coming for as long as it needs it). The run ids
+    // acknowledged, with their replay's index and the statuses seen on the way.
     struct Sent {
         std::map<std::string, size_t> runs;
         std::map<int, int> statuses;
         std::vector<std::string> bots;  // each bot's player id
     };
     Sent SendAll(const std::vector<MadeReplay>& runs, const std::vector<int>& ports, size_t after,
-                 const std::function<void()>& during) {
+                 const std::function<void()>& during, const std::atomic<size_t>* released = nullptr) {
         Sent sent;
         std::vector<std::string> tokens;
         for (int t = 0; t < 4; ++t) {
@@ -113,6 +114,9 @@ struct RedisServers : ::testing::Test {
         for (size_t t = 0; t < 4; ++t) {
             senders.emplace_back([&, t] {
                 for (size_t i = next++; i < runs.size(); i = next++) {
+                    while (released && *released <= i && std::chrono::steady_clock::now() < deadline) {
+                        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                    }
                     for (size_t attempt = t + i;
                          attempt < t + i + 200 && std::chrono::steady_clock::now() < deadline; ++attempt) {
                         HttpReply reply = Submit(ports[attempt % ports.size()], tokens[t], runs[i].code);

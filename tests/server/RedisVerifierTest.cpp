@@ -55,8 +55,8 @@ TEST_F(RedisServers, TwoServersAndTwoVerifiersAgreeWithTheRunsAccepted) {
 }
 
 TEST_F(RedisServers, AVerifierKilledMidJobTwentyTimesLosesNoRunAndDoublesNone) {
-    std::vector<MadeReplay> runs = MakeReplays(400, 15000);
-    ASSERT_EQ(runs.size(), 400u);
+    std::vector<MadeReplay> runs = MakeReplays(600, 15000);
+    ASSERT_EQ(runs.size(), 600u);
     int a = StartServer(
         {"--verifiers", "0", "--rate-player", "0", "--rate-address", "0", "--verify-wait-ms", "3000"});
     int b = StartServer(
@@ -72,24 +72,33 @@ TEST_F(RedisServers, AVerifierKilledMidJobTwentyTimesLosesNoRunAndDoublesNone) {
             verifier.Name() + "', 1, true) == 1 then n = n + tonumber(c[2]) end end return n");
     };
     int killedMidJob = 0;
-    Sent sent = SendAll(runs, {a, b}, 10, [&] {
-        // Each kill lands while the victim holds a job (one it took and has not acknowledged).
-        for (int turn = 0; killedMidJob < 20 && turn < 60; ++turn) {
-            size_t index = size_t(turn % 2);
-            VerifierProcess& victim = *verifiers[index];
-            for (int wait = 0; wait < 200 && inHand(victim) <= 0; ++wait) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    // The runs come in batches, one after each kill and a smaller one after a turn that found nothing in
+    // hand, so a busy machine that restarts verifiers slowly does not run out of jobs to kill them in.
+    std::atomic<size_t> released{40};
+    Sent sent = SendAll(
+        runs, {a, b}, 10,
+        [&] {
+            // Each kill lands while the victim holds a job (one it took and has not acknowledged).
+            for (int turn = 0; killedMidJob < 20 && turn < 200; ++turn) {
+                size_t index = size_t(turn % 2);
+                VerifierProcess& victim = *verifiers[index];
+                for (int wait = 0; wait < 200 && inHand(victim) <= 0; ++wait) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                }
+                if (inHand(victim) <= 0) {
+                    released += 10;
+                    continue;
+                }
+                victim.Kill();
+                ++killedMidJob;
+                released += 20;
+                std::this_thread::sleep_for(std::chrono::milliseconds(30));
+                StartVerifier(index, args);
+                std::this_thread::sleep_for(std::chrono::milliseconds(60));
             }
-            if (inHand(victim) <= 0) {
-                continue;
-            }
-            victim.Kill();
-            ++killedMidJob;
-            std::this_thread::sleep_for(std::chrono::milliseconds(30));
-            StartVerifier(index, args);
-            std::this_thread::sleep_for(std::chrono::milliseconds(60));
-        }
-    });
+            released = runs.size();
+        },
+        &released);
     EXPECT_EQ(killedMidJob, 20);
     std::string errors = verifiers[0]->Errors() + verifiers[1]->Errors();
     EXPECT_NE(errors.find("took over a job left unfinished"), std::string::npos) << errors;
@@ -108,7 +117,7 @@ TEST_F(RedisServers, AVerifierKilledMidJobTwentyTimesLosesNoRunAndDoublesNone) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     EXPECT_LE(redis->Eval(consumers), 8);
-    std::vector<MadeReplay> late = MakeReplays(1, 16000);
+    std::vector<MadeReplay> late = MakeReplays(1, 19000);
     ASSERT_EQ(late.size(), 1u);
     HttpReply verified = Submit(a, Token(a, "late"), late[0].code);
     EXPECT_EQ(verified.status, 201) << verified.body;
