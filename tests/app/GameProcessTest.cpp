@@ -447,7 +447,7 @@ TEST_F(GameProcessTest, AGifExportWritesThroughDevicesPipesAndLinksAndNeverRepla
         GameProcess game({"--headless", "--autoplay", "--seed", "3", "--stop-at", "1", "--window", "90x160",
                           "--data-dir", Dir("d"), "--export-gif", c.target},
                          quiet);
-        for (int i = 0; c.target == readPipe && i < 2000; ++i) {
+        for (int i = 0; c.target == readPipe && i < 12000; ++i) {
             char buffer[65536];
             const ssize_t n = ::read(reader, buffer, sizeof buffer);
             if (n > 0) {
@@ -458,7 +458,8 @@ TEST_F(GameProcessTest, AGifExportWritesThroughDevicesPipesAndLinksAndNeverRepla
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
             }
         }
-        EXPECT_EQ(game.WaitBounded(), c.code) << game.Errors();
+        // A run, its clip and the GIF: more than ten seconds under the sanitizers on a busy machine.
+        EXPECT_EQ(game.WaitBounded(60), c.code) << game.Errors();
         if (!c.message.empty()) {
             EXPECT_EQ(CountOf(game.Errors(), c.message), 1) << game.Errors();
         }

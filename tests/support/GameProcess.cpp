@@ -138,8 +138,8 @@ int GameProcess::Wait() {
     return WIFEXITED(status_) ? WEXITSTATUS(status_) : 128 + WTERMSIG(status_);
 }
 
-int GameProcess::WaitBounded() {
-    for (int attempt = 0; attempt < 2000 && !waited_; ++attempt) {
+int GameProcess::WaitBounded(int seconds) {
+    for (int attempt = 0; attempt < seconds * 200 && !waited_; ++attempt) {
         if (::waitpid(pid_, &status_, WNOHANG) == pid_) {
             waited_ = true;
             break;

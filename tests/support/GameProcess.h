@@ -35,8 +35,8 @@ public:
     /// Waits for the end, keeping what it still prints for RestOfOutput(): the exit status, or 128 + the
     /// signal that killed it.
     int Wait();
-    /// Wait() for at most about ten seconds, polling; -1 (after killing it) when it had not ended by then.
-    int WaitBounded();
+    /// Wait() for at most about `seconds`, polling; -1 (after killing it) when it had not ended by then.
+    int WaitBounded(int seconds = 10);
     /// True once waited for, if a signal ended the process (rather than its own exit with 128 + it).
     bool EndedBySignal() const;
     /// Everything written to standard error (complete after Wait()).
