@@ -4,7 +4,6 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -12,6 +11,8 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
+
+#include "tests/support/ChildProcess.h"
 
 std::string ServerExecutable() {
 #ifdef BLOCKHOP_SERVER_EXECUTABLE
@@ -78,29 +79,11 @@ ServerProcess::~ServerProcess() {
 }
 
 void ServerProcess::Kill() {
-    if (pid_ <= 0) {
-        return;
-    }
-    kill(pid_, SIGKILL);
-    waitpid(pid_, nullptr, 0);
-    pid_ = -1;
+    KillChild(pid_);
 }
 
 int ServerProcess::Stop() {
-    if (pid_ <= 0) {
-        return -1;
-    }
-    kill(pid_, SIGTERM);
-    for (int i = 0; i < 100; ++i) {
-        int status = 0;
-        if (waitpid(pid_, &status, WNOHANG) == pid_) {
-            pid_ = -1;
-            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    Kill();
-    return -1;
+    return StopChild(pid_);
 }
 
 double ServerProcess::CpuSeconds() const {
@@ -119,8 +102,5 @@ double ServerProcess::CpuSeconds() const {
 }
 
 std::string ServerProcess::Errors() const {
-    std::ifstream in(errorsPath_);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return ReadChildErrors(errorsPath_);
 }

@@ -3,14 +3,12 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <fstream>
-#include <sstream>
 #include <thread>
 
+#include "tests/support/ChildProcess.h"
 #include "tests/support/ServerProcess.h"
 
 VerifierProcess::VerifierProcess(const std::string& errorsPath, const std::vector<std::string>& verifierArgs)
@@ -65,34 +63,13 @@ VerifierProcess::~VerifierProcess() {
 }
 
 void VerifierProcess::Kill() {
-    if (pid_ <= 0) {
-        return;
-    }
-    kill(pid_, SIGKILL);
-    waitpid(pid_, nullptr, 0);
-    pid_ = -1;
+    KillChild(pid_);
 }
 
 int VerifierProcess::Stop() {
-    if (pid_ <= 0) {
-        return -1;
-    }
-    kill(pid_, SIGTERM);
-    for (int i = 0; i < 100; ++i) {
-        int status = 0;
-        if (waitpid(pid_, &status, WNOHANG) == pid_) {
-            pid_ = -1;
-            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    Kill();
-    return -1;
+    return StopChild(pid_);
 }
 
 std::string VerifierProcess::Errors() const {
-    std::ifstream in(errorsPath_);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return ReadChildErrors(errorsPath_);
 }
